@@ -14,10 +14,21 @@ namespace stepbudget {
 // instructions), far below a second of a loop.
 constexpr long long kInstructions = 20000000;
 
-// Installs the hook on the state with the given budget per run.
+// The state's budget, kept in its registry from the first Install until
+// the state closes; it never moves, so a caller that starts many runs may
+// keep it.
+struct Budget;
+
+// Installs the hook on the state with the given budget per run. Installing
+// again changes the budget in place.
 void Install(lua_State* L, long long instructions = kInstructions);
+// The state's budget; null while none is installed.
+Budget* Find(lua_State* L);
 // A fresh budget for the next run on this state; no effect on a state
 // without the hook.
 void Renew(lua_State* L);
+// The same with the budget already found (null: no effect), which spares
+// the registry lookup on every step.
+void Renew(lua_State* L, Budget* budget);
 
 } // namespace stepbudget
