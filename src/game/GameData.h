@@ -101,9 +101,10 @@ class CPGameData {
     bool SaveGame();
     // Reads a save back: the profile (reset when its name differs), the slot
     // named by the file, the player name, races passed, points and the
-    // progress entries. A missing or empty file changes nothing; a file cut
-    // short applies the fields it holds whole and leaves the rest as they
-    // were. False (logged) when the file cannot be read or is cut short.
+    // progress entries. The whole file is read and checked first: one that
+    // is missing, empty or cut short, holds a negative length or count or
+    // one beyond its end, a best time that is no number, or bytes after its
+    // last entry changes nothing, is logged, and the result is false.
     bool LoadSave(const std::string& fileName);
 
     // The lap record of an opponent key; a new key starts a fresh record.

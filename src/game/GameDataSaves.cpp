@@ -3,18 +3,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "core/FileReader.h"
 #include "core/FileWriter.h"
 #include "core/Log.h"
 #include "game/GameData.h"
+#include "game/SaveRecord.h"
 #include "platform/LocalTime.h"
 
 namespace {
 
 const char* const kSavesFolder = "DATA\\Saves\\";
 constexpr std::size_t kTimeBytes = 16;
-constexpr std::size_t kSampleBytes = sizeof(CPProgressEntry::Sample);
 
 void WriteTime(CPFileWriter& writer, const platform::LocalDateTime& time)
 {
@@ -61,16 +62,22 @@ bool IsEarlier(const platform::LocalDateTime& a, const platform::LocalDateTime& 
 }
 
 // The time a slot was saved at; false when the slot is free (no file, or
-// an empty one).
+// an empty one). A file too short to hold its time still takes the slot,
+// with the time all zeros: it is the first to be written over.
 bool ReadSlotTime(std::int32_t slot, platform::LocalDateTime& time)
 {
+    const std::string fileName = CPGameData::SaveFileName(slot);
     // A free slot has no file: nothing to report.
-    CPFileReader reader(kSavesFolder + CPGameData::SaveFileName(slot), false);
-    if (reader.LoadIfPresent() != S_OK)
+    CPFileReader reader(kSavesFolder + fileName, false);
+    if (reader.LoadIfPresent() != S_OK || reader.GetDataSize() == 0)
         return false;
     reader.ReadString();
     reader.ReadString();
     time = ReadTime(reader);
+    if (reader.HasReadError()) {
+        time = platform::LocalDateTime();
+        LogLine("Save game: " + fileName + " ends before its time of saving; it counts as the oldest save");
+    }
     return true;
 }
 
@@ -84,30 +91,6 @@ std::int32_t SlotOfFileName(const std::string& fileName)
     if (number < 0 || number >= CPGameData::kSaveSlotCount)
         return -1;
     return static_cast<std::int32_t>(number);
-}
-
-// Reads one progress entry into `entry`; false, leaving what was not read
-// whole as it was, when the file ends first.
-bool ReadProgressEntry(CPFileReader& reader, CPProgressEntry& entry)
-{
-    const float bestTime = reader.ReadFloat();
-    const std::int32_t state = reader.ReadInt();
-    const std::int32_t count = reader.ReadInt();
-    if (reader.HasReadError())
-        return false;
-    entry.bestTime = bestTime;
-    entry.state = state;
-    if (count == 0)
-        return true;
-    const std::string name = reader.ReadString();
-    if (reader.HasReadError() || count < 0 ||
-        static_cast<std::uint64_t>(count) * kSampleBytes > reader.GetRemaining())
-        return false;
-    entry.name = name;
-    entry.samples.assign(static_cast<std::size_t>(count), CPProgressEntry::Sample{});
-    for (CPProgressEntry::Sample& sample : entry.samples)
-        reader.ReadBytes(sample.data(), sample.size());
-    return true;
 }
 
 } // namespace
@@ -156,15 +139,14 @@ bool CPGameData::SaveGame()
         return WriteSave(SaveFileName(saveSlot));
 
     platform::LocalDateTime oldest;
-    ReadSlotTime(0, oldest);
-    std::int32_t candidate = 0;
+    std::int32_t candidate = -1;
     for (std::int32_t slot = 0; slot < kSaveSlotCount; ++slot) {
         platform::LocalDateTime time;
         if (!ReadSlotTime(slot, time)) {
             saveSlot = slot;
             return WriteSave(SaveFileName(slot));
         }
-        if (IsEarlier(time, oldest)) {
+        if (candidate < 0 || IsEarlier(time, oldest)) {
             oldest = time;
             candidate = slot;
         }
@@ -182,37 +164,29 @@ bool CPGameData::LoadSave(const std::string& fileName)
     CPFileReader reader(kSavesFolder + fileName, false);
     if (reader.Load() != S_OK)
         return false;
-
-    const std::string profile = reader.ReadString();
-    if (reader.HasReadError()) {
-        LogLine("Load game: " + fileName + " ends before its profile name");
+    CPSaveRecord record;
+    std::string problem;
+    if (!record.Read(reader, problem)) {
+        LogLine("Load game: refused " + fileName + ", nothing of it was loaded: " + problem);
         return false;
     }
-    SetProfile(profile);
+
+    SetProfile(record.profileName);
     saveSlot = SlotOfFileName(fileName);
     if (saveSlot < 0)
         LogLine("Load game: " + fileName + " names no save slot; the next save chooses one");
-
-    const std::string player = reader.ReadString();
-    ReadTime(reader);
-    if (reader.HasReadError()) {
-        LogLine("Load game: " + fileName + " is cut short");
-        return false;
-    }
-    playerName = player;
-    const std::int32_t races = reader.ReadInt();
-    const std::int32_t pointsRead = reader.ReadInt();
-    if (reader.HasReadError()) {
-        LogLine("Load game: " + fileName + " is cut short");
-        return false;
-    }
-    racesPassed = races;
-    points = pointsRead;
-    for (CPProgressEntry& entry : progress) {
-        if (!ReadProgressEntry(reader, entry)) {
-            LogLine("Load game: " + fileName + " is cut short in its progress entries");
-            return false;
-        }
+    playerName = std::move(record.playerName);
+    racesPassed = record.racesPassed;
+    points = record.points;
+    for (std::size_t i = 0; i < progress.size(); ++i) {
+        CPProgressEntry& entry = progress[i];
+        CPProgressEntry& read = record.progress[i];
+        entry.bestTime = read.bestTime;
+        entry.state = read.state;
+        if (read.samples.empty())
+            continue;
+        entry.name = std::move(read.name);
+        entry.samples = std::move(read.samples);
     }
     return true;
 }

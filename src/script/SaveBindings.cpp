@@ -15,14 +15,20 @@ namespace {
 
 const char* const kSavesFolder = "data\\saves\\";
 
-// The profile name stored in a slot, or "" for a free slot.
+// The profile name stored in a slot, or "" for a free slot. A file too
+// short for its profile name shows as "" too, and is logged: loading it
+// would be refused.
 std::string ReadSlotProfile(std::int32_t slot)
 {
-    // A free slot has no file: nothing to report.
-    CPFileReader reader(kSavesFolder + CPGameData::SaveFileName(slot), false);
-    if (reader.LoadIfPresent() != S_OK)
+    const std::string fileName = CPGameData::SaveFileName(slot);
+    // A free slot has no file, or an empty one: nothing to report.
+    CPFileReader reader(kSavesFolder + fileName, false);
+    if (reader.LoadIfPresent() != S_OK || reader.GetDataSize() == 0)
         return "";
-    return reader.ReadString();
+    std::string profile = reader.ReadString();
+    if (reader.HasReadError())
+        LogLine("GetSaves: " + fileName + " ends inside its profile name; the slot shows none");
+    return profile;
 }
 
 CPGameData* GameDataFor(const char* function)
@@ -45,9 +51,9 @@ int SaveGame(lua_State* L)
 int LoadGame(lua_State* L)
 {
     const std::string fileName = LuaToText(L, 1);
-    if (CPGameData* data = GameDataFor("LoadGame"))
-        data->LoadSave(fileName);
-    return 0;
+    CPGameData* data = GameDataFor("LoadGame");
+    lua_pushboolean(L, data && data->LoadSave(fileName));
+    return 1;
 }
 
 int GetSaves(lua_State* L)

@@ -1,10 +1,14 @@
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <optional>
 
 #include "ScriptTestSupport.h"
+#include "core/FileWriter.h"
 #include "game/GameData.h"
 #include "platform/FileSystem.h"
 #include "platform/LocalTime.h"
@@ -50,6 +54,92 @@ struct Bytes {
         I32(static_cast<std::int32_t>(s.size()));
         data += s;
         return *this;
+    }
+};
+
+CPProgressEntry::Sample Sample(int first)
+{
+    CPProgressEntry::Sample sample;
+    for (std::size_t i = 0; i < sample.size(); ++i)
+        sample[i] = static_cast<std::uint8_t>(first + i);
+    return sample;
+}
+
+// A save put together field by field through the game's writer, with the
+// offset at which each field starts, so a test can cut or patch it there.
+// Entries 1 and 10 hold a run of two samples, the others none.
+struct SaveFixture {
+    std::string bytes;
+    std::map<std::string, std::size_t> at;
+
+    static SaveFixture Make()
+    {
+        CPFileWriter writer("unused", false);
+        SaveFixture save;
+        const auto mark = [&](const std::string& field) { save.at[field] = writer.GetBuffer().size(); };
+        mark("profile");
+        writer.WriteString("Ann");
+        mark("player");
+        writer.WriteString("bmw");
+        const std::uint8_t time[16] = {0xEA, 0x07, 6, 0, 1, 0, 1};
+        writer.WriteBytes(time, sizeof time);
+        writer.WriteInt(9);
+        writer.WriteInt(90);
+        for (int entry = 0; entry < 10; ++entry) {
+            const std::string number = std::to_string(entry + 1);
+            const bool withRun = entry == 0 || entry == 9;
+            mark("time " + number);
+            writer.WriteFloat(withRun ? 5.0f + entry : 0.0f);
+            writer.WriteInt(2);
+            mark("count " + number);
+            writer.WriteInt(withRun ? 2 : 0);
+            if (!withRun)
+                continue;
+            writer.WriteString("Ann");
+            for (int s = 0; s < 2; ++s)
+                writer.WriteBytes(Sample(entry + s).data(), 32);
+        }
+        save.bytes.assign(writer.GetBuffer().begin(), writer.GetBuffer().end());
+        return save;
+    }
+
+    // The save with the int32 at a field's start replaced.
+    std::string Patched(const std::string& field, std::int32_t value) const
+    {
+        std::string patched = bytes;
+        for (int i = 0; i < 4; ++i)
+            patched[at.at(field) + i] =
+                static_cast<char>((static_cast<std::uint32_t>(value) >> (8 * i)) & 0xFF);
+        return patched;
+    }
+};
+
+// Every field of the game data that a save can reach.
+struct ProfileSnapshot {
+    std::string profile, player;
+    std::int32_t races = 0, points = 0, slot = 0, mission = 0;
+    std::array<CPProgressEntry, CPGameData::kProgressEntryCount> progress;
+
+    static ProfileSnapshot Of(const CPGameData& data)
+    {
+        return {data.profileName, data.playerName,     data.racesPassed, data.points,
+                data.saveSlot,    data.currentMission, data.progress};
+    }
+    void ExpectSameAs(const CPGameData& data) const
+    {
+        const ProfileSnapshot now = Of(data);
+        EXPECT_EQ(now.profile, profile);
+        EXPECT_EQ(now.player, player);
+        EXPECT_EQ(now.races, races);
+        EXPECT_EQ(now.points, points);
+        EXPECT_EQ(now.slot, slot);
+        EXPECT_EQ(now.mission, mission);
+        for (std::size_t i = 0; i < progress.size(); ++i) {
+            EXPECT_EQ(now.progress[i].bestTime, progress[i].bestTime) << "entry " << i;
+            EXPECT_EQ(now.progress[i].state, progress[i].state) << "entry " << i;
+            EXPECT_EQ(now.progress[i].name, progress[i].name) << "entry " << i;
+            EXPECT_EQ(now.progress[i].samples, progress[i].samples) << "entry " << i;
+        }
     }
 };
 
@@ -243,38 +333,105 @@ TEST_F(SaveBindingsTest, AnEntrySavedWithoutSamplesKeepsItsNameAndRunOnLoad)
     EXPECT_EQ(data.progress[3].state, 4);
 }
 
-TEST_F(SaveBindingsTest, AFileCutShortAppliesWhatItHoldsWholeAndLeavesTheRest)
+TEST_F(SaveBindingsTest, ABrokenSaveChangesNothingAndSaysWhyAWholeOneLoadsEveryField)
 {
-    data.profileName = "Ann";
-    data.racesPassed = 9;
-    data.points = 90;
-    data.progress[0].bestTime = 5.0f;
-    data.progress[0].samples.resize(3);
-    ASSERT_TRUE(data.WriteSave("save1.sav"));
-    const std::string whole = SlotFile(1);
-
+    const SaveFixture save = SaveFixture::Make();
+    data.profileName = "Bob";
+    data.playerName = "kept";
     data.racesPassed = 1;
     data.points = 10;
-    data.progress[0].bestTime = 1.0f;
-    data.progress[0].samples.resize(1);
-    // Cut inside the second sample of the first entry: the entry's run
-    // is not taken, the counters before it are.
-    const std::size_t cut = 4 + 3 + 4 + 0 + 16 + 8 + 12 + 4 + 32 + 10;
-    folder.Write("DATA/Saves/save1.sav", whole.substr(0, cut));
-    ASSERT_TRUE(Run("LoadGame('save1.sav')"));
-    EXPECT_EQ(data.racesPassed, 9);
-    EXPECT_EQ(data.points, 90);
-    EXPECT_EQ(data.progress[0].bestTime, 5.0f);
-    EXPECT_EQ(data.progress[0].samples.size(), 1u);
-    EXPECT_TRUE(log.Contains("cut short")) << log.Text();
+    data.saveSlot = 3;
+    data.currentMission = 7;
+    data.progress[0] = {1.0f, 1, "old", {Sample(7)}};
+    data.progress[4] = {3.0f, 3, "mine", {Sample(8)}};
+    const ProfileSnapshot before = ProfileSnapshot::Of(data);
 
-    // Cut inside the time of saving: nothing after the profile is taken.
-    folder.Write("DATA/Saves/save1.sav", whole.substr(0, 4 + 3 + 4 + 5));
-    data.racesPassed = 1;
-    data.playerName = "kept";
-    ASSERT_TRUE(Run("LoadGame('save1.sav')"));
-    EXPECT_EQ(data.playerName, "kept");
-    EXPECT_EQ(data.racesPassed, 1);
+    struct Case {
+        std::string what;
+        std::string bytes;
+        std::string problem; // "" where any reason will do
+    };
+    std::vector<Case> cases;
+    // Cut after every byte: at each field boundary and inside the names,
+    // the time of saving and the samples.
+    for (std::size_t cut = 0; cut < save.bytes.size(); ++cut)
+        cases.push_back({"cut to " + std::to_string(cut) + " bytes", save.bytes.substr(0, cut), ""});
+    cases.push_back({"a huge profile name", save.Patched("profile", 0x7FFFFFFF),
+                     "the profile name is 2147483647 bytes long"});
+    cases.push_back(
+        {"a negative name length", save.Patched("player", -3), "the player name has a negative length (-3)"});
+    cases.push_back({"a huge sample count", save.Patched("count 1", 0x7FFFFFFF),
+                     "progress entry 1 counts 2147483647 samples"});
+    cases.push_back(
+        {"one sample more than stored", save.Patched("count 10", 3), "progress entry 10 counts 3 samples"});
+    cases.push_back({"a negative sample count", save.Patched("count 10", -1),
+                     "progress entry 10 has a negative sample count (-1)"});
+    cases.push_back({"a count on an entry saved without a run", save.Patched("count 5", 1), ""});
+    cases.push_back({"a best time that is no number", save.Patched("time 3", 0x7FC00000),
+                     "the best time of progress entry 3 is no finite number"});
+    cases.push_back(
+        {"a byte after the last entry", save.bytes + '\0', "1 bytes follow the last progress entry"});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.Write("DATA/Saves/save1.sav", c.bytes);
+        const std::size_t logged = log.Text().size();
+        ASSERT_TRUE(Run("loaded = tostring(LoadGame('save1.sav'))"));
+        EXPECT_EQ(GlobalString("loaded"), "false");
+        const std::string line = log.Text().substr(logged);
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+        EXPECT_NE(line.find("Load game: refused save1.sav, nothing of it was loaded: " + c.problem),
+                  std::string::npos)
+            << line;
+        before.ExpectSameAs(data);
+    }
+
+    // The same bytes whole load every field; another profile's save resets
+    // this one first, and entries saved without a run keep their samples.
+    folder.Write("DATA/Saves/save1.sav", save.bytes);
+    ASSERT_TRUE(Run("loaded = tostring(LoadGame('save1.sav'))"));
+    EXPECT_EQ(GlobalString("loaded"), "true");
+    ProfileSnapshot expected = before;
+    expected.profile = "Ann";
+    expected.player = "bmw";
+    expected.races = 9;
+    expected.points = 90;
+    expected.slot = 1;
+    expected.mission = 1;
+    for (CPProgressEntry& entry : expected.progress)
+        entry = {0.0f, 2, "", entry.samples};
+    expected.progress[0] = {5.0f, 2, "Ann", {Sample(0), Sample(1)}};
+    expected.progress[9] = {14.0f, 2, "Ann", {Sample(9), Sample(10)}};
+    expected.ExpectSameAs(data);
+}
+
+// Listing the slots and choosing one to save in read only the start of
+// each file: a slot whose file is cut short is taken, shows no name, is
+// logged, and is the first to be written over; an empty file is free.
+TEST_F(SaveBindingsTest, ACutSlotIsTakenShowsNoNameAndIsWrittenOverFirst)
+{
+    const std::string cut = SaveFixture::Make().bytes.substr(0, 6); // inside the profile name
+    folder.Write("DATA/Saves/save0.sav", "");
+    WriteSlot(1, "Ann", Time(2026, 1, 1));
+    folder.Write("DATA/Saves/save2.sav", cut);
+    data.profileName = "me";
+    ASSERT_TRUE(Run("SaveGame(); n, saves = GetSaves(); a, b, c = saves[1], saves[2], saves[3]"))
+        << log.Text();
+    EXPECT_EQ(data.saveSlot, 0);
+    EXPECT_EQ(GlobalString("a"), "me");
+    EXPECT_EQ(GlobalString("b"), "Ann");
+    EXPECT_EQ(GlobalString("c"), "");
+    EXPECT_TRUE(log.Contains("GetSaves: save2.sav ends inside its profile name")) << log.Text();
+
+    for (int slot : {0, 3, 4, 5})
+        WriteSlot(slot, "other", Time(2026, 1, 1));
+    data.saveSlot = -1;
+    ASSERT_TRUE(Run("SaveGame()"));
+    EXPECT_EQ(data.saveSlot, 2);
+    EXPECT_TRUE(log.Contains("Save game: save2.sav ends before its time of saving")) << log.Text();
+    CPGameData loaded;
+    ASSERT_TRUE(loaded.LoadSave("save2.sav"));
+    EXPECT_EQ(loaded.profileName, "me");
 }
 
 TEST_F(SaveBindingsTest, NamesOutsideTheSavesFolderOrWithoutASlotAreRefused)
