@@ -65,11 +65,21 @@ struct FileView {
 constexpr std::size_t kHeadBytes = 1u << 20;
 constexpr std::size_t kTailBytes = 1u << 16;
 
+// Block-coded encodings (MS and IMA ADPCM, GSM 6.10) pad their last block;
+// the "fact" chunk gives the frames that are real.
+bool PadsItsLastBlock(std::uint16_t formatTag)
+{
+    return formatTag == 0x02 || formatTag == 0x11 || formatTag == 0x31;
+}
+
 // Walks the chunks of a RIFF WAVE file for its rate and data length.
 double WaveDuration(const FileView& file)
 {
     const std::uint8_t* bytes = file.head;
+    std::uint16_t formatTag = 0;
+    std::uint32_t rate = 0;
     std::uint32_t bytesPerSecond = 0;
+    std::uint32_t factFrames = 0;
     std::uint64_t at = 12;
     while (at + 8 <= file.headSize) {
         const std::uint32_t chunkSize = U32At(bytes, static_cast<std::size_t>(at) + 4);
@@ -78,11 +88,19 @@ double WaveDuration(const FileView& file)
         if (HasTag(bytes, file.headSize, here, "fmt ")) {
             if (chunkSize < 16 || data + 16 > file.headSize)
                 return -1.0;
+            formatTag = static_cast<std::uint16_t>(bytes[data] | bytes[data + 1] << 8);
+            rate = U32At(bytes, static_cast<std::size_t>(data) + 4);
             bytesPerSecond = U32At(bytes, static_cast<std::size_t>(data) + 8);
+        } else if (HasTag(bytes, file.headSize, here, "fact") && chunkSize >= 4 &&
+                   data + 4 <= file.headSize) {
+            factFrames = U32At(bytes, static_cast<std::size_t>(data));
         } else if (HasTag(bytes, file.headSize, here, "data")) {
             if (bytesPerSecond == 0 || data + chunkSize > file.fileSize)
                 return -1.0;
-            return static_cast<double>(chunkSize) / bytesPerSecond;
+            const double stored = static_cast<double>(chunkSize) / bytesPerSecond;
+            if (!PadsItsLastBlock(formatTag) || factFrames == 0 || rate == 0)
+                return stored;
+            return std::min(stored, static_cast<double>(factFrames) / rate);
         }
         at = data + chunkSize + (chunkSize & 1u);
     }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/OpenALContext.h"
+#include "platform/SampleConversion.h"
 
 namespace platform {
 namespace {
@@ -117,8 +118,7 @@ void OpenALVoice::Upload(const std::vector<std::uint8_t>& bytes)
     for (std::uint32_t frame = 0; frame < m_frames; ++frame)
         for (std::uint16_t channel = 0; channel < channels; ++channel) {
             const float value = SampleAt(bytes.data() + frame * block + channel * sampleBytes, m_format);
-            m_converted[frame * channels + channel] =
-                static_cast<std::int16_t>(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
+            m_converted[frame * channels + channel] = ToSample16(value);
         }
     alBufferData(m_buffer, AlFormat(channels, 16), m_converted.data(),
                  static_cast<ALsizei>(m_converted.size() * sizeof(std::int16_t)),

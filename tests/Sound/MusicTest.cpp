@@ -5,7 +5,13 @@
 #include "core/Singletons.h"
 #include "platform/MediaGraph.h"
 #include "platform/HeadlessMedia.h"
+#include "platform/MusicOutput.h"
+#include "platform/OpenALSoundDevice.h"
 #include "core/ServiceOverride.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -212,4 +218,63 @@ TEST_F(MusicTest, TheKernelStepsThePlayerFromPlayToEnd)
         EXPECT_EQ(kernel.GetTasks().size(), 1u);
     }
     EXPECT_TRUE(kernel.GetTasks().empty()); // the player left on its way out
+}
+
+// A float WAVE file, past full scale in places, sounds the same played as
+// music and as a sound effect: both round it to 16 bits alike and clip it.
+TEST_F(MusicTest, AFloatWaveSoundsTheSameAsMusicAndAsASoundEffect)
+{
+    constexpr std::uint32_t kRate = 44100;
+    std::string error;
+    std::unique_ptr<platform::OpenALSoundDevice> speakers =
+        platform::OpenALSoundDevice::OpenLoopback(kRate, &error);
+    if (!speakers)
+        GTEST_SKIP() << "OpenAL cannot mix into memory here: " << error;
+    platform::ScopedMusicOutput output(speakers->GetMusicOutput());
+
+    constexpr std::size_t kFrames = kRate / 20;
+    std::vector<std::uint8_t> samples;
+    for (std::size_t i = 0; i < kFrames; ++i) {
+        const float left = 1.3f * std::sin(2.0f * 3.14159265f * 441.0f * i / kRate);
+        const float right = -0.6f * std::sin(2.0f * 3.14159265f * 882.0f * i / kRate);
+        for (float value : {left, right}) {
+            std::uint8_t bytes[4];
+            std::memcpy(bytes, &value, 4);
+            samples.insert(samples.end(), bytes, bytes + 4);
+        }
+    }
+    const std::vector<std::uint8_t> file =
+        RiffBuilder()
+            .Chunk("fmt ", ExtendedFormatRecord(platform::kWaveFormatFloat, 2, kRate, 32, {}))
+            .Chunk("data", samples)
+            .Build();
+    WriteSound("loud.wav", file);
+    m_folder.Write("Data/Music/loud.wav", file);
+    CNSound::SetGlobalVolume(1.0f);
+
+    auto record = [&speakers] {
+        std::vector<float> mix(kFrames * 4); // twice the sound's length, stereo
+        EXPECT_TRUE(speakers->Render(mix.data(), static_cast<std::uint32_t>(kFrames * 2)));
+        return mix;
+    };
+    std::vector<float> asEffect;
+    {
+        CNSound effect(speakers.get(), "Data\\Sounds\\loud.wav", 0);
+        ASSERT_TRUE(effect.IsLoaded());
+        ASSERT_EQ(effect.Play(0, 0), S_OK);
+        asEffect = record();
+    }
+    CPMusic music;
+    ASSERT_EQ(music.SetVolume(1.0f), S_OK);
+    ASSERT_EQ(music.Play("loud.wav", false), S_OK);
+    ASSERT_TRUE(platform::AsHeadless(music.GetGraph())->IsDecoding());
+    const std::vector<float> asMusic = record();
+    music.Stop();
+
+    float loudest = 0.0f;
+    for (std::size_t i = 0; i < asMusic.size(); ++i) {
+        ASSERT_NEAR(asMusic[i], asEffect[i], 1.0f / 32768) << "sample " << i;
+        loudest = std::max(loudest, std::fabs(asMusic[i]));
+    }
+    EXPECT_GT(loudest, 0.9f) << "heard loud, not as near silence";
 }

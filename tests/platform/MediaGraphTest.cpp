@@ -88,6 +88,28 @@ TEST(MediaDurationTest, LengthComesFromWhatTheFormatStates)
     // 16-bit stereo at 11025: 44100 bytes a second.
     EXPECT_DOUBLE_EQ(Duration(MakeWave(2, 11025, 16, std::vector<std::uint8_t>(11025, 0))), 0.25);
     EXPECT_DOUBLE_EQ(Duration(MakeOgg(44100, 132300)), 3.0);
+    // GSM 6.10 codes blocks of 320 frames in 65 bytes: four blocks hold the
+    // 1000 frames the "fact" chunk counts, 0.125 s at 8000 a second, not
+    // the 0.16 s of the padded last block.
+    std::vector<std::uint8_t> gsmFormat;
+    for (std::uint16_t field : {0x31, 1})
+        AppendU16(gsmFormat, field);
+    for (std::uint32_t field : {8000, 1625})
+        AppendU32(gsmFormat, field);
+    for (std::uint16_t field : {65, 0, 2, 320})
+        AppendU16(gsmFormat, field);
+    std::vector<std::uint8_t> count;
+    AppendU32(count, 1000);
+    const std::vector<std::uint8_t> gsm =
+        RiffBuilder().Chunk("fmt ", gsmFormat).Chunk("fact", count).Chunk("data", RampBytes(260)).Build();
+    EXPECT_DOUBLE_EQ(Duration(gsm), 0.125);
+    // PCM data holds its frames exactly, whatever a "fact" chunk says.
+    const std::vector<std::uint8_t> pcm = RiffBuilder()
+                                              .Chunk("fmt ", FormatRecord(1, 1, 22050, 8))
+                                              .Chunk("fact", count)
+                                              .Chunk("data", std::vector<std::uint8_t>(44100, 0x80))
+                                              .Build();
+    EXPECT_DOUBLE_EQ(Duration(pcm), 2.0);
     EXPECT_DOUBLE_EQ(Duration({'I', 'D', '3', 4, 0, 0, 0, 0}), 0.0); // says nothing we read
 
     std::vector<std::uint8_t> cut = MakeWave(1, 22050, 8, std::vector<std::uint8_t>(100, 0x80));
