@@ -164,6 +164,8 @@ std::string MainMenu()
         t += Button(buttons[i][0], 384, y) +
              Text(std::string(buttons[i][0]) + "_text", 430, y + 16, buttons[i][1], "center");
     }
+    // What went wrong with the last Start, such as a level that would not load.
+    t += Text("message", 412, 536, "menu_message", "center");
     t += Text("money", 412, 560, "menu_money", "center");
     t += "textedit\nplayer_name 430,590,main,16,center\n";
     return t + Cursor();

@@ -63,7 +63,16 @@ void SetRenderObjectLoader(CPRenderObjectLoader* loader) { g_loader = loader; }
 
 CPObjectPtr CPRenderObjectLoader::LoadRenderObject(const std::string& name, int option)
 {
-    return LoadScene(name, option, false);
+    CPObjectPtr root = LoadScene(name, option, false);
+    if (root)
+        m_lastFault.clear();
+    return root;
+}
+
+CPObjectPtr CPRenderObjectLoader::Fault(const std::string& fault)
+{
+    m_lastFault = fault;
+    return CPObjectPtr();
 }
 
 CPObjectPtr CPRenderObjectLoader::LoadScene(const std::string& name, int option, bool isFallback)
@@ -76,7 +85,11 @@ CPObjectPtr CPRenderObjectLoader::LoadScene(const std::string& name, int option,
             return CPObjectPtr();
         }
         LogLine("Scene file \"" + name + "\" cannot be read; \"" + kFallbackScene + "\" stands in");
-        return LoadScene(kFallbackScene, option, true);
+        CPObjectPtr standIn = LoadScene(kFallbackScene, option, true);
+        if (!standIn)
+            return Fault("the scene file \"" + std::string(kMeshFolder) + name +
+                         "\" cannot be read, and its stand-in \"" + kFallbackScene + "\" gives nothing");
+        return standIn;
     }
 
     SceneFile scene;
@@ -147,7 +160,7 @@ CPObjectPtr CPRenderObjectLoader::BuildAnimated(const SceneFile& scene,
     auto* object = root.As<CPGameObject>();
     if (!object) {
         LogLine("Animated scene \"" + scene.name + "\" has no readable animated mesh file");
-        return CPObjectPtr();
+        return Fault("none of its animated mesh files can be read");
     }
     object->AddLod(root, 0);
     AddLevelsOfDetail(scene, object, option);
@@ -203,19 +216,22 @@ CPObjectPtr CPRenderObjectLoader::ReadMeshFile(const SceneFile& scene, int optio
     m_meshName = scene.meshEntry;
     ToLowerString(m_meshName);
 
-    CPFileReader reader(kMeshFolder + scene.meshEntry, false);
+    const std::string meshFile = kMeshFolder + scene.meshEntry;
+    CPFileReader reader(meshFile, false);
     if (Failed(reader.Load())) {
         LogLine("Scene \"" + scene.name + "\" names the mesh file \"" + scene.meshEntry +
                 "\", which cannot be read");
-        return CPObjectPtr();
+        return Fault(scene.meshEntry.empty() ? std::string("it names no mesh file")
+                                             : "the mesh file \"" + meshFile + "\" cannot be read");
     }
+    const std::string corrupt = "the mesh file \"" + meshFile + "\" is corrupt";
     const std::uint32_t minNode = physics ? meshfile::kMinPhysicsNode : meshfile::kMinPlainNode;
     if (!meshfile::HasBytes(reader, 4, "header", "(root)"))
-        return CPObjectPtr();
+        return Fault(corrupt);
     reader.ReadInt(); // header word
     std::int32_t nodeCount = 0;
     if (!meshfile::ReadCount(reader, minNode, "nodes", "(root)", nodeCount))
-        return CPObjectPtr();
+        return Fault(corrupt);
 
     auto readNode = [&]() {
         return physics ? ReadPhysicsMeshNode(reader, scene.sections, option)
@@ -242,7 +258,7 @@ CPObjectPtr CPRenderObjectLoader::ReadMeshFile(const SceneFile& scene, int optio
     if (!object) {
         LogLine("Mesh file \"" + scene.meshEntry + "\" of scene \"" + scene.name +
                 "\" is corrupt; nothing built");
-        return CPObjectPtr();
+        return Fault(corrupt);
     }
     object->SetLabel(scene.name);
     if (reader.GetRemaining() > 0) {

@@ -39,6 +39,10 @@ class CPRenderObjectLoader {
     // The root of the scene file "Data\Meshes\<name>"; `option` is added to
     // every part's material "type". Empty when nothing could be built.
     CPObjectPtr LoadRenderObject(const std::string& name, int option);
+    // Why the last load that gave nothing gave nothing, naming the file at
+    // fault, as in: the mesh file "Data\Meshes\x.msh" is corrupt. Empty
+    // after a load that built its scene.
+    const std::string& GetLastFault() const { return m_lastFault; }
 
     // Applies a render description to a freshly built part whose render
     // object exists.
@@ -89,6 +93,8 @@ class CPRenderObjectLoader {
     CPObjectPtr BuildEmpty(const SceneFile& scene, int option);
     CPObjectPtr BuildMesh(const SceneFile& scene, int option);
     CPObjectPtr ReadMeshFile(const SceneFile& scene, int option);
+    // Keeps why the load gives nothing and gives nothing.
+    CPObjectPtr Fault(const std::string& fault);
     bool ReadFirstAnimatedFile(const std::string& animationName, const SceneFile& scene, int option,
                                CPObjectPtr& root);
 
@@ -122,6 +128,7 @@ class CPRenderObjectLoader {
     // Scene files being loaded, outermost first: a level of detail that
     // names one of them would load for ever.
     std::vector<std::string> m_loading;
+    std::string m_lastFault;
 };
 
 // The program's loader; null until start-up stores one.

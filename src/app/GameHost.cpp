@@ -11,6 +11,7 @@
 #include "core/GameSettings.h"
 #include "core/Log.h"
 #include "core/Kernel.h"
+#include "core/LevelSlot.h"
 #include "core/PackFile.h"
 #include "core/ScriptObject.h"
 #include "game/GameData.h"
@@ -34,6 +35,12 @@
 namespace {
 
 constexpr const char* kActionsFile = "Actions.cfg";
+
+std::string LevelFailureLine(const std::string& name, const std::string& reason)
+{
+    return "The level \"" + name +
+           "\" could not be loaded: " + (reason.empty() ? "the log says why" : reason);
+}
 
 // The window when asked for and available, else the headless devices.
 PlatformDevices MakeDevices(const GameHost::Options& options, GameSettings& settings, std::string* error)
@@ -141,6 +148,7 @@ bool GameHost::StartLevel(const std::string& name)
     auto* level = new CPLevel();
     MakeCurrentLevel(level);
     if (Failed(level->Load(name, false, false))) {
+        m_levelFailure = LevelFailureLine(name, level->GetLoadFault());
         delete level;
         return false;
     }
@@ -232,6 +240,8 @@ void GameHost::RunFrame()
     if (m_scriptsRan && !scriptsRun)
         Quit();
     m_scriptsRan = scriptsRun;
+    //    A level the scripts could not load ends a headless run.
+    TakeLevelFailure();
     //    The level start lists the physics world as a task; until then (or
     //    without a level) the host steps it itself, once a frame.
     if (!m_physicsWorld->IsRunning())
@@ -244,6 +254,21 @@ void GameHost::RunFrame()
     //    among them), once no step runs and the frame's batches are drawn.
     DeleteQueuedObjects();
     m_clock += static_cast<double>(m_frameTime) * 1000.0;
+}
+
+void GameHost::TakeLevelFailure()
+{
+    CPLevelSlot* slot = GetLevelSlot();
+    std::string name;
+    std::string reason;
+    if (!slot || !slot->TakeLoadFailure(name, reason))
+        return;
+    // A player at a window stays on the menu, which the scripts show.
+    if (PlaysUntilQuit())
+        return;
+    m_levelFailure = LevelFailureLine(name, reason);
+    LogLine(m_levelFailure);
+    Quit();
 }
 
 void GameHost::PrepareScene()

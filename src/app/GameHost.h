@@ -118,8 +118,14 @@ class GameHost {
     // Makes the level of that name current, loads it from "Data\Levels"
     // and starts it: the AI manager, the physics world and the race join
     // the kernel, so that every frame steps them. False, leaving no level,
-    // when it does not load (the log says why).
+    // when it does not load (GetLevelFailure and the log say why).
     bool StartLevel(const std::string& name);
+    // The level that could not be loaded and ended the run, in one line
+    // naming the level, the file and the fault; empty when none did. A
+    // level the scripts cannot load ends a headless run at the end of that
+    // frame; a run that plays until a quit (a window) goes on, and the
+    // scripts tell the player.
+    const std::string& GetLevelFailure() const { return m_levelFailure; }
     // The current level (made by StartLevel or by the scripts); null when
     // there is none.
     CPLevel* GetLevel() const { return GetCurrentLevel(); }
@@ -166,6 +172,8 @@ class GameHost {
     // sun light when no sky adds it, and the static scenery when no level
     // index walks it; and the frame's particles.
     void PrepareScene();
+    // Takes a level load the scripts reported as failed; ends a headless run.
+    void TakeLevelFailure();
 
     Options m_options;
     // Before anything reads a file or logs a line, and given back last.
@@ -192,5 +200,6 @@ class GameHost {
     KeyboardDriver m_keyboard;
     RaceWatch m_watch;
     bool m_quit = false;
+    std::string m_levelFailure;
     bool m_scriptsRan = false; // a script object was among the tasks after the last frame
 };

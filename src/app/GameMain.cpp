@@ -176,13 +176,18 @@ int main(int argc, char** argv)
     }
     if (!level.empty()) {
         if (!host.StartLevel(level)) {
-            std::fprintf(stderr, "The level \"%s\" could not be loaded; the log says why.\n", level.c_str());
+            std::fprintf(stderr, "%s.\n", host.GetLevelFailure().c_str());
             return 1;
         }
         std::printf("Level \"%s\" started.\n", level.c_str());
     }
     const auto start = std::chrono::steady_clock::now();
     int frames = host.Run();
+    // A level the scripts could not load ended the run.
+    if (!host.GetLevelFailure().empty()) {
+        std::fprintf(stderr, "%s.\n", host.GetLevelFailure().c_str());
+        return 1;
+    }
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     std::printf("Ran %d frames, %llu draws", frames, static_cast<unsigned long long>(host.GetDrawCount()));
     // How fast a window draws is worth knowing; headless frames are not drawn.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <utility>
+
 class CPLevel;
 class CPSkyLevel;
 
@@ -33,7 +36,31 @@ class CPLevelSlot {
         return true;
     }
 
+    // A level the scripts asked for could not be loaded: its name and why.
+    // The first such report is kept until whoever runs the frames takes it.
+    void ReportLoadFailure(const std::string& name, const std::string& reason)
+    {
+        if (m_failed)
+            return;
+        m_failed = true;
+        m_failedName = name;
+        m_failedReason = reason;
+    }
+    // The report kept, if any, and none from then on.
+    bool TakeLoadFailure(std::string& name, std::string& reason)
+    {
+        if (!m_failed)
+            return false;
+        m_failed = false;
+        name = std::move(m_failedName);
+        reason = std::move(m_failedReason);
+        return true;
+    }
+
   private:
     CPLevel* m_level = nullptr;
     CPSkyLevel* m_sky = nullptr;
+    bool m_failed = false;
+    std::string m_failedName;
+    std::string m_failedReason;
 };

@@ -164,6 +164,10 @@ class CPLevel : public CPSkyLevel {
     // be loaded: the level then holds nothing of the file. A level loaded
     // before is replaced.
     HResult Load(const std::string& name, bool noCheckpoints, bool recordMode);
+    // Why the last Load failed, naming the file at fault (the level file
+    // "Data\Levels\x.lvl" lists 26 objects, more than it holds); empty
+    // after a load that succeeded.
+    const std::string& GetLoadFault() const { return m_loadFault; }
     // A "chk" record: "chk", a number, one separator and a model. Loads the
     // model's scene file, places it and lists it with its number.
     void LoadNumberedObject(const std::string& name, const Vector3& position, const Quaternion& rotation);
@@ -304,6 +308,7 @@ class CPLevel : public CPSkyLevel {
     void DeleteOwnedObjects();
 
     platform::Light m_light;
+    std::string m_loadFault;
 
     CPObjectPtr m_recordGhost;
     std::vector<CPObjectPtr> m_ownedObjects;

@@ -35,9 +35,10 @@ bool Fits(const CPFileReader& reader, std::int32_t count, std::uint32_t recordBy
 CPLevelFile::CPLevelFile() = default;
 CPLevelFile::~CPLevelFile() = default;
 
-bool CPLevelFile::Fail(const std::string& fileName, const std::string& fault)
+bool CPLevelFile::Fail(const std::string& fileName, const std::string& what)
 {
-    LogLine("Level file \"" + fileName + "\": " + fault);
+    LogLine("Level file \"" + fileName + "\": " + what);
+    fault = what;
     objects.clear();
     splines.clear();
     return false;
@@ -45,6 +46,7 @@ bool CPLevelFile::Fail(const std::string& fileName, const std::string& fault)
 
 bool CPLevelFile::Read(const std::string& fileName)
 {
+    fault.clear();
     CPFileReader reader(fileName, false);
     if (Failed(reader.Load()) || reader.GetDataSize() == 0)
         return Fail(fileName, "cannot be read");
@@ -84,7 +86,8 @@ bool CPLevelFile::Read(const std::string& fileName)
         if (reader.HasReadError())
             return Fail(fileName, "ends inside object record " + std::to_string(i));
         if (!Finite(record.position) || !Finite(record.rotation) || !Finite(record.scale))
-            return Fail(fileName, "object \"" + record.name + "\" has a placement that is not a number");
+            return Fail(fileName,
+                        "places the object \"" + record.name + "\" at a value that is not a number");
         objects.push_back(std::move(record));
     }
 
@@ -97,8 +100,8 @@ bool CPLevelFile::Read(const std::string& fileName)
         auto spline = std::make_unique<CPSpline>();
         const bool loaded = spline->Load(reader);
         if (!loaded || reader.HasReadError())
-            return Fail(fileName, "spline record " + std::to_string(i) + " (\"" + spline->GetSplineName() +
-                                      "\") is broken");
+            return Fail(fileName, "has a broken spline record " + std::to_string(i) + " (\"" +
+                                      spline->GetSplineName() + "\")");
         splines.push_back(std::move(spline));
     }
     return true;

@@ -53,7 +53,11 @@ struct CPLevelFile {
     // it holds, holds a number that is not finite or a broken spline; the
     // contents are then empty.
     bool Read(const std::string& fileName);
+    // What was wrong with the file after a Read that failed, said of the
+    // file ("cannot be read", "lists 26 objects, more than it holds");
+    // empty after one that did not.
+    std::string fault;
 
   private:
-    bool Fail(const std::string& fileName, const std::string& fault);
+    bool Fail(const std::string& fileName, const std::string& what);
 };

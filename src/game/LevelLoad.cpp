@@ -272,6 +272,7 @@ HResult CPLevel::Load(const std::string& name, bool noCheckpoints, bool recordMo
     race.levelFailedSent = false;
 
     DiscardContents();
+    m_loadFault.clear();
     CPLevelLoadState state(*this, name);
     bool built = state.ReadFile() && state.TakeSplines();
     if (built) {
@@ -283,7 +284,8 @@ HResult CPLevel::Load(const std::string& name, bool noCheckpoints, bool recordMo
         state.CreateOpponents();
         state.CreatePlayer();
     } else {
-        LogLine("CPLevel: the level \"" + name + "\" is not loaded");
+        m_loadFault = state.GetFault();
+        LogLine("CPLevel: the level \"" + name + "\" is not loaded: " + m_loadFault);
         state.ForgetObjects();
         DiscardContents();
     }
@@ -307,10 +309,25 @@ CPLevelLoadState::~CPLevelLoadState()
 
 void CPLevelLoadState::ForgetObjects() { m_staticObjects.clear(); }
 
+bool CPLevelLoadState::Fail(const std::string& fault)
+{
+    m_fault = fault;
+    return false;
+}
+
+std::string CPLevelLoadState::SceneFault(const std::string& what, const std::string& fileName)
+{
+    std::string fault = what + " \"" + fileName + "\" cannot be loaded";
+    const CPRenderObjectLoader* loader = GetRenderObjectLoader();
+    if (loader && !loader->GetLastFault().empty())
+        fault += " (" + loader->GetLastFault() + ")";
+    return fault;
+}
+
 bool CPLevelLoadState::ReadFile()
 {
     if (!m_file.Read(m_fileName))
-        return false;
+        return Fail("the level file \"" + m_fileName + "\" " + m_file.fault);
     m_level.enemySources.clear();
     SetUpLightAndRenderer(m_level);
     // The header's half width has no lasting effect: every level area is
@@ -396,9 +413,10 @@ bool CPLevelLoadState::TakeSplines()
     m_level.SetSplines(path, left, right);
     CPSpline* pathSpline = m_level.GetPathSpline();
     if (!pathSpline || !pathSpline->GetFirstLine()) {
-        LogLine("Level file \"" + m_fileName +
-                "\": " + (pathSpline ? "the \"c_path\" spline has no lines" : "has no \"c_path\" spline"));
-        return false;
+        const std::string fault =
+            pathSpline ? "has a \"c_path\" spline without lines" : "has no \"c_path\" spline";
+        LogLine("Level file \"" + m_fileName + "\": " + fault);
+        return Fail("the level file \"" + m_fileName + "\" " + fault);
     }
     return true;
 }
@@ -410,7 +428,7 @@ bool CPLevelLoadState::LoadLevelScene()
     if (!IsGameObject(scene)) {
         LogLine("CPLevel: the level scene \"" + fileName + "\" cannot be loaded");
         DeleteLoaded(scene);
-        return false;
+        return Fail(SceneFault("the level scene", fileName));
     }
     m_level.SetLevelScene(scene);
     auto* root = scene.As<CPGameObject>();

@@ -166,7 +166,7 @@ bool CPLevelLoadState::LoadPlayerModel()
     if (!m_playerPrototype.As<CPGameObject>()) {
         LogLine("CPLevel: the player's car \"" + fileName + "\" cannot be loaded");
         DeleteLoaded(m_playerPrototype);
-        return false;
+        return Fail(SceneFault("the player's car", fileName));
     }
     if (!m_hasPlayerStart)
         LogLine("Level file \"" + m_fileName + "\": no \"player\" start; the player's car starts at 0, 0, 0");

@@ -39,6 +39,8 @@ class CPLevelLoadState {
     void CreatePlayer();
     // Lets go of the level's objects before a failed load deletes them.
     void ForgetObjects();
+    // Why the step that failed failed, naming the file.
+    const std::string& GetFault() const { return m_fault; }
     // Runs in every case.
     void FinishRaceState();
 
@@ -48,6 +50,10 @@ class CPLevelLoadState {
         CPLevelObjectRecord record;
     };
 
+    // Keeps why the load fails; false.
+    bool Fail(const std::string& fault);
+    // "<what> "<file>" cannot be loaded", with the scene loader's reason.
+    static std::string SceneFault(const std::string& what, const std::string& fileName);
     void PlaceObject(const CPLevelObjectRecord& record);
     void AddStatic(CPGameObject* object);
     void LoadRecordGhost();
@@ -81,6 +87,7 @@ class CPLevelLoadState {
     // Loaded before the world is built, so that a missing model fails the
     // load while it can still be taken back.
     CPObjectPtr m_playerPrototype;
+    std::string m_fault;
 };
 
 // Places a loaded object at the record: scaled by it (unless it has a

@@ -4,6 +4,7 @@
 
 #include "Render/EffectManager.h"
 #include "core/GameObject.h"
+#include "core/LevelSlot.h"
 #include "core/Log.h"
 #include "core/Singletons.h"
 #include "game/GameData.h"
@@ -44,11 +45,20 @@ int InitLevel(lua_State* L)
         QueueLevelForDelete(previous);
     }
     // The new level is current before it loads, since loading reaches it
-    // as the current one; a load that fails leaves it current and empty.
+    // as the current one.
     auto* level = new CPLevel();
     MakeCurrentLevel(level);
-    level->Load(name, noCheckpoints, recordMode);
-    return 0;
+    const bool loaded = !Failed(level->Load(name, noCheckpoints, recordMode));
+    if (!loaded) {
+        // The empty level goes, so the scripts' later calls (StartLevel and
+        // the rest) find no level rather than race on an empty one; the
+        // host learns why at the end of the frame.
+        if (CPLevelSlot* slot = GetLevelSlot())
+            slot->ReportLoadFailure(name, level->GetLoadFault());
+        QueueLevelForDelete(level);
+    }
+    lua_pushboolean(L, loaded ? 1 : 0);
+    return 1;
 }
 
 int SetLevelTransportCount(lua_State* L)

@@ -10,7 +10,9 @@
 namespace bind {
 
 // Lifecycle and the mission (LevelBindings.cpp). InitLevel deletes a level
-// that is still current before it makes and loads the new one.
+// that is still current before it makes and loads the new one, and answers
+// whether it loaded: one that did not leaves no level current and is
+// reported to the level slot for the host.
 int InitLevel(lua_State* L);
 int SetLevelTransportCount(lua_State* L);
 int StartLevel(lua_State* L);

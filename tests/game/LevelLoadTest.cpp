@@ -364,6 +364,12 @@ TEST_F(LevelLoadTest, BrokenLevelsFailWithTheFileAndTheFaultAndLeaveTheLevelEmpt
         EXPECT_NE(log.find(c.fault), std::string::npos) << log;
         EXPECT_NE(log.find("broken.lvl"), std::string::npos) << log;
         CPLevel& level = Level();
+        // The level says why in one line that names the file, and so does
+        // the log's last word on it.
+        const std::string& why = level.GetLoadFault();
+        EXPECT_EQ(why.rfind("the level file \"Data\\Levels\\broken.lvl\" ", 0), 0u) << why;
+        EXPECT_NE(why.find(c.fault), std::string::npos) << why;
+        EXPECT_TRUE(caseLog.Contains("the level \"broken\" is not loaded: " + why)) << log;
         EXPECT_EQ(level.GetPlayer(), nullptr);
         EXPECT_FALSE(level.GetSpline());
         EXPECT_FALSE(level.GetLevelScene());
@@ -372,6 +378,9 @@ TEST_F(LevelLoadTest, BrokenLevelsFailWithTheFileAndTheFaultAndLeaveTheLevelEmpt
         EXPECT_TRUE(level.firstObjects.empty());
         EXPECT_EQ(level.cameraTarget, nullptr);
     }
+    // A load that succeeds has nothing to say.
+    ASSERT_EQ(world.Load("small"), S_OK) << world.log.Text();
+    EXPECT_EQ(Level().GetLoadFault(), "");
 }
 
 TEST_F(LevelLoadTest, MissingPartsAroundAReadableFileFailTheLoadAsWell)
@@ -379,15 +388,24 @@ TEST_F(LevelLoadTest, MissingPartsAroundAReadableFileFailTheLoadAsWell)
     const struct Case {
         const char* what;
         std::string level;
-        const char* removed; // a scene file taken away, or ""
+        const char* removed;   // a scene file taken away, or ""
+        const char* corrupted; // a mesh file overwritten with nonsense, or ""
         const char* fault;
     } cases[] = {
-        {"no path spline", "object player 0 0 0\nspline left open\n  line 0 0 0 10 0 0\nend\n", "",
-         "has no \"c_path\" spline"},
-        {"no level scene", FullLevel(), "testtrack.rdf",
-         "the level scene \"testtrack.rdf\" cannot be loaded"},
-        {"no player's car", FullLevel(), "zil_130_.rdf",
-         "the player's car \"zil_130_.rdf\" cannot be loaded"},
+        {"no path spline", "object player 0 0 0\nspline left open\n  line 0 0 0 10 0 0\nend\n", "", "",
+         "the level file \"Data\\Levels\\testtrack.lvl\" has no \"c_path\" spline"},
+        {"no level scene", FullLevel(), "testtrack.rdf", "",
+         "the level scene \"testtrack.rdf\" cannot be loaded (the scene file \"Data\\Meshes\\testtrack.rdf\" "
+         "cannot be read, and its stand-in \"wrong.rdf\" gives nothing)"},
+        {"a corrupt mesh of the level scene", FullLevel(), "", "track.msh",
+         "the level scene \"testtrack.rdf\" cannot be loaded (the mesh file \"Data\\Meshes\\track.msh\" is "
+         "corrupt)"},
+        {"no player's car", FullLevel(), "zil_130_.rdf", "",
+         "the player's car \"zil_130_.rdf\" cannot be loaded (the scene file \"Data\\Meshes\\zil_130_.rdf\" "
+         "cannot be read, and its stand-in \"wrong.rdf\" gives nothing)"},
+        {"a corrupt mesh of the player's car", FullLevel(), "", "car.p3d",
+         "the player's car \"zil_130_.rdf\" cannot be loaded (the mesh file \"Data\\Meshes\\car.p3d\" is "
+         "corrupt)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -396,8 +414,13 @@ TEST_F(LevelLoadTest, MissingPartsAroundAReadableFileFailTheLoadAsWell)
         ASSERT_TRUE(world.Level("testtrack", c.level)) << world.toolOutput;
         if (*c.removed)
             std::remove(world.folder.Path(std::string("Data/Meshes/") + c.removed).c_str());
+        if (*c.corrupted)
+            world.folder.Write(std::string("Data/Meshes/") + c.corrupted,
+                               std::string("\x01\0\0\0\xff\xff", 6));
         EXPECT_EQ(world.Load("testtrack"), E_FAIL);
-        EXPECT_TRUE(caseLog.Contains(c.fault)) << caseLog.Text();
+        EXPECT_EQ(Level().GetLoadFault(), c.fault);
+        EXPECT_TRUE(caseLog.Contains("the level \"testtrack\" is not loaded: " + std::string(c.fault)))
+            << caseLog.Text();
         CPLevel& level = Level();
         EXPECT_EQ(level.GetPlayer(), nullptr);
         EXPECT_TRUE(level.GetOpponents().empty());

@@ -1,10 +1,13 @@
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "RaceScriptFixture.h"
 #include "Render/PerspectiveCamera.h"
 #include "core/Kernel.h"
+#include "core/LevelSlot.h"
+#include "game/RaceUpdater.h"
 #include "physics/PhysicData.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RigidBody.h"
@@ -415,25 +418,56 @@ TEST_F(RaceScriptTest, ObjectsAreFoundShownPushedAndSeen)
 
 namespace {
 
-TEST_F(RaceScriptTest, InitLevelReplacesTheCurrentLevelWithANewOneItLoads)
+// A level that loads is current and answers true; one that does not
+// answers false and leaves no level at all, so the calls a script makes
+// next find nothing to start, and the level slot tells the host why.
+TEST_F(RaceScriptTest, InitLevelAnswersWhetherTheLevelLoaded)
 {
     level.release(); // InitLevel deletes it
     player = nullptr;
     camera = nullptr;
-    Do("InitLevel('nowhere', true)");
-    EXPECT_TRUE(log.Contains("InitLevel: the level still current is deleted before \"nowhere\" loads"));
-    EXPECT_TRUE(log.Contains("nowhere")) << log.Text();
-    level.reset(GetCurrentLevel());
-    ASSERT_TRUE(level);
-    EXPECT_FALSE(level->recordMode);
+    std::filesystem::copy(std::string(RS_FIXTURES_DIR) + "/level", folder.GetPath(),
+                          std::filesystem::copy_options::recursive);
+    folder.Write("Data/Levels/broken.lvl", "cut");
+
+    Do("good = InitLevel('sample', false)");
+    EXPECT_TRUE(log.Contains("InitLevel: the level still current is deleted before \"sample\" loads"));
+    EXPECT_TRUE(GlobalBool("good"));
+    CPLevel* loaded = GetCurrentLevel();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_NE(loaded->GetPlayer(), nullptr);
+    EXPECT_FALSE(loaded->recordMode);
+    std::string name;
+    std::string reason;
+    EXPECT_FALSE(GetLevelSlot()->TakeLoadFailure(name, reason)) << reason;
+    Drain(menu);
+
+    Do("bad = InitLevel('broken', false)\n"
+       "StartLevel(); SetLevelTime(100); ShowCheckPoint()\n"
+       "x, y, z = GetPlayerPosition(); w, d = GetLevelSize()\n"
+       "StopLevel(); DeleteLevel()");
+    EXPECT_FALSE(GlobalBool("bad"));
+    EXPECT_EQ(GetCurrentLevel(), nullptr);
+    EXPECT_EQ(GlobalNumber("w"), 0.0);
+    // No race joined the kernel and the menu was told of none.
+    for (const CPObjectPtr& task : kernel.GetTasks())
+        EXPECT_NE(task.As<CPTask>()->GetPriority(), kRaceUpdaterPriority);
+    EXPECT_EQ(Drain(menu), Commands{});
+    ASSERT_TRUE(GetLevelSlot()->TakeLoadFailure(name, reason));
+    EXPECT_EQ(name, "broken");
+    EXPECT_EQ(reason, "the level file \"Data\\Levels\\broken.lvl\" ends inside its header");
+    EXPECT_FALSE(GetLevelSlot()->TakeLoadFailure(name, reason)) << "taken once";
+    // Both levels go with the frame's deferred deletes.
+    DeleteQueuedObjects();
 
     // Nonsense names and flags load nothing and keep the game going.
     for (const char* args : {"", "nil, nil, nil", "{}, 1, 2", "5, 'x', true"}) {
-        level.release();
-        Do(std::string("InitLevel(") + args + ")");
-        level.reset(GetCurrentLevel());
-        ASSERT_TRUE(level) << args;
+        Do(std::string("r = InitLevel(") + args + ")");
+        EXPECT_FALSE(GlobalBool("r")) << args;
+        EXPECT_EQ(GetCurrentLevel(), nullptr) << args;
     }
+    GetLevelSlot()->TakeLoadFailure(name, reason);
+    DeleteQueuedObjects();
 }
 
 } // namespace

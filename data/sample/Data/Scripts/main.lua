@@ -483,6 +483,28 @@ local someWorn = false
 -- kept, marked, so the source still near is not taken for a live one.
 local enemies = {}
 
+-- Whether the menu's message line says something.
+local menuMessage = false
+
+local function setMenuMessage(text)
+    menuMessage = text ~= ""
+    if screens.menu then
+        SetText(screens.menu, "message", text)
+    end
+end
+
+-- A circuit whose level cannot be loaded is not raced: the menu says so
+-- and stays, and the next Start tries the first circuit.
+local function levelNotLoaded(level)
+    print("script: the level " .. level .. " could not be loaded; back to the menu")
+    game.circuit = 1
+    backToMenu()
+    setMenuMessage("Cannot load " .. level)
+    if GetMusicName() ~= MENU_MUSIC then
+        PlayMusic(MENU_MUSIC)
+    end
+end
+
 local function startRace()
     if game.state ~= "menu" then
         return
@@ -495,7 +517,15 @@ local function startRace()
     -- Opponents past the fifth are driven by the traffic drivers, as many
     -- as asked for here.
     SetLevelTransportCount(2)
-    call("InitLevel", level, false)
+    -- Only false says the level failed: a build that answers nothing loads
+    -- as it can.
+    if call("InitLevel", level, false) == false then
+        levelNotLoaded(level)
+        return
+    end
+    if menuMessage then
+        setMenuMessage("")
+    end
     call("LoadMissionInfo", level .. ".mis")
     call("StartLevel")
     -- The race is under way: the cars' engines sound and the checkpoints'
