@@ -215,6 +215,8 @@ int GameHost::Run()
 
 bool GameHost::IsQuitAsked() const { return m_quit || platform::IsQuitPosted(); }
 
+int GameHost::GetExitStatus() const { return platform::IsQuitPosted() ? platform::GetPostedQuitCode() : 0; }
+
 // The order of a frame.
 void GameHost::RunFrame()
 {

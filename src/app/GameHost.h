@@ -137,6 +137,9 @@ class GameHost {
     // (platform::PostQuit); the host sees it between frames.
     void Quit() { m_quit = true; }
     bool IsQuitAsked() const;
+    // The status the program ends with as the game asked for it with its
+    // quit (a script's os.exit); 0 when nothing asked for another.
+    int GetExitStatus() const;
     // Whether the run goes on until a quit rather than ending with the race.
     bool PlaysUntilQuit() const { return HasWindow() || m_options.untilQuit; }
     // The seconds the last frame stepped.

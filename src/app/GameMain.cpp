@@ -205,5 +205,5 @@ int main(int argc, char** argv)
         }
         std::printf("Screenshot written to %s.\n", screenshot.c_str());
     }
-    return 0;
+    return host.GetExitStatus();
 }

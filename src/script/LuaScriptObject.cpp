@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "script/ScriptArgs.h"
+#include "script/ScriptExit.h"
 #include "script/StepBudget.h"
 
 namespace {
@@ -47,19 +48,28 @@ void CPLuaScriptObject::Step()
 {
     if (m_onCommandsOnly && GetQueuedCount() == 0)
         return;
+    if (!m_budget)
+        m_budget = stepbudget::Find(m_state);
+    // Waits while the frame's budget is spent, and for good once the
+    // scripts have asked the game to exit.
+    if (!stepbudget::TakeTurn(m_budget, m_turn))
+        return;
     lua_rawgeti(m_state, LUA_REGISTRYINDEX, m_functionRef);
     LuaPushObject(m_state, this);
     // A step that runs too long fails like any failing step.
-    if (!m_budget)
-        m_budget = stepbudget::Find(m_state);
     stepbudget::Renew(m_state, m_budget);
     int status = 0;
     {
         SteppingScope stepping(this);
         status = lua_pcall(m_state, 1, 0, 0);
     }
+    stepbudget::ChargeFrame(m_budget, m_name);
     if (status == 0)
         return;
+    if (scriptexit::IsRequested(m_state)) {
+        lua_pop(m_state, 1);
+        return;
+    }
     const char* message = lua_tostring(m_state, -1);
     LogLine("Script object \"" + m_name + "\" stopped: " + (message ? message : "unknown error"));
     lua_pop(m_state, 1);

@@ -14,7 +14,8 @@ struct Budget;
 // steps it, the function runs with the object as its one argument and
 // works through the commands queued for it. A function that fails is
 // reported to the log and the object stops, rather than failing again
-// every frame.
+// every frame. The steps of a frame share its budget (script/StepBudget.h):
+// a step that finds it spent waits for a later frame.
 class CPLuaScriptObject : public CPScriptObject {
   public:
     // Takes over the reference to the function in the state's registry.
@@ -44,5 +45,7 @@ class CPLuaScriptObject : public CPScriptObject {
     int m_functionRef;
     // Found at the first step: the state keeps it until it closes.
     stepbudget::Budget* m_budget = nullptr;
+    // The budget's turn in which the object last stepped.
+    unsigned int m_turn = 0;
     bool m_onCommandsOnly = false;
 };

@@ -6,11 +6,12 @@
 #include "core/Log.h"
 #include "core/ObjectRegistry.h"
 #include "core/Singletons.h"
-#include "platform/Dialog.h"
 #include "script/CarBindings.h"
 #include "script/InterfaceBindings.h"
 #include "script/LuaScriptObject.h"
 #include "script/ScriptArgs.h"
+#include "script/ScriptExit.h"
+#include "script/ScriptLibraries.h"
 #include "script/ScriptTables.h"
 #include "script/StepBudget.h"
 
@@ -28,36 +29,6 @@ int OnPanic(lua_State* L)
     return 0;
 }
 
-// The standard libraries the game's scripts are written against. The
-// debug library is left out: through it a script reaches past the
-// engine's bindings into the state's internals and can bring the engine
-// down; the package library would let scripts load native code.
-void OpenScriptLibraries(lua_State* L)
-{
-    // The base library brings the coroutine functions with it.
-    const luaL_Reg libraries[] = {{"", luaopen_base},
-                                  {LUA_TABLIBNAME, luaopen_table},
-                                  {LUA_STRLIBNAME, luaopen_string},
-                                  {LUA_MATHLIBNAME, luaopen_math},
-                                  {LUA_IOLIBNAME, luaopen_io},
-                                  {LUA_OSLIBNAME, luaopen_os}};
-    for (const luaL_Reg& library : libraries) {
-        lua_pushcfunction(L, library.func);
-        lua_pushstring(L, library.name);
-        lua_call(L, 1, 0);
-    }
-}
-
-// os.exit of a script ends the game as closing its window does, by posting
-// the quit message: the frame still ends and everything is torn down in
-// order, where the C library's exit would stop the game mid-frame with its
-// files half written.
-int PostQuitFromScript(lua_State* L)
-{
-    platform::PostQuit(static_cast<int>(luaL_optinteger(L, 1, 0)));
-    return 0;
-}
-
 // StepOnCommands(object, onCommands): anything but a script object the
 // scripts made changes nothing and is logged.
 int StepOnCommands(lua_State* L)
@@ -71,16 +42,6 @@ int StepOnCommands(lua_State* L)
     return 0;
 }
 
-void ReplaceExit(lua_State* L)
-{
-    lua_getglobal(L, "os");
-    if (lua_istable(L, -1)) {
-        lua_pushcfunction(L, PostQuitFromScript);
-        lua_setfield(L, -2, "exit");
-    }
-    lua_pop(L, 1);
-}
-
 } // namespace
 
 CPScriptHost::CPScriptHost() : m_state(luaL_newstate())
@@ -88,7 +49,7 @@ CPScriptHost::CPScriptHost() : m_state(luaL_newstate())
     lua_atpanic(m_state, OnPanic);
     OpenScriptLibraries(m_state);
     stepbudget::Install(m_state);
-    ReplaceExit(m_state);
+    scriptexit::Install(m_state);
     lua_pushlightuserdata(m_state, const_cast<char*>(&kHostKey));
     lua_pushlightuserdata(m_state, this);
     lua_settable(m_state, LUA_REGISTRYINDEX);
@@ -149,12 +110,21 @@ bool CPScriptHost::RunStartScript()
 
 bool CPScriptHost::Run(const char* data, std::size_t size, const std::string& chunkName)
 {
+    if (scriptexit::IsRequested(m_state)) {
+        m_lastError = "the scripts have asked the game to exit";
+        return false;
+    }
     int status = luaL_loadbuffer(m_state, data, size, chunkName.c_str());
     stepbudget::Renew(m_state);
     if (status == 0)
         status = lua_pcall(m_state, 0, 0, 0);
     if (status == 0)
         return true;
+    // A script that asks the game to exit ends its run as it should.
+    if (scriptexit::IsRequested(m_state)) {
+        lua_pop(m_state, 1);
+        return true;
+    }
     const char* message = lua_tostring(m_state, -1);
     m_lastError = message ? message : "unknown error";
     LogLine("Script error: " + m_lastError);

@@ -111,9 +111,45 @@ TEST_F(ScriptTest, ScriptsGetTheGameLibrariesAndNeitherDebugNorPackage)
     EXPECT_NE(Error("debug.sethook(print, 'l')").find("attempt to index global 'debug'"), std::string::npos);
 }
 
+// No script can give anything a finalizer of its own: Lua runs those with
+// the step budget's hook off, so a loop in one would hang the game. Each
+// way to one finds nothing to set; the file handles keep their methods.
+TEST_F(ScriptTest, NoScriptCanGiveAnythingAFinalizerAndFileHandlesStillWork)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(Run("path = '" + folder.Path("out.txt") + "'\n" + R"lua(
+        finalized = 0
+        local function count() finalized = finalized + 1 end
+        found = table.concat({type(newproxy), tostring(getmetatable(io.stdout)),
+                              type(io.stdout.__index), type(io.stdout.__gc)}, ' ')
+        if newproxy then getmetatable(newproxy(true)).__gc = count end
+        local shared = getmetatable(io.stdout)
+        if type(shared) == 'table' then shared.__gc = count end
+        local methods = io.stdout.__index
+        if type(methods) == 'table' then methods.__gc = count end
+        local f = io.open(path, 'w')
+        f:write('kept')
+        f:close()
+        io.open(path)
+        io.tmpfile()
+        collectgarbage('collect')
+        collectgarbage('collect')
+        handles = table.concat({io.type(f), io.type(io.stdout), io.open(path):read('*a'),
+                                tostring(io.stdout):sub(1, 6)}, ' ')
+    )lua"))
+        << log.Text();
+    EXPECT_EQ(GlobalString("found"), "nil false nil nil");
+    EXPECT_EQ(GlobalNumber("finalized"), 0);
+    EXPECT_EQ(GlobalString("handles"), "closed file file kept file (");
+    EXPECT_NE(Error("setmetatable(io.stdout, {})").find("bad argument #1 to 'setmetatable' (table expected"),
+              std::string::npos);
+}
+
 // A step that runs too long is stopped like a failing one, with the
 // object named in the log, however the loop is dressed up; the other
-// objects go on, and so does the state.
+// objects go on, and so does the state. The four loops spend two frames'
+// budget, so the counter, which stepped in the first, waits in the second
+// for the last two loops to have their turn.
 TEST_F(ScriptTest, AStepThatRunsTooLongIsStoppedAndTheOthersGoOn)
 {
     const struct {
@@ -132,8 +168,8 @@ TEST_F(ScriptTest, AStepThatRunsTooLongIsStoppedAndTheOthersGoOn)
         script += std::string("CreateScriptObject('") + loop.name + "', '', function(self) " + loop.body +
                   " end)\n";
     ASSERT_TRUE(Run(script)) << log.Text();
-    kernel.StepTasks(0.01f);
-    kernel.StepTasks(0.01f);
+    for (int frame = 0; frame < 3; ++frame)
+        kernel.StepTasks(0.01f);
     for (const auto& loop : loops)
         EXPECT_TRUE(log.Contains(std::string("Script object \"") + loop.name + "\" stopped: ")) << loop.name;
     EXPECT_TRUE(log.Contains("instructions in one go and was stopped")) << log.Text();
