@@ -14,6 +14,7 @@
 #include "core/ObjectRegistry.h"
 #include "core/ScriptObject.h"
 #include "core/Singletons.h"
+#include "core/XmlBounds.h"
 #include "core/XmlText.h"
 #include "core/Enemy.h"
 #include "platform/Math.h"
@@ -754,6 +755,14 @@ bool CPGameObject::LoadDescription(bool quietWhenMissing)
     CPFileReader reader(fileName, false);
     if ((quietWhenMissing ? reader.LoadIfPresent() : reader.Load()) != S_OK)
         return false;
+    // The parser recurses once per nested element: a text nested too deep
+    // for the stack, or too large to parse in good time, never reaches it.
+    const XmlBoundsCheck bounds = CheckXmlBounds(reader.GetData(), reader.GetDataSize());
+    if (bounds.excess != XmlExcess::None) {
+        LogLine("The description " + fileName + " of " + m_name +
+                " is refused: " + DescribeXmlExcess(bounds));
+        return false;
+    }
     // The reader's bytes carry no terminator, and the parser may step
     // over one.
     const std::string text = XmlParseText(reader.GetData(), reader.GetDataSize());

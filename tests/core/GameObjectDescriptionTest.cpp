@@ -58,16 +58,27 @@ TEST_F(GameObjectDescriptionTest, DescriptionIsFoundOnDiskWhateverTheCase)
     EXPECT_NE(car.GetDescription().RootElement()->FirstChildElement("camera2"), nullptr);
 }
 
-TEST_F(GameObjectDescriptionTest, MissingOrBrokenDescriptionFailsWithALogLine)
+// A description nested deeper than the parser's stack allows is refused
+// before the parser sees it.
+TEST_F(GameObjectDescriptionTest, MissingBrokenOrTooDeepDescriptionFailsWithALogLine)
 {
     // A good description first, so the failures must also clear it.
     folder.Write("data/descriptions/good.xml", std::string(kCarXml));
     folder.Write("data/descriptions/broken.xml", std::string("<car><camera></car>"));
+    std::string deep = "<car>";
+    for (int i = 0; i < 40000; ++i)
+        deep += "<a>";
+    folder.Write("data/descriptions/deep.xml", deep);
     struct Case {
         const char* file;
         const char* logged;
     };
-    const Case cases[] = {{"missing.xml", "missing.xml"}, {"broken.xml", "broken.xml"}};
+    const Case cases[] = {
+        {"missing.xml", "missing.xml"},
+        {"broken.xml", "broken.xml"},
+        {"deep.xml",
+         "Data\\Descriptions\\deep.xml of jeep is refused: its elements nest deeper than 256 (line 1)"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         car.SetDescriptionFile("good.xml");
