@@ -13,6 +13,7 @@
 #include "script/ScriptArgs.h"
 #include "script/ScriptTables.h"
 #include "script/StepBudget.h"
+#include "script/StringPatterns.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ CPScriptHost::CPScriptHost() : m_state(luaL_newstate())
 {
     lua_atpanic(m_state, OnPanic);
     OpenScriptLibraries(m_state);
+    stringpatterns::Install(m_state);
     stepbudget::Install(m_state);
     ReplaceExit(m_state);
     lua_pushlightuserdata(m_state, const_cast<char*>(&kHostKey));

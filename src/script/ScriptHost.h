@@ -12,7 +12,8 @@ class CPLuaScriptObject;
 
 // The game's Lua state: the standard libraries the scripts are written
 // against (base with coroutines, table, string, math, io, os; not debug
-// nor package), the three tables of script functions and
+// nor package; the string library's pattern functions bounded, see
+// StringPatterns.h), the three tables of script functions and
 // CreateScriptObject, through which the scripts make the script objects
 // that receive the engine's commands. Scripts are run from source; their
 // errors go to the log.

@@ -73,4 +73,14 @@ void Renew(lua_State* L, Budget* budget)
     lua_sethook(L, OnCount, LUA_MASKCOUNT, kCheckEvery);
 }
 
+void Charge(lua_State* L, long long instructions)
+{
+    Budget* budget = Find(L);
+    if (!budget || instructions <= 0)
+        return;
+    budget->used += instructions;
+    if (budget->used > budget->limit)
+        lua_sethook(L, OnCount, LUA_MASKCOUNT, 1);
+}
+
 } // namespace stepbudget
