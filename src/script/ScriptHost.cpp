@@ -14,6 +14,7 @@
 #include "script/ScriptLibraries.h"
 #include "script/ScriptTables.h"
 #include "script/StepBudget.h"
+#include "script/StringPatterns.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ CPScriptHost::CPScriptHost() : m_state(luaL_newstate())
 {
     lua_atpanic(m_state, OnPanic);
     OpenScriptLibraries(m_state);
+    stringpatterns::Install(m_state);
     stepbudget::Install(m_state);
     scriptexit::Install(m_state);
     lua_pushlightuserdata(m_state, const_cast<char*>(&kHostKey));

@@ -13,8 +13,9 @@ class CPLuaScriptObject;
 // The game's Lua state: the standard libraries the scripts are written
 // against (base with coroutines, table, string, math, io, os; not debug
 // nor package, nor a way to give anything a finalizer: see
-// script/ScriptLibraries.h), os.exit as script/ScriptExit.h has it, the
-// three tables of script functions and
+// script/ScriptLibraries.h; the string library's pattern functions
+// bounded, see StringPatterns.h), os.exit as script/ScriptExit.h has it,
+// the three tables of script functions and
 // CreateScriptObject, through which the scripts make the script objects
 // that receive the engine's commands. Scripts are run from source; their
 // errors go to the log.

@@ -177,4 +177,14 @@ bool IsClosed(lua_State* L)
     return budget && budget->closed;
 }
 
+void Charge(lua_State* L, long long instructions)
+{
+    Budget* budget = Find(L);
+    if (!budget || instructions <= 0)
+        return;
+    budget->used += instructions;
+    if (budget->used > budget->limit)
+        lua_sethook(L, OnCount, LUA_MASKCOUNT, 1);
+}
+
 } // namespace stepbudget

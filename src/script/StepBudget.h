@@ -44,6 +44,10 @@ void Renew(lua_State* L);
 // The same with the budget already found (null: no effect), which spares
 // the registry lookup on every step.
 void Renew(lua_State* L, Budget* budget);
+// Charges work that a C function did for the run (which the count hook
+// never sees) as so many instructions; once the budget is spent, the run
+// stops at its next instruction. No effect on a state without the hook.
+void Charge(lua_State* L, long long instructions);
 
 // Whether a script object may step now: not once the frame's budget is
 // spent, nor while others that had to wait have not had their turn since
