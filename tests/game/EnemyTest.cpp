@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
+#include <vector>
 
 #include "CombatTestWorld.h"
 #include "game/EnemyObject.h"
@@ -320,6 +322,35 @@ TEST_F(EnemyTest, GunsFireTheirPatterns)
     EXPECT_TRUE(Near(bullet->GetStartPosition(), {1.0f, 1.0f, 4.0f}));
     EXPECT_TRUE(Near(bullet->GetDirection(), Normalize(Vector3{0.0f, -21.0f, -0.7f})));
     EXPECT_FLOAT_EQ(bullet->GetLaunchValue(), -1.0f);
+
+    // The spread guns turn each shot off that aim by r x limit, each shot
+    // drawing its tilt and then its side. Seed 8000 starts with 26163;
+    // seed 12345 runs 7584, 19164, 25795, 22125, 5828, 23405, ...
+    const Vector3 aim = Normalize(Vector3{0.0f, -21.0f, -0.7f});
+    const struct {
+        const char* weapon;
+        unsigned seed;
+        std::vector<double> tilts;
+    } spreads[] = {
+        {"hmgun", 8000u, {0.0798456}},
+        {"shotgun",
+         12345u,
+         {0.0925810, 0.3148900, 0.0711447, 0.3354228, 0.3548936, 0.1826106, 0.2495560, 0.1163854}},
+    };
+    for (const auto& c : spreads) {
+        SCOPED_TRACE(c.weapon);
+        shots.ClearActive();
+        enemy->weapon = c.weapon;
+        platform::SeedRand(c.seed);
+        enemy->Strike();
+        const std::vector<CPShot*> fired = shots.GetActiveShots();
+        ASSERT_EQ(fired.size(), c.tilts.size());
+        for (std::size_t i = 0; i < fired.size(); ++i) {
+            const Vector3 d = Normalize(fired[i]->GetDirection());
+            const Vector3 across = Cross(d, aim);
+            EXPECT_NEAR(std::atan2(double(Length(across)), double(Dot(d, aim))), c.tilts[i], 1e-6) << i;
+        }
+    }
 }
 
 TEST_F(EnemyTest, RocketEnemyFiresPlasmaTwiceThenAChoice)

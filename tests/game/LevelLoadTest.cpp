@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Render/AnimatedObject.h"
 #include "core/GameSettings.h"
 #include "game/AIVehicle.h"
 #include "game/Camera.h"
@@ -16,6 +17,7 @@
 #include "game/Player.h"
 #include "game/Spline.h"
 #include "physics/PhysicData.h"
+#include "platform/Random.h"
 #include "support/MathExpect.h"
 
 namespace {
@@ -575,6 +577,51 @@ TEST(TerrainEdges, ATerrainWiderThanTheLevelLeavesStripsOfNoWidth)
     EXPECT_FLOAT_EQ(edges[3].minimum.x, -1500.0f);
     EXPECT_FLOAT_EQ(edges[3].maximum.x, -1500.0f);
     EXPECT_FLOAT_EQ(edges[0].minimum.y, 100.0f);
+}
+
+namespace {
+
+// An animated object that keeps the requests it is asked to play.
+class RequestRecorder : public CPAnimatedObject {
+  public:
+    bool StartAnimation(const CPAnimationRequest& request, bool restart, double gameTime) override
+    {
+        requests.push_back(request);
+        return CPAnimatedObject::StartAnimation(request, restart, gameTime);
+    }
+    std::vector<CPAnimationRequest> requests;
+};
+
+RequestRecorder* Animate(CPGameObject& object)
+{
+    auto* animated = new RequestRecorder;
+    animated->SetOwner(&object);
+    object.SetRenderObject(CPObjectPtr(animated), CPGameObject::kAnimatedObject);
+    return animated;
+}
+
+} // namespace
+
+TEST(PlaceLevelObject, AnimatedObjectsStartIdleAtASeededSpeed)
+{
+    CPGameObject first("first"), plain("plain"), second("second"), third("third");
+    auto* part = new CPGameObject("part");
+    second.AddChild(CPObjectPtr(part));
+    RequestRecorder* animated[] = {Animate(first), Animate(second), Animate(*part), Animate(third)};
+    // Seed 2024 draws 6648, 4542, 2449: speeds 1.0 + r x 0.4 - 0.2, one
+    // draw for each animated object placed; an object that is not animated
+    // draws nothing, and a part plays at its object's speed.
+    platform::SeedRand(2024);
+    for (CPGameObject* object : {&first, &plain, &second, &third})
+        PlaceLevelObject(*object, CPLevelObjectRecord{}, false);
+    const float speeds[] = {0.88115482f, 0.85544603f, 0.85544603f, 0.82989593f};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(animated[i]->requests.size(), 1u);
+        EXPECT_EQ(animated[i]->requests[0].name, "idle");
+        EXPECT_FLOAT_EQ(animated[i]->requests[0].speed, speeds[i]);
+    }
+    CPGameObject::DeleteTree(part);
 }
 
 TEST_F(LevelLoadTest, CarsFindTheLightsOfTheirModelAndEveryCarGetsItsShadow)

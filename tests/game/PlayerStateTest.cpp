@@ -3,6 +3,7 @@
 
 #include "CarStateTestWorld.h"
 #include "Sound/NSound.h"
+#include "platform/Random.h"
 
 namespace {
 
@@ -154,14 +155,21 @@ TEST_F(CarStateTest, ALockedWreckSmokesEveryHalfSecondAndDoesNothingElse)
     EXPECT_TRUE(m_player->IsVisible());
     EXPECT_FALSE(Flare("lflarerear").IsVisible());
     EXPECT_FALSE(Flare("rflarerear").IsVisible());
+    platform::SeedRand(12345);
     for (int i = 0; i < 3; ++i)
         Frame(0.25f);
-    // 1 s: two puffs, each rising with up to 1.7 sideways and 3 to 3.4 up.
+    // 1 s: two puffs rising with (1.7 r, 1.7 r, 3.0 + 0.4 r). The seed's
+    // sequence runs 7584, 19164, 25795 for the first, then one draw of the
+    // effect's own, then 5828, 23405, 27477 for the second.
     const auto& smoke = effects["smoke3car"]->spawns;
     ASSERT_EQ(smoke.size(), 2u);
-    EXPECT_GE(smoke[0].velocity.z, 3.0f);
-    EXPECT_LE(smoke[0].velocity.z, 3.4f);
-    EXPECT_LE(smoke[0].velocity.x, 1.7f);
+    const Vector3 rising[2] = {{0.39346904f, 0.99425642f, 3.3148900f}, {0.30236518f, 1.2142857f, 3.3354228f}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(smoke[i].velocity.x, rising[i].x);
+        EXPECT_FLOAT_EQ(smoke[i].velocity.y, rising[i].y);
+        EXPECT_FLOAT_EQ(smoke[i].velocity.z, rising[i].z);
+    }
     EXPECT_FLOAT_EQ(smoke[0].word1, 1000.0f);
     EXPECT_FLOAT_EQ(smoke[0].word3, 2.5f);
     EXPECT_EQ(smoke[0].flag1, 1);

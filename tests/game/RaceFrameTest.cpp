@@ -154,6 +154,30 @@ TEST_F(RaceFrameTest, CheckpointsGrantTimeAndReportTheBonus)
               (std::vector<std::string>{"bonus_points(time|Bonus|12.300000)", "checkpoint(checkpoint!|1)"}));
     EXPECT_EQ(level->race.timeLeft, 15.0f);
     EXPECT_EQ(level->race.checkpointsPassed, 2);
+
+    // The bonus is the time left cut, not rounded, to whole tenths; with
+    // the clock standing it is the time left as set. Any time left at all
+    // is told, even when it shows as 0.
+    data.levelStarted = false;
+    const struct {
+        float timeLeft;
+        const char* shown;
+    } bonuses[] = {{12.36f, "12.300000"},
+                   {0.99f, "0.900000"},
+                   {0.05f, "0.000000"},
+                   {7.0f, "7.000000"},
+                   {29.96f, "29.900000"}};
+    float gate = 100.0f;
+    for (const auto& b : bonuses) {
+        SCOPED_TRACE(b.timeLeft);
+        level->race.timeLeft = b.timeLeft;
+        player->SetPosition({gate, 0, 0});
+        Frame();
+        EXPECT_EQ(Sent("game_interface"),
+                  (std::vector<std::string>{std::string("bonus_points(time|Bonus|") + b.shown + ")",
+                                            "checkpoint(checkpoint!|1)"}));
+        gate = gate == 100.0f ? 200.0f : 100.0f;
+    }
 }
 
 TEST_F(RaceFrameTest, TheFirstGateAgainOnTheThirdLapIsNotAnnounced)
@@ -199,6 +223,28 @@ TEST_F(RaceFrameTest, CheckpointTimeRunsOutOnceAndLosesTheRace)
     level->race.timeLeft = 0.01f;
     Frame(0.02f);
     EXPECT_EQ(level->race.timeLeft, 0.01f);
+}
+
+TEST_F(RaceFrameTest, TheStartClockStopsOnceItReachesSixteenSeconds)
+{
+    const struct {
+        float before, dt, after;
+    } cases[] = {
+        {15.0f, 0.5f, 15.5f},
+        // The frame that crosses 16 still counts whole.
+        {15.9f, 0.2f, 16.1f},
+        {16.0f, 0.5f, 16.0f},
+        {16.1f, 0.5f, 16.1f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        level->race.startClock = c.before;
+        const float elapsed = level->race.elapsedTime;
+        Frame(c.dt);
+        EXPECT_FLOAT_EQ(level->race.startClock, c.after);
+        // The elapsed time runs on regardless.
+        EXPECT_FLOAT_EQ(level->race.elapsedTime, elapsed + c.dt);
+    }
 }
 
 TEST_F(RaceFrameTest, LevelFailedIsPostedOnceWhenTheLevelTimeRunsOut)

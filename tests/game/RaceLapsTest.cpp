@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "game/RaceTestWorld.h"
 
 namespace {
@@ -15,6 +19,26 @@ class RaceLapsTest : public RaceTest {
         Place(*player, 0);
         level->race.playerNearestPoint = 0;
         ClearSent();
+    }
+
+    // A square twice as wide, whose track has room for each boundary of
+    // progress on its own: the start reset's 70 lies below the opponents'
+    // lap slack of n - 50.
+    void UseLongTrack()
+    {
+        level->SetSplines(CPObjectPtr(LoadSquarePath(2 * kSide)), CPObjectPtr(), CPObjectPtr());
+        level->InitRaceTrack();
+        SetStartLine();
+        level->InitRaceTrack();
+    }
+
+    // Puts the opponent of the index on the track point, as if it had come
+    // there with the progress given.
+    void PlaceOpponent(CountingCar& car, std::size_t index, std::int32_t at, std::int32_t progress)
+    {
+        Place(car, at);
+        level->race.opponentNearestPoint[index] = at;
+        level->race.opponentProgress[index] = progress;
     }
 };
 
@@ -149,6 +173,135 @@ TEST_F(RaceLapsTest, StandingBehindTheStartCountsNoProgress)
     Frame();
     EXPECT_EQ(data.trackProgress, 0);
     EXPECT_EQ(data.currentRound, 1);
+}
+
+TEST_F(RaceLapsTest, TheLapAndStartBoundariesOfThePlayer)
+{
+    UseLongTrack();
+    const std::int32_t n = TrackSize();
+    ASSERT_GT(n - 20, 70);
+    data.roundCount = 5;
+    // The race's total progress before the frame.
+    constexpr std::int32_t kTotal = 500;
+    struct Case {
+        std::int32_t at, progress, round;
+        std::int32_t roundAfter, progressAfter, totalAfter;
+    };
+    const Case cases[] = {
+        // A lap needs all but 20 points of progress, at the start point.
+        {0, n - 21, 1, 1, n - 21, kTotal},
+        {0, n - 20, 1, 2, 0, n - 1},
+        {0, n - 20, 3, 4, 0, 3 * (n - 1)},
+        // Less than 70 at the start point on the first lap is standing
+        // behind the start line: the total starts again from 0.
+        {0, 69, 1, 1, 69, 0},
+        {0, 70, 1, 1, 70, kTotal},
+        {0, 69, 2, 2, 69, kTotal},
+        {1, 69, 1, 1, 69, kTotal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "point " << c.at << ", progress " << c.progress << ", round " << c.round);
+        data.currentRound = c.round;
+        data.trackProgress = kTotal;
+        level->race.playerNearestPoint = c.at;
+        level->race.playerProgress = c.progress;
+        Place(*player, c.at);
+        level->UpdateLaps();
+        EXPECT_EQ(data.currentRound, c.roundAfter);
+        EXPECT_EQ(level->race.playerProgress, c.progressAfter);
+        EXPECT_EQ(data.trackProgress, c.totalAfter);
+    }
+}
+
+TEST_F(RaceLapsTest, TheLapAndStartBoundariesOfAnOpponent)
+{
+    CountingCar* car = AddOpponent();
+    UseLongTrack();
+    const std::int32_t n = TrackSize();
+    ASSERT_GT(n - 50, 70);
+    data.roundCount = 5;
+    constexpr std::int32_t kTotal = 500;
+    struct Case {
+        std::int32_t at, progress, lap;
+        std::int32_t lapAfter, progressAfter, totalAfter;
+    };
+    const Case cases[] = {
+        // An opponent's lap needs all but 50 points, at the start point,
+        // wherever the finish line runs.
+        {0, n - 51, 1, 1, n - 51, kTotal}, {0, n - 50, 1, 2, 0, n - 1},
+        {0, n - 50, 3, 4, 0, 3 * (n - 1)}, {0, 69, 1, 1, 69, 0},
+        {0, 70, 1, 1, 70, kTotal},         {0, 69, 2, 2, 69, kTotal},
+        {1, 69, 1, 1, 69, kTotal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "point " << c.at << ", progress " << c.progress << ", lap " << c.lap);
+        CPLapRecord& record = data.GetLapRecord("0");
+        record.lapNumber = c.lap;
+        record.trackProgress = kTotal;
+        PlaceOpponent(*car, 0, c.at, c.progress);
+        level->UpdateLaps();
+        EXPECT_EQ(record.lapNumber, c.lapAfter);
+        EXPECT_EQ(level->race.opponentProgress[0], c.progressAfter);
+        EXPECT_EQ(record.trackProgress, c.totalAfter);
+        EXPECT_EQ(level->race.places, (std::array<std::int32_t, 3>{-1, -1, -1}));
+    }
+}
+
+TEST_F(RaceLapsTest, FinishersTakeTheFirstEmptyPlaceOnceThePlayerFirstThenByIndex)
+{
+    const std::vector<CountingCar*> cars{AddOpponent(), AddOpponent(), AddOpponent()};
+    level->InitRaceTrack();
+    const std::int32_t n = TrackSize();
+    const std::int32_t P = CPLevel::kPlayerPlace;
+    using Places = std::array<std::int32_t, 3>;
+    struct Case {
+        std::int32_t rounds;
+        Places before;
+        // Who completes a lap in the frame, and which lap it completes.
+        bool player;
+        std::vector<std::size_t> opponents;
+        std::int32_t lap;
+        Places after;
+    };
+    const Case cases[] = {
+        // Only a lap past the number of rounds finishes.
+        {2, {-1, -1, -1}, true, {0}, 1, {-1, -1, -1}},
+        {2, {-1, -1, -1}, false, {0}, 2, {0, -1, -1}},
+        {2, {-1, -1, -1}, true, {}, 2, {P, -1, -1}},
+        // In one frame the player goes first, then the opponents by index;
+        // a fourth finisher gets no place.
+        {1, {-1, -1, -1}, true, {0, 1, 2}, 1, {P, 0, 1}},
+        {1, {-1, -1, -1}, false, {1, 2}, 1, {1, 2, -1}},
+        // The first empty place, wherever it is.
+        {1, {-1, 2, -1}, false, {0, 1}, 1, {0, 2, 1}},
+        // A car that holds a place is not placed again.
+        {1, {1, -1, -1}, false, {1}, 2, {1, -1, -1}},
+        {1, {P, -1, -1}, true, {0}, 2, {P, 0, -1}},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(++number);
+        data.roundCount = c.rounds;
+        level->race.places = c.before;
+        // Cars that do not finish wait further on.
+        const std::int32_t away = 10;
+        data.currentRound = c.player ? c.lap : 1;
+        level->race.playerNearestPoint = c.player ? 0 : away;
+        level->race.playerProgress = c.player ? n - 1 : away;
+        Place(*player, c.player ? 0 : away);
+        for (std::size_t i = 0; i < cars.size(); ++i) {
+            const bool finishing = std::find(c.opponents.begin(), c.opponents.end(), i) != c.opponents.end();
+            data.GetLapRecord(i).lapNumber = finishing ? c.lap : 1;
+            PlaceOpponent(*cars[i], i, finishing ? 0 : away, finishing ? n - 1 : away);
+        }
+        level->UpdateLaps();
+        EXPECT_EQ(level->race.places, c.after);
+        EXPECT_EQ(data.currentRound, c.player ? c.lap + 1 : 1);
+        for (std::size_t i : c.opponents)
+            EXPECT_EQ(data.GetLapRecord(i).lapNumber, c.lap + 1) << i;
+    }
 }
 
 TEST_F(RaceLapsTest, WithoutTrackPointsNoLapIsEverCompleted)

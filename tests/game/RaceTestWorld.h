@@ -88,9 +88,9 @@ class RaceTest : public ::testing::Test {
 
     // The square's corners in the spline's file order (anticlockwise seen
     // from above); the cars drive it the other way round.
-    CPSpline* LoadSquarePath()
+    CPSpline* LoadSquarePath(float side = kSide)
     {
-        const Vector3 corners[4] = {{0, 0, 0}, {kSide, 0, 0}, {kSide, kSide, 0}, {0, kSide, 0}};
+        const Vector3 corners[4] = {{0, 0, 0}, {side, 0, 0}, {side, side, 0}, {0, side, 0}};
         std::string bytes;
         auto append = [&bytes](const void* p, std::size_t n) {
             bytes.append(static_cast<const char*>(p), n);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "CombatTestWorld.h"
 #include "game/FlameEffect.h"
@@ -8,6 +9,7 @@
 #include "game/Player.h"
 #include "game/WeaponKind.h"
 #include "platform/Math.h"
+#include "platform/Random.h"
 #include "support/MathExpect.h"
 
 namespace {
@@ -164,10 +166,41 @@ TEST_F(WeaponTest, ShotgunSpendsOneUnitOnSixPelletsAndSixCases)
     EXPECT_EQ(shots.GetActiveCount(), 6u);
     EXPECT_EQ(Effect("gilze").spawns.size(), 6u);
     EXPECT_FLOAT_EQ(car->weapons.ammunition[0], 2.0f);
-    // Each pellet is turned off the aim by at most 0.4 rad.
-    for (const CPShot* shot : shots.GetActiveShots()) {
-        const float angle = std::acos(-Normalize(shot->GetDirection()).y);
-        EXPECT_LE(angle, 0.4f + 1e-5f);
+}
+
+TEST_F(WeaponTest, SpreadGunsTurnEachShotOffTheAimByTheSeededAngle)
+{
+    AddWeapon("hmgun");
+    StayingKind("trasser12");
+    // A shot draws its tilt r and its side, then its cartridge case two
+    // fractions and the case's effect one more: the tilts r x limit come
+    // from every fifth draw. Seed 12345 runs 7584, 19164, 25795, 22125,
+    // 5828, 23405, ...; seed 8000 starts with 26163.
+    const struct {
+        const char* weapon;
+        std::int32_t pellets;
+        unsigned seed;
+        std::vector<double> tilts;
+    } cases[] = {
+        {"shotgun", 6, 12345u, {0.0925810, 0.2857143, 0.1826106, 0.1718314, 0.1247353, 0.1279946}},
+        {"hmgun", 1, 8000u, {0.0798456}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.weapon);
+        shots.ClearActive();
+        Fit(c.weapon, c.pellets, 2.0f, c.pellets, 1.0f, 3.0f);
+        car->weapons.fireCooldown = 0.0f;
+        platform::SeedRand(c.seed);
+        car->weapons.SetFirePressed(true);
+        car->UpdateWeapon({0.0f, -50.0f, 1.0f}, nullptr);
+        const std::vector<CPShot*> fired = shots.GetActiveShots();
+        ASSERT_EQ(fired.size(), c.tilts.size());
+        for (std::size_t i = 0; i < fired.size(); ++i) {
+            // The angle off straight ahead (-y).
+            const Vector3 d = fired[i]->GetDirection();
+            const double off = std::atan2(std::hypot(double(d.x), double(d.z)), -double(d.y));
+            EXPECT_NEAR(off, c.tilts[i], 1e-6) << i;
+        }
     }
 }
 
