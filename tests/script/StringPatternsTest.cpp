@@ -294,8 +294,11 @@ TEST_F(ScriptTest, RunawayPatternsStopTheStepWithAnError)
         script += std::string("CreateScriptObject('") + runaway.name + "', '', function(self) " +
                   runaway.body + " end)\n";
     ASSERT_TRUE(Run(script)) << log.Text();
-    kernel.StepTasks(0.01f);
-    kernel.StepTasks(0.01f);
+    // Each runaway charges more than a frame's budget, so the frame's
+    // budget spreads them over several frames.
+    for (int frame = 0; frame < 20 && kernel.GetTasks().size() > 1; ++frame)
+        kernel.StepTasks(0.01f);
+    ASSERT_EQ(kernel.GetTasks().size(), 1u) << log.Text();
     for (const auto& runaway : runaways) {
         const std::string stopped = std::string("Script object \"") + runaway.name + "\" stopped: ";
         const std::string text = log.Text();
@@ -304,8 +307,12 @@ TEST_F(ScriptTest, RunawayPatternsStopTheStepWithAnError)
         EXPECT_NE(text.substr(line, text.find('\n', line) - line).find(runaway.message), std::string::npos)
             << text;
     }
-    EXPECT_EQ(GlobalNumber("steps"), 2);
-    EXPECT_EQ(kernel.GetTasks().size(), 1u);
+    // The counter goes on stepping once a frame.
+    const double steps = GlobalNumber("steps");
+    EXPECT_GE(steps, 1);
+    kernel.StepTasks(0.01f);
+    kernel.StepTasks(0.01f);
+    EXPECT_EQ(GlobalNumber("steps"), steps + 2);
     // The same patterns, made harmless, still work in the state.
     ASSERT_TRUE(Run("got = table.concat({subject:find(('a?'):rep(10) .. ('a'):rep(10))}, ',')"))
         << log.Text();
