@@ -3,6 +3,7 @@
 // where its frames' time goes and how many draws a frame makes. Skips where
 // no window can be opened.
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -12,7 +13,6 @@
 #include "app/GameHost.h"
 #include "core/GameSettings.h"
 #include "platform/Dialog.h"
-#include "platform/HeadlessGraphicsDevice.h"
 #if RS_HAVE_WINDOW
 #include "platform/gl/GlGraphicsDevice.h"
 #endif
@@ -81,18 +81,19 @@ void BM_SampleRaceFrame1280x720(benchmark::State& state)
     for (int i = 0; i < 60; ++i)
         host->RunFrame();
     device.SetProfiling(true);
-    std::size_t draws = 0;
+    // A window has no recording device: the driver's own device counts
+    // the draws it accepts.
+    const std::uint64_t drawsBefore = device.GetDrawCount();
     const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
+    for (auto _ : state)
         host->RunFrame();
-        draws += host->GetHeadlessDevice()->GetLastFrameDraws().size();
-    }
+    const double draws = static_cast<double>(device.GetDrawCount() - drawsBefore);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double frames = static_cast<double>(state.iterations());
     const platform::GlGraphicsDevice::Cost& cost = device.GetCost();
     const double deviceSeconds = cost.drawSeconds + cost.finishSeconds + cost.presentSeconds;
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
-    state.counters["draws"] = static_cast<double>(draws) / frames;
+    state.counters["draws"] = draws / frames;
     state.counters["draw_ms"] = cost.drawSeconds * 1000.0 / frames;
     state.counters["finish_ms"] = cost.finishSeconds * 1000.0 / frames;
     state.counters["present_ms"] = cost.presentSeconds * 1000.0 / frames;
