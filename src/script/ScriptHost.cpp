@@ -9,6 +9,7 @@
 #include "script/CarBindings.h"
 #include "script/InterfaceBindings.h"
 #include "script/LuaScriptObject.h"
+#include "script/RequireScript.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptExit.h"
 #include "script/ScriptLibraries.h"
@@ -61,6 +62,7 @@ CPScriptHost::CPScriptHost() : m_state(luaL_newstate())
     lua_setglobal(m_state, "CreateScriptObject");
     lua_pushcfunction(m_state, StepOnCommands);
     lua_setglobal(m_state, "StepOnCommands");
+    requirescript::Install(m_state);
     lua_pushcfunction(m_state, bind::NearestInSights);
     lua_setglobal(m_state, "NearestInSights");
     lua_pushcfunction(m_state, bind::SetTimeText);

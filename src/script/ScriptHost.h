@@ -27,9 +27,13 @@ class CPLuaScriptObject;
 // true it is called only in the frames that find commands queued for the
 // object: one that only answers commands then costs nothing in a frame
 // without any. StepOnCommands(object, onCommands) changes that for an
-// object made so, from the next time the kernel comes to it. The host owns
-// the objects it made, the screens the scripts created and the trees they
-// loaded, and deletes them before it closes the state.
+// object made so, from the next time the kernel comes to it.
+// RequireScript(name) runs another file of Data\Scripts once and returns
+// what it returned (script/RequireScript.h): the package library's require
+// is not there, and this one reads through the game's file reader and
+// stays inside that folder. The host owns the objects it made, the screens
+// the scripts created and the trees they loaded, and deletes them before
+// it closes the state.
 class CPScriptHost {
   public:
     static constexpr const char* kStartScript = "Data\\Scripts\\main.lua";

@@ -1,0 +1,166 @@
+-- The heads-up display ("game_interface"): the lap, the race's time, the
+-- speed, the place and the race's messages. The race's clock runs here,
+-- in the display's frames, and the race ends here once its place has
+-- been read (see the display's object below).
+
+local game = RequireScript("game.lua")
+
+local floor, format, tonumber = math.floor, string.format, tonumber
+local GetDeltaTime, UpdateInterface, SetTimeText = GetDeltaTime, UpdateInterface, SetTimeText
+local GetCurrentRound, GetRoundsNumber = GetCurrentRound, GetRoundsNumber
+local GetPlayerSpeed, SetPlayersPanel = GetPlayerSpeed, SetPlayersPanel
+local SetNextCommand = SetNextCommand
+
+local screens = game.screens
+
+-- What the display's object reads and writes every frame is kept in
+-- locals rather than in the game's table, where each read is a lookup.
+-- The race has said "game_over"; it ends once its place is read.
+local raceOver = false
+-- The seconds the race has run.
+local raceTime = 0
+-- Whether the state is "race".
+local racing = false
+game.watchState(function(state)
+    racing = state == "race"
+end)
+
+-- A new race's clock starts at 0.
+function game.startRaceClock()
+    raceTime = 0
+    raceOver = false
+end
+
+-- The seconds the race has run, for the messages.
+function game.raceClock()
+    return raceTime
+end
+
+-- The race has said "game_over" (to the player's car): it ends in the
+-- display's next step, once the place has been read.
+function game.endRaceOncePlaced()
+    raceOver = true
+end
+
+-- Texts are laid out again only when they change.
+local shown = {}
+local function setText(screen, name, text)
+    if shown[name] ~= text then
+        shown[name] = text
+        SetText(screen, name, text)
+    end
+end
+
+-- What the display's texts were last made of, compared every frame: a
+-- text is made and set again only when these change.
+local shownLap, shownRounds, shownSpeed, shownPlace, shownMessage
+
+-- The message the display shows, and the seconds it has left.
+local message, messageTime = "", 0
+
+local function say(text)
+    message = text
+    messageTime = 3
+end
+game.say = say
+
+local ORDINALS = { "1st", "2nd", "3rd", "4th", "5th", "6th" }
+
+-- The game's ranking of the player and the first five opponents, last
+-- place first, filled anew every frame in the same table.
+local panel = {}
+
+local MESSAGES = {
+    ["finish!"] = "Finish!",
+    ["lost!"] = "Race lost",
+    ["posledniy_krug!"] = "Last lap",
+    ["krug_proiden!"] = "Lap done",
+    ["remont!"] = "Repaired",
+    ["uskorenie!"] = "Speed up",
+    ["zamedlenie!"] = "Slowed down",
+    ["sposobnost-1!"] = "Ability -1",
+    ["sposobnost+1!"] = "Ability +1",
+    ["uron_x2!"] = "Double damage",
+}
+
+local function onDisplayCommand(command, p1, p2, p3)
+    if command == "place" then
+        game.place = p1
+    elseif command == "show_message" then
+        say(MESSAGES[p1] or p1)
+    elseif command == "checkpoint" then
+        say(p1 == "timeout!" and "Time out" or "Checkpoint")
+        print("script: checkpoint " .. tostring(p1))
+    elseif command == "bonus_points" then
+        say(format("%s +%.1f", p2 or "time", tonumber(p3) or 0))
+    end
+end
+
+CreateScriptObject("game_interface", "", function(self)
+    while SetNextCommand(self) do
+        -- The race sends the bend arrows' direction every frame, which
+        -- this display does not show: its parameters are not read.
+        local command = GetCurrentCommand(self)
+        if command ~= "update_arrows" then
+            onDisplayCommand(command, GetCurrentParams(self))
+        end
+    end
+    -- The race sends the player's place and then "game_over" to "jeep" in
+    -- the same frame; the race ends once the place has been read here,
+    -- whichever of the two objects works through its commands first.
+    if raceOver then
+        raceOver = false
+        game.endRace()
+    end
+    local hud = screens.hud
+    if not racing or not hud then
+        return
+    end
+    local dt = GetDeltaTime()
+    raceTime = raceTime + dt
+    local rounds = GetRoundsNumber()
+    local lap = GetCurrentRound()
+    if rounds < lap then
+        lap = rounds
+    end
+    -- The texts' checks are written out here rather than called: most
+    -- frames change the time alone, which SetTimeText shows without making
+    -- a new string for it.
+    if shownLap ~= lap or shownRounds ~= rounds then
+        shownLap, shownRounds = lap, rounds
+        setText(hud, "lap", format("Lap %d/%d", lap, rounds))
+    end
+    SetTimeText(hud, "time", raceTime)
+    local speed = floor(GetPlayerSpeed() * 3.6)
+    if shownSpeed ~= speed then
+        shownSpeed = speed
+        setText(hud, "speed", format("%3d km/h", speed))
+    end
+    -- The player's place so far, until the race names one. The player is
+    -- in the panel once, and mostly near the front of the race, where the
+    -- search starts.
+    local place = game.place
+    if not place then
+        place = ""
+        if SetPlayersPanel(panel) then
+            local count = #panel
+            for i = count, 1, -1 do
+                if panel[i] == "10" then
+                    place = ORDINALS[count - i + 1] or ""
+                    break
+                end
+            end
+        end
+    end
+    if shownPlace ~= place then
+        shownPlace = place
+        setText(hud, "place", place)
+    end
+    messageTime = messageTime - dt
+    local text = messageTime > 0 and message or ""
+    if shownMessage ~= text then
+        shownMessage = text
+        setText(hud, "message", text)
+    end
+    UpdateInterface(hud)
+end)

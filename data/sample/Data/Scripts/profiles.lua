@@ -1,0 +1,107 @@
+-- The profiles screen ("profile"): the six save slots, a new profile, a
+-- profile loaded from its slot or its slot deleted; and the profile made
+-- for whoever starts a race or opens the shop without choosing one.
+
+local game = RequireScript("game.lua")
+
+local format, tonumber = string.format, tonumber
+local SetNextCommand, UpdateInterface = SetNextCommand, UpdateInterface
+
+local screens = game.screens
+
+local DEFAULT_PROFILE = "Sample"
+-- What a new profile starts with, to spend in the shop.
+local START_MONEY = 1500
+
+-- A profile for whoever starts a race without choosing one.
+function game.ensureProfile()
+    if GetProfileName() ~= "" then
+        return
+    end
+    SetProfileName(DEFAULT_PROFILE)
+    game.setMoney(START_MONEY)
+end
+
+local profiles = { chosen = 1 }
+
+local function refreshProfiles()
+    local screen = screens.profile
+    local _, names = GetSaves()
+    profiles.names = names
+    for slot = 1, 6 do
+        local name = names[slot]
+        SetText(screen, "slot" .. slot .. "_text", name ~= "" and (slot .. " " .. name) or (slot .. " free"))
+    end
+    SetText(screen, "chosen", "Slot " .. profiles.chosen)
+end
+
+local function saveName(slot)
+    return format("save%d.sav", slot - 1)
+end
+
+local function newProfile()
+    local name = "Driver" .. profiles.chosen
+    SetProfileName(name)
+    SetPlayerName(name)
+    InitPlayer()
+    game.setMoney(START_MONEY)
+    SetNumRacesPassed(0)
+    game.circuit = 1
+    -- The first free slot takes it.
+    SaveGame()
+    print(format("script: new profile %s, money %d", name, START_MONEY))
+end
+
+local function loadProfile()
+    local name = profiles.names and profiles.names[profiles.chosen] or ""
+    if name == "" then
+        return
+    end
+    LoadGame(saveName(profiles.chosen))
+    InitPlayer()
+    game.setMoney(GetPoints())
+    game.circuit = 1
+    print(format("script: profile %s loaded, money %d, races %d", GetProfileName(), GetPoints(),
+        GetNumRacesPassed()))
+end
+
+local function deleteProfile()
+    DeleteSave(saveName(profiles.chosen))
+    print("script: slot " .. profiles.chosen .. " deleted")
+end
+
+function game.openProfiles()
+    game.setState("profile")
+    screens.profile = screens.profile or CreateInterface("profile", 0)
+    refreshProfiles()
+    game.show("profile")
+end
+
+local function onProfileCommand(command, p1)
+    if command ~= "button" or game.state ~= "profile" then
+        return
+    end
+    local slot = tonumber(string.match(p1 or "", "^slot(%d)$"))
+    if slot then
+        profiles.chosen = slot
+    elseif p1 == "new" then
+        newProfile()
+    elseif p1 == "load" then
+        loadProfile()
+    elseif p1 == "delete" then
+        deleteProfile()
+    elseif p1 == "back" then
+        game.backToMenu()
+        return
+    end
+    refreshProfiles()
+end
+
+game.screenObject("profile", "menu", "profile", function(self)
+    while SetNextCommand(self) do
+        onProfileCommand(GetCurrentCommand(self), GetCurrentParams(self))
+    end
+    if game.state == "profile" and screens.profile then
+        UpdateInterface(screens.profile)
+    end
+end)
