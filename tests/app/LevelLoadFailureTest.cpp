@@ -3,13 +3,10 @@
 // naming the level, the file and the fault, and a failure status; in a
 // window (a run that plays until a quit) the menu says so and stays, and
 // the next Start that finds the level whole races it.
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +18,7 @@
 #include "platform/HeadlessInputDevice.h"
 #include "support/SampleHost.h"
 #include "support/ScratchFolder.h"
+#include "support/RunProgram.h"
 #include "support/ToolPath.h"
 
 namespace {
@@ -58,18 +56,12 @@ struct Outcome {
 // The game host as the player runs it on the one race's input.
 Outcome RunHost(const ScratchFolder& data)
 {
-    Outcome outcome;
     const std::string errors = data.Path("stderr.txt");
-    const std::string command = "\"" + ToolPath("_exRoadSprint") + "\" --data \"" + data.GetPath() +
-                                "\" --autopilot --input \"" + kRaceInput + "\" 2>\"" + errors + "\"";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return outcome;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        outcome.out += buffer;
-    const int status = ::pclose(pipe);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const ProgramRun run = RunProgram("\"" + ToolPath("_exRoadSprint") + "\" --data \"" + data.GetPath() +
+                                      "\" --autopilot --input \"" + kRaceInput + "\" 2>\"" + errors + "\"");
+    Outcome outcome;
+    outcome.status = run.status;
+    outcome.out = run.output;
     outcome.errors = data.Read("stderr.txt");
     return outcome;
 }

@@ -2,16 +2,14 @@
 // runs the game: a finalizer that never ends (in a step or when the game
 // closes), many objects that each stay under their own budget, and
 // os.exit with a status.
-#include <cstdio>
 #include <memory>
 #include <string>
-
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
 #include "support/ScratchFolder.h"
+#include "support/RunProgram.h"
 #include "support/ToolPath.h"
 
 #include "app/GameHost.h"
@@ -30,17 +28,11 @@ struct Outcome {
 // it hang; stderr is dropped.
 Outcome RunGame(const ScratchFolder& data, const std::string& arguments)
 {
+    const ProgramRun run = RunProgram("timeout 60 \"" + ToolPath("_exRoadSprint") + "\" --data \"" +
+                                      data.GetPath() + "\" " + arguments + " 2>/dev/null");
     Outcome outcome;
-    const std::string command = "timeout 60 \"" + ToolPath("_exRoadSprint") + "\" --data \"" +
-                                data.GetPath() + "\" " + arguments + " 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return outcome;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        outcome.output += buffer;
-    const int status = ::pclose(pipe);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.status = run.status;
+    outcome.output = run.output;
     return outcome;
 }
 

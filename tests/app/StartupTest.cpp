@@ -4,16 +4,14 @@
 // with a failure status instead of playing empty frames. A start script
 // that misbehaves in its frames (an endless loop, calls of libraries it
 // does not get) leaves the game running, and the frame limit ends the run.
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include "support/ScratchFolder.h"
+#include "support/RunProgram.h"
 #include "support/ToolPath.h"
 
 #include "app/GameHost.h"
@@ -34,17 +32,11 @@ struct Outcome {
 // Runs the game host on the data folder; stdout is dropped.
 Outcome RunHost(const std::string& dataRoot, const std::string& arguments = "--frames 30")
 {
+    const ProgramRun run = RunProgram("\"" + ToolPath("_exRoadSprint") + "\" --data \"" + dataRoot + "\" " +
+                                      arguments + " 2>&1 >/dev/null");
     Outcome outcome;
-    const std::string command =
-        "\"" + ToolPath("_exRoadSprint") + "\" --data \"" + dataRoot + "\" " + arguments + " 2>&1 >/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return outcome;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        outcome.errors += buffer;
-    const int status = ::pclose(pipe);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.status = run.status;
+    outcome.errors = run.output;
     return outcome;
 }
 
