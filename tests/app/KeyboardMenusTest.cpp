@@ -24,6 +24,7 @@ namespace {
 constexpr int kUp = 0xC8;
 constexpr int kDown = 0xD0;
 constexpr int kLeft = 0xCB;
+constexpr int kRight = 0xCD;
 constexpr int kReturn = 0x1C;
 constexpr int kSpace = 0x39;
 constexpr int kEscape = 0x01;
@@ -182,4 +183,28 @@ TEST_F(KeyboardMenus, EveryMenuFromTheProfileToTheRace)
     const std::string saves = SavesText(data.Path("Data/Saves"));
     EXPECT_NE(saves.find("ACE7"), std::string::npos) << "the typed name is not saved";
     EXPECT_NE(saves.find("BO"), std::string::npos) << "the typed name is not saved";
+}
+
+TEST_F(KeyboardMenus, TheResultsByKeys)
+{
+    ASSERT_TRUE(Frames(5));
+    Tap(kDown);
+    Tap(kReturn);
+    ASSERT_NE(host->GetLevel(), nullptr) << "Return on Start did not start the race";
+    int frames = 0;
+    while (!ActiveButton("continue") && frames < GameHost::kRaceFrames) {
+        ASSERT_TRUE(Frames(1));
+        ++frames;
+    }
+    ASSERT_NE(ActiveButton("continue"), nullptr) << "the race never showed its results";
+    EXPECT_FALSE(Chosen("continue")) << "the results came up with a button chosen";
+    // Right steps from Continue to Menu, which Return presses.
+    Tap(kRight);
+    EXPECT_TRUE(Chosen("continue"));
+    Tap(kRight);
+    EXPECT_TRUE(Chosen("menu"));
+    Tap(kReturn);
+    EXPECT_EQ(host->GetLevel(), nullptr) << "Menu on the results did not leave the race";
+    EXPECT_NE(ActiveButton("start"), nullptr) << "Menu on the results did not lead to the main menu";
+    EXPECT_FALSE(host->IsQuitAsked());
 }
