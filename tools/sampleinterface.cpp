@@ -171,8 +171,8 @@ std::string MainMenu()
     return t + Cursor();
 }
 
-// The six save slots on the left, what to do with the chosen one on the
-// right.
+// The six save slots on the left, what to do with the chosen one and the
+// name of a new one on the right.
 std::string Profiles()
 {
     std::string t = "// Profiles: the six save slots; new, load, delete\n" + Header("profile");
@@ -191,6 +191,10 @@ std::string Profiles()
              Text(std::string(buttons[i][0]) + "_text", 586, y + 16, buttons[i][1], "center");
     }
     t += Text("chosen", 540, 470, "profile_chosen", "center");
+    // The name a new profile takes, typed in; left empty, the profile
+    // gets a name of its slot.
+    t += Text("name_label", 540, 510, "profile_name_label", "center");
+    t += "textedit\nname 612,510,main,12,center\n";
     return t + Cursor();
 }
 

@@ -12,7 +12,8 @@
 -- would cost.
 --   menu.lua      refreshMenu, backToMenu, setMenuMessage, clearMenuMessage,
 --                 exitGame
---   profiles.lua  ensureProfile, openProfiles
+--   profiles.lua  ensureProfile, openProfiles, typeProfileName,
+--                 profileNameLength
 --   shop.lua      openShop
 --   hud.lua       say, startRaceClock, raceClock, endRaceOncePlaced
 --   bonuses.lua   placeBonuses, restockOnNewLap, drawLyingBonuses

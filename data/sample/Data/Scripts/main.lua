@@ -16,6 +16,7 @@
 --                     keys of the actions other than driving
 --   "results"         the results screen's buttons
 --   "keys"            the keys pressed ("key_down": scan code, action)
+--                     and the buttons chosen ("mouse_button_over", "out")
 --   "enemies"         the mission's enemies that die ("enemy_death")
 --   "rivalN"          the opponent's car of grid slot N: its start, its
 --                     end and what hits it
@@ -33,7 +34,7 @@
 --                 the action keys ("enemies", "jeep", "rivalN", "wear", "main")
 --   race.lua      a race's start and end
 --   results.lua   the results screen ("results")
---   keys.lua      Escape in the menus and the race ("keys")
+--   keys.lua      the menus by keyboard, Escape in the race ("keys")
 -- Each file makes its script objects as it runs, and the kernel steps the
 -- objects every frame in the order they were made: which object hears its
 -- commands first in a frame decides, for one, what the player's guns aim

@@ -1,6 +1,7 @@
--- The profiles screen ("profile"): the six save slots, a new profile, a
--- profile loaded from its slot or its slot deleted; and the profile made
--- for whoever starts a race or opens the shop without choosing one.
+-- The profiles screen ("profile"): the six save slots, a new profile with
+-- the name written in (keys.lua writes it), a profile loaded from its slot
+-- or its slot deleted; and the profile made for whoever starts a race or
+-- opens the shop without choosing one.
 
 local game = RequireScript("game.lua")
 
@@ -39,8 +40,29 @@ local function saveName(slot)
     return format("save%d.sav", slot - 1)
 end
 
+-- The edit box a new profile's name is written in.
+local NAME_BOX = "name"
+
+function game.typeProfileName(character)
+    if screens.profile then
+        EditBoxProcessKey(screens.profile, NAME_BOX, character)
+    end
+end
+
+function game.profileNameLength()
+    return screens.profile and EditBoxTextLength(screens.profile, NAME_BOX) or 0
+end
+
+-- The name written, without the blanks around it; a profile whose name is
+-- left empty is named after its slot.
+local function typedName()
+    local typed = string.match(GetEditBoxText(screens.profile, NAME_BOX) or "", "^%s*(.-)%s*$")
+    return typed ~= "" and typed or "Driver" .. profiles.chosen
+end
+
 local function newProfile()
-    local name = "Driver" .. profiles.chosen
+    local name = typedName()
+    SetEditBoxText(screens.profile, NAME_BOX, "")
     SetProfileName(name)
     SetPlayerName(name)
     InitPlayer()
