@@ -1,7 +1,8 @@
 -- The keys of the menus ("keys"): Escape (the "menu" action of
--- Actions.cfg) leaves the race or its results for the main menu, the
--- profiles and the shop for the main menu too, and the main menu for the
--- desktop. The keys that drive and fire are combat.lua's ("main").
+-- Actions.cfg) holds the race and lets it go on again (pause.lua), leaves
+-- the race's results for the main menu, the profiles and the shop for the
+-- main menu too, and the main menu for the desktop. The keys that drive
+-- and fire are combat.lua's ("main").
 
 local game = RequireScript("game.lua")
 
@@ -13,7 +14,9 @@ local function onKeyCommand(command, code, action)
     end
     if game.state == "menu" then
         game.exitGame()
-    elseif game.state == "race" or game.state == "results" then
+    elseif game.state == "race" then
+        game.pauseKey()
+    elseif game.state == "results" then
         game.quitRace()
     else
         game.backToMenu()
