@@ -1,7 +1,8 @@
 // Generates the sample interface: the main menu, profile, shop, heads-up
-// display and results screens (.int), the picture they cut their windows from, and the
-// font: a glyph picture drawn from a 5 x 7 dot table and the font file that
-// tells where each glyph lies. The same bytes on every run.
+// display, results and pause screens (.int), the picture they cut their
+// windows from, and the font: a glyph picture drawn from a 5 x 7 dot table
+// and the font file that tells where each glyph lies. The same bytes on
+// every run.
 //   sampleinterface TEXTURE_FOLDER INTERFACE_FOLDER
 #include <clocale>
 #include <cstdint>
@@ -253,6 +254,36 @@ std::string Results()
     return t + Cursor();
 }
 
+// The race held: go on, the options, or leave the race (which asks first,
+// on the screen below).
+std::string Pause()
+{
+    std::string t =
+        "// Pause: the race held; resume it, the options, or quit to the menu\n" + Header("pause");
+    t += "window\npanel 312,214,400,300,1,1,126,126,true,center\n";
+    t += Text("title", 412, 240, "pause_title", "center");
+    const char* buttons[][2] = {
+        {"resume", "pause_resume"}, {"options", "pause_options"}, {"quit", "pause_quit"}};
+    for (int i = 0; i < 3; ++i) {
+        const int y = 300 + 60 * i;
+        t += Button(buttons[i][0], 384, y) +
+             Text(std::string(buttons[i][0]) + "_text", 430, y + 16, buttons[i][1], "center");
+    }
+    return t + Cursor();
+}
+
+// Whether the race is really to be left.
+std::string PauseQuit()
+{
+    std::string t =
+        "// Quit the race? Yes leaves it for the menu, No goes back to the pause\n" + Header("pause");
+    t += "window\npanel 312,264,400,240,1,1,126,126,true,center\n";
+    t += Text("title", 412, 290, "pause_question", "center");
+    t += Button("yes", 384, 330) + Text("yes_text", 430, 346, "pause_yes", "center");
+    t += Button("no", 384, 390) + Text("no_text", 430, 406, "pause_no", "center");
+    return t + Cursor();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -271,6 +302,8 @@ int main(int argc, char** argv)
                     sample::WriteFile(screens / "hud1024.int", HeadsUp()) &&
                     sample::WriteFile(screens / "results1024.int", Results()) &&
                     sample::WriteFile(screens / "profile1024.int", Profiles()) &&
-                    sample::WriteFile(screens / "shop1024.int", Shop());
+                    sample::WriteFile(screens / "shop1024.int", Shop()) &&
+                    sample::WriteFile(screens / "pause1024.int", Pause()) &&
+                    sample::WriteFile(screens / "pausequit1024.int", PauseQuit());
     return ok ? 0 : 1;
 }

@@ -30,6 +30,7 @@
 #include "platform/InputDevice.h"
 #include "platform/Random.h"
 #include "platform/SoundDevice.h"
+#include "script/GlobalTimer.h"
 #include "script/ScriptHost.h"
 
 namespace {
@@ -198,7 +199,7 @@ int GameHost::Run()
         if (m_options.autopilot)
             m_autopilot.Drive(GetCurrentLevel());
         RunFrame();
-        m_watch.Update(GetCurrentLevel(), m_frameTime);
+        m_watch.Update(GetCurrentLevel(), GameTimeOfFrame());
         ++frame;
         if (m_options.progress && m_watch.IsWatching() && frame % kProgressEvery == 0) {
             std::fprintf(m_options.progress, "\r%-48s", m_watch.FormatProgress().c_str());
@@ -235,7 +236,7 @@ void GameHost::RunFrame()
     // 2. Tasks, by ascending priority (core/TaskPriorities.h): AI, physics
     //    and videos, race progress (which walks the level into the render
     //    list), then everything else; the frame time is set first.
-    m_kernel->StepTasks(m_frameTime);
+    m_kernel->StepTasks(GameTimeOfFrame());
     //    Scripts that end every one of their objects end the game (the
     //    menu's Exit).
     const bool scriptsRun = AnyScriptRuns(*m_kernel);
@@ -251,11 +252,19 @@ void GameHost::RunFrame()
     // 3. Render: the scene completed, the sky, lights, passes and overlays
     //    drawn, and 4. presented.
     PrepareScene();
-    m_render->RenderFrame(m_frameTime);
+    m_render->RenderFrame(GameTimeOfFrame());
     // 5. Deferred deletes: objects the tasks and scripts let go of (a level
     //    among them), once no step runs and the frame's batches are drawn.
     DeleteQueuedObjects();
     m_clock += static_cast<double>(m_frameTime) * 1000.0;
+}
+
+float GameHost::GameTimeOfFrame() const
+{
+    // The scripts' pause holds the game's time: the frame is still drawn and
+    // still hears the keys and the mouse, but nothing in the game moves.
+    const CPGlobalTimer* timer = GetGlobalTimer();
+    return timer && timer->HoldsTime() ? 0.0f : m_frameTime;
 }
 
 void GameHost::TakeLevelFailure()
@@ -286,7 +295,7 @@ void GameHost::PrepareScene()
     if (!level || (!level->GetBranchRoot() && !level->GetQuadTreeRoot()))
         m_render->CollectStaticMeshes();
     // The frame's particles move and join the scene.
-    m_services->EffectManager().StepEffects(m_frameTime);
+    m_services->EffectManager().StepEffects(GameTimeOfFrame());
 }
 
 void GameHost::DispatchInput() { m_inputDispatch.Dispatch(*m_devices.input, *m_inputManager); }

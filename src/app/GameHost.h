@@ -177,6 +177,9 @@ class GameHost {
     void PrepareScene();
     // Takes a level load the scripts reported as failed; ends a headless run.
     void TakeLevelFailure();
+    // The seconds of game time the frame moves the game by: the frame's
+    // time, or none while the scripts hold the global timer.
+    float GameTimeOfFrame() const;
 
     Options m_options;
     // Before anything reads a file or logs a line, and given back last.

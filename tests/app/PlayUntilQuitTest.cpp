@@ -1,6 +1,7 @@
 // A player's run of the sample game: it goes on until the player quits
 // (the menu's EXIT, Escape on the menu, closing the window), the results
-// wait for CONTINUE, and a click or key made between two frames counts.
+// wait for CONTINUE, Escape in a race holds it on a pause, and a click or
+// key made between two frames counts.
 #include <memory>
 #include <string>
 
@@ -8,7 +9,14 @@
 
 #include "support/SampleHost.h"
 
+#include <lua.hpp>
+
+#include "Sound/NSound.h"
+#include "Sound/PMusic.h"
 #include "app/GameHost.h"
+#include "core/Singletons.h"
+#include "game/GameData.h"
+#include "script/ScriptHost.h"
 #include "game/Level.h"
 #include "interface/Button.h"
 #include "interface/Interface.h"
@@ -25,6 +33,11 @@ constexpr float kStartX = 320, kStartY = 180;
 constexpr float kProfileX = 320, kProfileY = 240;
 constexpr float kExitX = 320, kExitY = 360;
 constexpr float kContinueX = 186, kContinueY = 450;
+// The pause's RESUME and QUIT TO MENU, and the question's YES and NO.
+constexpr float kResumeX = 320, kResumeY = 180;
+constexpr float kQuitX = 320, kQuitY = 300;
+constexpr float kYesX = 320, kYesY = 210;
+constexpr float kNoX = 320, kNoY = 270;
 
 // The active screen that has a button of that name, if any.
 const CPInterface* ActiveScreenWith(const std::string& button)
@@ -72,6 +85,18 @@ class PlayUntilQuit : public SampleHostTest {
         ASSERT_NE(host->GetLevel(), nullptr) << "a click between two frames did not start the race";
     }
 
+    // A number a line of the game's scripts gives back.
+    double ScriptNumber(const char* chunk)
+    {
+        lua_State* L = host->GetScriptHost().GetState();
+        const int top = lua_gettop(L);
+        double value = -1.0;
+        if (luaL_dostring(L, chunk) == 0 && lua_isnumber(L, -1))
+            value = lua_tonumber(L, -1);
+        lua_settop(L, top);
+        return value;
+    }
+
     platform::HeadlessInputDevice* input = nullptr;
 };
 
@@ -104,16 +129,115 @@ TEST_F(PlayUntilQuit, TheResultsWaitForContinueLongAfterTheFinish)
     EXPECT_TRUE(Frames(60)) << "the next race does not end the run either";
 }
 
-TEST_F(PlayUntilQuit, EscapeInTheRaceGoesBackToTheMenu)
+// What a held race must keep still: its clock (the scripts' and the
+// game's), where the player's car and a rival stand, and every sound.
+struct RaceMoment {
+    double clock = 0.0;
+    float gameTimer = 0.0f;
+    Vector3 player;
+    Vector3 rival;
+    int soundsPlaying = 0;
+    bool musicPlaying = false;
+};
+
+bool SamePlace(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+TEST_F(PlayUntilQuit, EscapeHoldsTheRaceUntilResume)
+{
+    StartRace();
+    ASSERT_TRUE(Frames(240));
+    CPLevel* level = host->GetLevel();
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(level->GetPlayer(), nullptr);
+    ASSERT_FALSE(level->GetOpponents().empty());
+    const auto moment = [&] {
+        RaceMoment now;
+        now.clock = ScriptNumber("return RequireScript('game.lua').raceClock()");
+        now.gameTimer = GetGameData()->levelTimer;
+        now.player = level->GetPlayer()->GetPosition();
+        now.rival = level->GetOpponents().front()->GetPosition();
+        for (const CNSound* sound : CNSound::GetSoundList())
+            now.soundsPlaying += sound->IsPlaying() ? 1 : 0;
+        now.musicPlaying = GetMusicPlayer()->IsPlaying();
+        return now;
+    };
+    const RaceMoment racing = moment();
+    ASSERT_GT(racing.clock, 3.9);
+    ASSERT_GT(racing.soundsPlaying, 0) << "the player's engine sounds in the race";
+    ASSERT_TRUE(racing.musicPlaying);
+
+    TapKey(kEscape);
+    ASSERT_TRUE(Frames(2));
+    ASSERT_NE(ActiveScreenWith("resume"), nullptr) << "Escape did not show the pause";
+    EXPECT_EQ(host->GetLevel(), level) << "Escape left the race";
+    // No options screen is in the game yet: its button is not offered.
+    for (const CPButton* button : ActiveScreenWith("resume")->GetButtons())
+        EXPECT_EQ(button->IsVisible(), button->GetName() != "options") << button->GetName();
+    const RaceMoment held = moment();
+    ASSERT_TRUE(Frames(3 * 60));
+    const RaceMoment later = moment();
+    EXPECT_EQ(later.clock, held.clock) << "the race's clock ran in the pause";
+    EXPECT_EQ(later.gameTimer, held.gameTimer);
+    EXPECT_TRUE(SamePlace(later.player, held.player)) << "the player's car moved in the pause";
+    EXPECT_TRUE(SamePlace(later.rival, held.rival)) << "a rival moved in the pause";
+    EXPECT_EQ(later.soundsPlaying, 0) << "sounds play in the pause";
+    EXPECT_FALSE(later.musicPlaying);
+
+    // Resume, and a second later the race has gone on by that second.
+    Click(kResumeX, kResumeY);
+    ASSERT_TRUE(Frames(60));
+    EXPECT_EQ(ActiveScreenWith("resume"), nullptr);
+    const RaceMoment resumed = moment();
+    EXPECT_NEAR(resumed.clock - held.clock, 1.0, 0.05);
+    EXPECT_GT(resumed.gameTimer, held.gameTimer);
+    EXPECT_FALSE(SamePlace(resumed.player, held.player)) << "the player's car did not go on";
+    EXPECT_FALSE(SamePlace(resumed.rival, held.rival)) << "the rival did not go on";
+    EXPECT_GT(resumed.soundsPlaying, 0) << "the engine was not heard again";
+    EXPECT_TRUE(resumed.musicPlaying);
+
+    // Escape twice: held, and going on again.
+    TapKey(kEscape);
+    ASSERT_TRUE(Frames(2));
+    ASSERT_NE(ActiveScreenWith("resume"), nullptr);
+    TapKey(kEscape);
+    ASSERT_TRUE(Frames(60));
+    EXPECT_EQ(ActiveScreenWith("resume"), nullptr) << "a second Escape did not end the pause";
+    EXPECT_GT(moment().clock, resumed.clock + 0.9);
+}
+
+TEST_F(PlayUntilQuit, QuitFromThePauseAsksFirst)
 {
     StartRace();
     ASSERT_TRUE(Frames(120));
     TapKey(kEscape);
     ASSERT_TRUE(Frames(2));
-    EXPECT_EQ(host->GetLevel(), nullptr) << "Escape did not leave the race";
+    ASSERT_NE(ActiveScreenWith("quit"), nullptr);
+
+    // No keeps the race held.
+    Click(kQuitX, kQuitY);
+    ASSERT_TRUE(Frames(2));
+    ASSERT_NE(ActiveScreenWith("yes"), nullptr) << "Quit did not ask first";
+    EXPECT_EQ(ActiveScreenWith("resume"), nullptr);
+    Click(kNoX, kNoY);
+    ASSERT_TRUE(Frames(2));
+    EXPECT_EQ(ActiveScreenWith("yes"), nullptr);
+    ASSERT_NE(ActiveScreenWith("resume"), nullptr) << "No did not go back to the pause";
+    ASSERT_NE(host->GetLevel(), nullptr);
+
+    // Yes leaves the race for the menu, whose time runs again: the next
+    // race is not held.
+    Click(kQuitX, kQuitY);
+    ASSERT_TRUE(Frames(2));
+    Click(kYesX, kYesY);
+    ASSERT_TRUE(Frames(2));
+    EXPECT_EQ(host->GetLevel(), nullptr) << "Yes did not leave the race";
     EXPECT_NE(ActiveScreenWith("start"), nullptr);
+    EXPECT_EQ(ActiveScreenWith("resume"), nullptr);
     EXPECT_FALSE(host->IsQuitAsked());
-    EXPECT_TRUE(Frames(60));
+    StartRace();
+    const double start = ScriptNumber("return RequireScript('game.lua').raceClock()");
+    ASSERT_TRUE(Frames(60));
+    EXPECT_NEAR(ScriptNumber("return RequireScript('game.lua').raceClock()") - start, 1.0, 0.05);
 }
 
 TEST_F(PlayUntilQuit, EscapeOnTheProfilesGoesBackToTheMenu)

@@ -17,8 +17,11 @@
 namespace {
 
 constexpr int kEscape = 0x01;
-// START of the main menu on the 640 x 480 screen.
+// On the 640 x 480 screen: START of the main menu, QUIT TO MENU of the
+// race's pause and YES of its question.
 constexpr float kStartX = 320, kStartY = 180;
+constexpr float kQuitX = 320, kQuitY = 300;
+constexpr float kYesX = 320, kYesY = 210;
 
 class SkyAfterRace : public SampleHostTest {
   protected:
@@ -34,21 +37,26 @@ class SkyAfterRace : public SampleHostTest {
 
     std::uint32_t ClearColour() const { return device->GetLastClear().color; }
 
+    void Click(float x, float y)
+    {
+        input->MoveMouseTo(x, y);
+        input->SetButton(0, true);
+        input->SetButton(0, false);
+    }
+
     platform::HeadlessInputDevice* input = nullptr;
     platform::HeadlessGraphicsDevice* device = nullptr;
 };
 
 } // namespace
 
-TEST_F(SkyAfterRace, EscapeLeavesTheMenuOnItsOwnBackgroundWithoutTheSky)
+TEST_F(SkyAfterRace, LeavingTheRaceLeavesTheMenuOnItsOwnBackgroundWithoutTheSky)
 {
     ASSERT_NE(device, nullptr);
     ASSERT_TRUE(Frames(5));
     const std::uint32_t menuClear = ClearColour();
 
-    input->MoveMouseTo(kStartX, kStartY);
-    input->SetButton(0, true);
-    input->SetButton(0, false);
+    Click(kStartX, kStartY);
     ASSERT_TRUE(Frames(60));
     ASSERT_NE(host->GetLevel(), nullptr) << "the race did not start";
     ASSERT_NE(GetRender()->GetSky(), nullptr) << "the sample level has no sky to lose";
@@ -56,10 +64,15 @@ TEST_F(SkyAfterRace, EscapeLeavesTheMenuOnItsOwnBackgroundWithoutTheSky)
     // below is the sky's leaving, not chance.
     ASSERT_NE(ClearColour(), menuClear);
 
+    // Escape holds the race; its Quit to menu asks, and Yes leaves.
     input->SetKey(kEscape, true);
     input->SetKey(kEscape, false);
+    ASSERT_TRUE(Frames(2));
+    Click(kQuitX, kQuitY);
+    ASSERT_TRUE(Frames(2));
+    Click(kYesX, kYesY);
     ASSERT_TRUE(Frames(3));
-    ASSERT_EQ(host->GetLevel(), nullptr) << "Escape did not leave the race";
+    ASSERT_EQ(host->GetLevel(), nullptr) << "the pause's Quit did not leave the race";
     EXPECT_EQ(GetRender()->GetSky(), nullptr) << "the sky outlived its level";
     EXPECT_EQ(ClearColour(), menuClear) << "the menu is cleared to the race's fog";
 }

@@ -19,17 +19,22 @@ int Listed(const CPKernel& kernel, const CPTask* task)
 
 } // namespace
 
+// A stopped timer holds the game's time (the frames pass with none) until
+// it is started again; one never started holds nothing.
 TEST_F(ScriptTest, GlobalTimerRunsOnceAndStoppingItClearsTheFrameTime)
 {
     CPGlobalTimer& timer = engine.services->GlobalTimer();
+    EXPECT_FALSE(timer.HoldsTime());
     ASSERT_TRUE(Run("StartGlobalTimer(); StartGlobalTimer()")) << log.Text();
     EXPECT_TRUE(timer.IsRunning());
+    EXPECT_FALSE(timer.HoldsTime());
     EXPECT_EQ(Listed(kernel, &timer), 1);
 
     SetFrameTime(0.04f);
     ASSERT_TRUE(Run("StopGlobalTimer(); dt = GetDeltaTime()"));
     EXPECT_FALSE(timer.IsRunning());
     EXPECT_TRUE(timer.IsKilled());
+    EXPECT_TRUE(timer.HoldsTime());
     EXPECT_EQ(GlobalNumber("dt"), 0.0);
     kernel.StepTasks(0.02f);
     EXPECT_EQ(Listed(kernel, &timer), 0);
@@ -37,7 +42,9 @@ TEST_F(ScriptTest, GlobalTimerRunsOnceAndStoppingItClearsTheFrameTime)
     // It starts again after a stop, and a stop without a start is harmless.
     ASSERT_TRUE(Run("StartGlobalTimer()"));
     EXPECT_EQ(Listed(kernel, &timer), 1);
+    EXPECT_FALSE(timer.HoldsTime());
     ASSERT_TRUE(Run("StopGlobalTimer(); StopGlobalTimer(); ClearGlobalTimer()"));
+    EXPECT_TRUE(timer.HoldsTime());
     {
         ServiceOverride<GetKernel, SetKernel> noKernel(nullptr);
         ASSERT_TRUE(Run("StartGlobalTimer()")); // no kernel: nothing to add to

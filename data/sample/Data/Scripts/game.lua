@@ -20,6 +20,8 @@
 --   combat.lua    startCombat, holdFire, leaveCar
 --   race.lua      startRace, endRace, leaveRace, quitRace
 --   results.lua   showResults
+--   pause.lua     pauseRace, resumeRace, isPaused, pauseKey; it calls
+--                 openOptions(back) and closeOptions where they exist
 
 local floor, format, pairs = math.floor, string.format, pairs
 
@@ -31,7 +33,8 @@ local game = {
     money = 0,
     shots = 0,      -- times the player pulled the trigger this race
     -- The interface screens by name ("menu", "profile", "shop", "hud",
-    -- "results"), each made the first time it is needed.
+    -- "results", "pause", "pausequit"), each made the first time it is
+    -- needed.
     screens = {},
 }
 

@@ -1,11 +1,11 @@
 -- The keys of the menus ("keys"). Escape (the "menu" action of
--- Actions.cfg) leaves the race or its results for the main menu, the
--- profiles and the shop for the main menu too, and the main menu for the
--- desktop. On the screens with buttons (the main menu, the profiles, the
--- shop, the results) the arrow keys step from button to button, Return and
--- Space press the one chosen, and on the profiles the letters, the digits
--- and Backspace write the name of a new profile. The keys that drive and
--- fire are combat.lua's ("main").
+-- Actions.cfg) holds the race and lets it go on again (pause.lua), leaves
+-- the race's results for the main menu, the profiles and the shop for the
+-- main menu too, and the main menu for the desktop. On the screens with
+-- buttons (the main menu, the profiles, the shop, the results) the arrow
+-- keys step from button to button, Return and Space press the one chosen,
+-- and on the profiles the letters, the digits and Backspace write the name
+-- of a new profile. The keys that drive and fire are combat.lua's ("main").
 --
 -- The menu keys go by the key, not by the action Actions.cfg binds it to:
 -- the arrows and the space bar drive in the race and stay the menu's keys
@@ -102,7 +102,9 @@ local function onKeyCommand(command, p1, p2)
     if p2 == "menu" then
         if game.state == "menu" then
             game.exitGame()
-        elseif game.state == "race" or game.state == "results" then
+        elseif game.state == "race" then
+            game.pauseKey()
+        elseif game.state == "results" then
             game.quitRace()
         else
             game.backToMenu()

@@ -34,7 +34,8 @@
 --                 the action keys ("enemies", "jeep", "rivalN", "wear", "main")
 --   race.lua      a race's start and end
 --   results.lua   the results screen ("results")
---   keys.lua      the menus by keyboard, Escape in the race ("keys")
+--   keys.lua      the menus by keyboard, Escape in the menus and the race ("keys")
+--   pause.lua     the pause in a race ("pause")
 -- Each file makes its script objects as it runs, and the kernel steps the
 -- objects every frame in the order they were made: which object hears its
 -- commands first in a frame decides, for one, what the player's guns aim
@@ -54,6 +55,7 @@ RequireScript("combat.lua")
 RequireScript("race.lua")
 RequireScript("results.lua")
 RequireScript("keys.lua")
+RequireScript("pause.lua")
 
 -- The player's starting car; a loaded or new profile fits it again.
 InitPlayer()
