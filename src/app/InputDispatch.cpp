@@ -1,11 +1,13 @@
 #include "app/InputDispatch.h"
 
 #include <cstdio>
+#include <string>
 
 #include "core/ObjectRegistry.h"
 #include "core/Singletons.h"
 #include "interface/InputManager.h"
 #include "interface/Interface.h"
+#include "interface/KeyNameTable.h"
 
 void InputDispatch::Dispatch(platform::InputDevice& device, CPInputManager& input)
 {
@@ -51,11 +53,17 @@ void InputDispatch::SetButton(int index, bool down, float x, float y)
         CPInterface::DispatchMouseUp(index, x, y);
 }
 
-void InputDispatch::PostKey(int scanCode, const CPInputManager& input)
+void InputDispatch::PostKey(int scanCode, CPInputManager& input)
 {
     CPObjectRegistry* registry = GetObjectRegistry();
     if (!registry)
         return;
+    if (input.IsAssigningKey()) {
+        input.SetAssignKey(false);
+        const std::string params = std::to_string(scanCode) + ",\"" + KeyNameTable::GetName(scanCode) + "\"";
+        registry->SendCommandByCategory(kKeyCategory, kAssignCommand, params);
+        return;
+    }
     const CPAction& binding = input.GetKeyboardAction(scanCode);
     // Action names come from Actions.cfg; the buffer holds any of a
     // sensible length, and a longer one is cut rather than overrun.

@@ -1,7 +1,7 @@
 -- The keys of the menus ("keys"): Escape (the "menu" action of
 -- Actions.cfg) leaves the race or its results for the main menu, the
--- profiles and the shop for the main menu too, and the main menu for the
--- desktop. The keys that drive and fire are combat.lua's ("main").
+-- options for the screen that opened them, the profiles and the shop for
+-- the main menu, and the main menu for the desktop. The keys that drive and fire are combat.lua's ("main").
 
 local game = RequireScript("game.lua")
 
@@ -15,6 +15,8 @@ local function onKeyCommand(command, code, action)
         game.exitGame()
     elseif game.state == "race" or game.state == "results" then
         game.quitRace()
+    elseif game.state == "options" then
+        game.closeOptions()
     else
         game.backToMenu()
     end

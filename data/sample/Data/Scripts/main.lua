@@ -17,6 +17,8 @@
 --   "results"         the results screen's buttons
 --   "keys"            the keys pressed ("key_down": scan code, action)
 --   "enemies"         the mission's enemies that die ("enemy_death")
+--   "options"         the options screen's buttons, and the key it asks
+--                     for ("assign_key": scan code, key name)
 --   "rivalN"          the opponent's car of grid slot N: its start, its
 --                     end and what hits it
 --
@@ -34,6 +36,7 @@
 --   race.lua      a race's start and end
 --   results.lua   the results screen ("results")
 --   keys.lua      Escape in the menus and the race ("keys")
+--   options.lua   the options screen: keys, volumes, picture ("options")
 -- Each file makes its script objects as it runs, and the kernel steps the
 -- objects every frame in the order they were made: which object hears its
 -- commands first in a frame decides, for one, what the player's guns aim
@@ -53,6 +56,7 @@ RequireScript("combat.lua")
 RequireScript("race.lua")
 RequireScript("results.lua")
 RequireScript("keys.lua")
+RequireScript("options.lua")
 
 -- The player's starting car; a loaded or new profile fits it again.
 InitPlayer()
