@@ -179,6 +179,7 @@ function game.closeOptions()
     local onBack = options.onBack
     options.onBack = nil
     if onBack then
+        DeactivateInterface(screens.options)
         game.setState(options.returnState)
         onBack()
     else
