@@ -84,8 +84,14 @@ local function showSettings()
     SetText(screen, "brightness", "Brightness " .. percent(GetBrightness()))
 end
 
--- The lens flare of the race under way, from where its sun shines.
+-- The lens flare of the race under way, from where its sun shines; none
+-- where the data has no flare's screen.
+local FLARE_SCREEN = "Data\\Interface\\lensflare2.int"
+
 function game.applyLensFlare()
+    if not IsFileExists(FLARE_SCREEN) then
+        return
+    end
     local light = { GetLight() }
     if light[13] then
         SetLensFlare(-light[13], -light[14], -light[15])
