@@ -15,6 +15,10 @@ void InputDispatch::Dispatch(platform::InputDevice& device, CPInputManager& inpu
     platform::InputEvent event;
     while (device.TakeEvent(&event)) {
         if (event.kind == platform::InputEvent::Kind::Button) {
+            // A click while a key is asked for answers elsewhere: the
+            // menu moved on, and the wait must not swallow a later key.
+            if (event.down)
+                input.SetAssignKey(false);
             MoveTo(event.x, event.y);
             SetButton(event.code, event.down, event.x, event.y);
         } else if (event.down) {

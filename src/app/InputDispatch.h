@@ -16,7 +16,8 @@ class CPInputManager;
 // While the options menu waits for a key to assign (SetAssignKey), the next
 // key pressed is that key and nothing else: it goes as "assign_key" with
 // its scan code and its name, quoted as names such as "," need
-// ("57,\"Space\""), no "key_down" goes with it, and the wait ends.
+// ("57,\"Space\""), no "key_down" goes with it, and the wait ends; a mouse
+// button pressed first ends the wait too.
 class InputDispatch {
   public:
     static constexpr const char* kKeyCommand = "key_down";

@@ -142,8 +142,13 @@ TEST_F(OptionsScreen, AKeyReboundByClickAndKeyDrivesTheCarAndIsReadAtTheNextStar
     EXPECT_EQ(ScreenText(options, "action2_text"), "Brake  Down");
     EXPECT_EQ(input.GetKeyboardAction(kDownKey).actionText, "brake");
 
-    Click(kBack);
-    ASSERT_NE(ActiveScreenWith("start"), nullptr) << "Back does not return to the main menu";
+    // A click elsewhere ends the wait as well: the Escape after it is the
+    // menu's key again, which leaves the screen.
+    Click(kBrake);
+    Click(kSound);
+    PressKey(kEscapeKey);
+    EXPECT_EQ(input.GetKeyboardAction(kEscapeKey).actionText, "menu");
+    ASSERT_NE(ActiveScreenWith("start"), nullptr) << "Escape does not return to the main menu";
     Click(kStart);
     ASSERT_NE(GetCurrentLevel(), nullptr) << "Start does not begin the race";
     Frames(10);

@@ -10,7 +10,8 @@
 -- with its scan code and name instead of as a key of the game. The action
 -- map takes the key (SetAction) and is written to Actions.cfg and read
 -- back (UpdateActions), so the key drives the car from the next frame and
--- in every run after. Escape, when asked for, keeps the old key.
+-- in every run after. Escape, when asked for, keeps the old key, and so
+-- does a click anywhere else.
 --
 -- The window's size is not here: it comes from config.cfg and the game's
 -- command line, as the game starts.
@@ -138,6 +139,11 @@ local function assignKey(code, name)
 end
 
 local function changeSetting(name)
+    -- The click ended the wait for a key, if there was one.
+    if options.waiting then
+        options.waiting = nil
+        say("Click an action, then press its key")
+    end
     if name == "sound" then
         SetSoundVolume(nextQuarter(GetSoundVolume()))
     elseif name == "music" then
