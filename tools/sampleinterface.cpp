@@ -1,8 +1,8 @@
-// Generates the sample interface: the main menu, profile, shop, heads-up
-// display, results and pause screens (.int), the picture they cut their
-// windows from, and the font: a glyph picture drawn from a 5 x 7 dot table
-// and the font file that tells where each glyph lies. The same bytes on
-// every run.
+// Generates the sample interface: the main menu, profile, shop, options,
+// heads-up display, results and pause screens (.int), the picture they cut
+// their windows from, and the font: a glyph picture drawn from a 5 x 7 dot
+// table and the font file that tells where each glyph lies. The same bytes
+// on every run.
 //   sampleinterface TEXTURE_FOLDER INTERFACE_FOLDER
 #include <clocale>
 #include <cstdint>
@@ -133,9 +133,10 @@ std::string ScreenPicture()
 
 std::string Header(const std::string& owner) { return owner + "\nscreen.tga,256,256\nlight,off\n"; }
 
-std::string Button(const std::string& name, int x, int y)
+std::string Button(const std::string& name, int x, int y, int width = 256, int height = 48)
 {
-    const std::string at = name + " " + std::to_string(x) + "," + std::to_string(y) + ",256,48,";
+    const std::string at = name + " " + std::to_string(x) + "," + std::to_string(y) + "," +
+                           std::to_string(width) + "," + std::to_string(height) + ",";
     return "button\n" + at + "128,0,128,32,true,center\n" + at + "128,32,128,32,true,center\n" + at +
            "128,64,128,32,true,center\n";
 }
@@ -158,17 +159,19 @@ std::string MainMenu()
     t += "window\npanel 312,164,400,460,1,1,126,126,true,center\n";
     t += Text("title", 412, 200, "title_main", "center");
     t += Text("profile_name", 412, 250, "menu_profile", "center");
-    const char* buttons[][2] = {
-        {"start", "menu_start"}, {"profile", "menu_profile"}, {"shop", "menu_shop"}, {"exit", "menu_exit"}};
-    for (int i = 0; i < 4; ++i) {
+    const char* buttons[][2] = {{"start", "menu_start"},
+                                {"profile", "menu_profile"},
+                                {"shop", "menu_shop"},
+                                {"exit", "menu_exit"},
+                                {"options", "menu_options"}};
+    for (int i = 0; i < 5; ++i) {
         const int y = 300 + 60 * i;
         t += Button(buttons[i][0], 384, y) +
              Text(std::string(buttons[i][0]) + "_text", 430, y + 16, buttons[i][1], "center");
     }
     // What went wrong with the last Start, such as a level that would not load.
-    t += Text("message", 412, 536, "menu_message", "center");
-    t += Text("money", 412, 560, "menu_money", "center");
-    t += "textedit\nplayer_name 430,590,main,16,center\n";
+    t += Text("message", 412, 592, "menu_message", "center");
+    t += "textedit\nplayer_name 430,608,main,16,center\n";
     return t + Cursor();
 }
 
@@ -220,6 +223,33 @@ std::string Shop()
         t += Button(buttons[i][0], x, y) +
              Text(std::string(buttons[i][0]) + "_text", x + 46, y + 16, buttons[i][1], "center");
     }
+    return t + Cursor();
+}
+
+// The actions with their keys down the left, one button each, that wait for
+// a key when clicked; the settings down the right, each button stepping its
+// value; Back below.
+std::string Options()
+{
+    std::string t = "// Options: keys, volumes, mouse, picture, difficulty and camera\n" + Header("options");
+    t += "window\npanel 212,150,600,470,1,1,126,126,true,center\n";
+    t += Text("title", 412, 160, "title_options", "center");
+    for (int i = 1; i <= 10; ++i) {
+        const std::string n = std::to_string(i);
+        const int y = 162 + 28 * i;
+        t += Button("action" + n, 224, y, 330, 24) +
+             Text("action" + n + "_text", 230, y + 5, "options_key", "center");
+    }
+    const char* settings[] = {"sound", "music", "mouse", "motion_blur", "lens_flare", "difficulty", "camera"};
+    int y = 190;
+    for (const char* setting : settings) {
+        t += Button(setting, 566, y, 236, 24) +
+             Text(std::string(setting) + "_text", 572, y + 5, "options_setting", "center");
+        y += 28;
+    }
+    t += Text("brightness", 572, y + 5, "options_setting", "center");
+    t += Text("message", 230, 480, "options_hint", "center");
+    t += Button("back", 384, 560) + Text("back_text", 430, 576, "menu_back", "center");
     return t + Cursor();
 }
 
@@ -304,6 +334,7 @@ int main(int argc, char** argv)
                     sample::WriteFile(screens / "profile1024.int", Profiles()) &&
                     sample::WriteFile(screens / "shop1024.int", Shop()) &&
                     sample::WriteFile(screens / "pause1024.int", Pause()) &&
-                    sample::WriteFile(screens / "pausequit1024.int", PauseQuit());
+                    sample::WriteFile(screens / "pausequit1024.int", PauseQuit()) &&
+                    sample::WriteFile(screens / "options1024.int", Options());
     return ok ? 0 : 1;
 }

@@ -1,11 +1,13 @@
 #include "app/InputDispatch.h"
 
 #include <cstdio>
+#include <string>
 
 #include "core/ObjectRegistry.h"
 #include "core/Singletons.h"
 #include "interface/InputManager.h"
 #include "interface/Interface.h"
+#include "interface/KeyNameTable.h"
 
 void InputDispatch::Dispatch(platform::InputDevice& device, CPInputManager& input)
 {
@@ -13,6 +15,10 @@ void InputDispatch::Dispatch(platform::InputDevice& device, CPInputManager& inpu
     platform::InputEvent event;
     while (device.TakeEvent(&event)) {
         if (event.kind == platform::InputEvent::Kind::Button) {
+            // A click while a key is asked for answers elsewhere: the
+            // menu moved on, and the wait must not swallow a later key.
+            if (event.down)
+                input.SetAssignKey(false);
             MoveTo(event.x, event.y);
             SetButton(event.code, event.down, event.x, event.y);
         } else if (event.down) {
@@ -51,11 +57,17 @@ void InputDispatch::SetButton(int index, bool down, float x, float y)
         CPInterface::DispatchMouseUp(index, x, y);
 }
 
-void InputDispatch::PostKey(int scanCode, const CPInputManager& input)
+void InputDispatch::PostKey(int scanCode, CPInputManager& input)
 {
     CPObjectRegistry* registry = GetObjectRegistry();
     if (!registry)
         return;
+    if (input.IsAssigningKey()) {
+        input.SetAssignKey(false);
+        const std::string params = std::to_string(scanCode) + ",\"" + KeyNameTable::GetName(scanCode) + "\"";
+        registry->SendCommandByCategory(kKeyCategory, kAssignCommand, params);
+        return;
+    }
     const CPAction& binding = input.GetKeyboardAction(scanCode);
     // Action names come from Actions.cfg; the buffer holds any of a
     // sensible length, and a longer one is cut rather than overrun.

@@ -13,9 +13,15 @@ class CPInputManager;
 // "interface", with the key's scan code and the action Actions.cfg binds
 // it to ("1,menu"; the action is empty for a key bound to none). What a key
 // does is the scripts' to decide, whether or not actions are enabled.
+// While the options menu waits for a key to assign (SetAssignKey), the next
+// key pressed is that key and nothing else: it goes as "assign_key" with
+// its scan code and its name, quoted as names such as "," need
+// ("57,\"Space\""), no "key_down" goes with it, and the wait ends; a mouse
+// button pressed first ends the wait too.
 class InputDispatch {
   public:
     static constexpr const char* kKeyCommand = "key_down";
+    static constexpr const char* kAssignCommand = "assign_key";
     static constexpr const char* kKeyCategory = "interface";
 
     // Reads the device into the input manager, then dispatches.
@@ -24,7 +30,7 @@ class InputDispatch {
   private:
     void MoveTo(float x, float y);
     void SetButton(int index, bool down, float x, float y);
-    static void PostKey(int scanCode, const CPInputManager& input);
+    static void PostKey(int scanCode, CPInputManager& input);
 
     std::array<bool, platform::InputDevice::kButtonCount> m_buttonsDown{};
     // Where the screens last heard the mouse was.

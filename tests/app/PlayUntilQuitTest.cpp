@@ -35,6 +35,7 @@ constexpr float kExitX = 320, kExitY = 360;
 constexpr float kContinueX = 186, kContinueY = 450;
 // The pause's RESUME and QUIT TO MENU, and the question's YES and NO.
 constexpr float kResumeX = 320, kResumeY = 180;
+constexpr float kOptionsX = 320, kOptionsY = 240;
 constexpr float kQuitX = 320, kQuitY = 300;
 constexpr float kYesX = 320, kYesY = 210;
 constexpr float kNoX = 320, kNoY = 270;
@@ -170,9 +171,8 @@ TEST_F(PlayUntilQuit, EscapeHoldsTheRaceUntilResume)
     ASSERT_TRUE(Frames(2));
     ASSERT_NE(ActiveScreenWith("resume"), nullptr) << "Escape did not show the pause";
     EXPECT_EQ(host->GetLevel(), level) << "Escape left the race";
-    // No options screen is in the game yet: its button is not offered.
     for (const CPButton* button : ActiveScreenWith("resume")->GetButtons())
-        EXPECT_EQ(button->IsVisible(), button->GetName() != "options") << button->GetName();
+        EXPECT_TRUE(button->IsVisible()) << button->GetName();
     const RaceMoment held = moment();
     ASSERT_TRUE(Frames(3 * 60));
     const RaceMoment later = moment();
@@ -182,6 +182,23 @@ TEST_F(PlayUntilQuit, EscapeHoldsTheRaceUntilResume)
     EXPECT_TRUE(SamePlace(later.rival, held.rival)) << "a rival moved in the pause";
     EXPECT_EQ(later.soundsPlaying, 0) << "sounds play in the pause";
     EXPECT_FALSE(later.musicPlaying);
+
+    // The options opened from the pause hold the race too, and Escape
+    // there goes back to the pause, still held.
+    Click(kOptionsX, kOptionsY);
+    ASSERT_TRUE(Frames(2));
+    ASSERT_NE(ActiveScreenWith("back"), nullptr) << "Options did not open the options screen";
+    EXPECT_EQ(ActiveScreenWith("resume"), nullptr);
+    ASSERT_TRUE(Frames(60));
+    TapKey(kEscape);
+    ASSERT_TRUE(Frames(2));
+    EXPECT_EQ(ActiveScreenWith("back"), nullptr);
+    ASSERT_NE(ActiveScreenWith("resume"), nullptr) << "Escape in the options did not go back to the pause";
+    ASSERT_TRUE(Frames(60));
+    const RaceMoment afterOptions = moment();
+    EXPECT_EQ(afterOptions.clock, held.clock) << "the race's clock ran in the options";
+    EXPECT_TRUE(SamePlace(afterOptions.player, held.player)) << "the player's car moved in the options";
+    EXPECT_EQ(afterOptions.soundsPlaying, 0);
 
     // Resume, and a second later the race has gone on by that second.
     Click(kResumeX, kResumeY);

@@ -207,11 +207,12 @@ TEST(SampleDataLoad, ScreensAndFonts)
         std::size_t buttons;
         std::vector<std::string> windows;
     } screens[] = {
-        {"mainmenu", 4, {"panel", "start", "profile", "shop", "exit"}},
+        {"mainmenu", 5, {"panel", "start", "profile", "shop", "exit", "options"}},
         {"profile", 10, {"panel", "slot1", "slot6", "new", "load", "delete", "back"}},
         {"shop", 4, {"panel", "prev", "next", "buy", "back"}},
         {"hud", 0, {"top_panel", "damage_bar", "nitro_bar"}},
         {"results", 2, {"panel", "continue", "menu"}},
+        {"options", 18, {"panel", "action1", "action10", "sound", "music", "camera", "back"}},
     };
     for (const auto& expected : screens) {
         SCOPED_TRACE(expected.screen);

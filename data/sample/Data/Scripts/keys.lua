@@ -1,8 +1,9 @@
 -- The keys of the menus ("keys"). Escape (the "menu" action of
 -- Actions.cfg) holds the race and lets it go on again (pause.lua), leaves
--- the race's results for the main menu, the profiles and the shop for the
--- main menu too, and the main menu for the desktop. On the screens with
--- buttons (the main menu, the profiles, the shop, the results) the arrow
+-- the race's results for the main menu, the options for the screen that
+-- opened them, the profiles and the shop for the main menu, and the main
+-- menu for the desktop. On the screens with
+-- buttons (the main menu, the profiles, the shop, the results, the options) the arrow
 -- keys step from button to button, Return and Space press the one chosen,
 -- and on the profiles the letters, the digits and Backspace write the name
 -- of a new profile. The keys that drive and fire are combat.lua's ("main").
@@ -27,7 +28,7 @@ local BACKSPACE, BLANK = 8, 32
 -- The object that owns each menu screen and hears its buttons, by the
 -- state that shows it: a key that presses a button tells it as a click
 -- does.
-local OWNERS = { menu = "gamemenu", profile = "profile", shop = "shop", results = "results" }
+local OWNERS = { menu = "gamemenu", profile = "profile", shop = "shop", results = "results", options = "options" }
 
 -- The characters the keys write in the profile's name, by scan code, as
 -- the keys lie on the common layout.
@@ -106,6 +107,8 @@ local function onKeyCommand(command, p1, p2)
             game.pauseKey()
         elseif game.state == "results" then
             game.quitRace()
+        elseif game.state == "options" then
+            game.closeOptions()
         else
             game.backToMenu()
         end

@@ -18,6 +18,8 @@
 --   "keys"            the keys pressed ("key_down": scan code, action)
 --                     and the buttons chosen ("mouse_button_over", "out")
 --   "enemies"         the mission's enemies that die ("enemy_death")
+--   "options"         the options screen's buttons, and the key it asks
+--                     for ("assign_key": scan code, key name)
 --   "rivalN"          the opponent's car of grid slot N: its start, its
 --                     end and what hits it
 --
@@ -36,6 +38,7 @@
 --   results.lua   the results screen ("results")
 --   keys.lua      the menus by keyboard, Escape in the menus and the race ("keys")
 --   pause.lua     the pause in a race ("pause")
+--   options.lua   the options screen: keys, volumes, picture ("options")
 -- Each file makes its script objects as it runs, and the kernel steps the
 -- objects every frame in the order they were made: which object hears its
 -- commands first in a frame decides, for one, what the player's guns aim
@@ -56,6 +59,7 @@ RequireScript("race.lua")
 RequireScript("results.lua")
 RequireScript("keys.lua")
 RequireScript("pause.lua")
+RequireScript("options.lua")
 
 -- The player's starting car; a loaded or new profile fits it again.
 InitPlayer()

@@ -1,4 +1,4 @@
--- The main menu ("gamemenu"): Start, Profile, Shop and Exit, the profile's
+-- The main menu ("gamemenu"): Start, Profile, Shop, Exit and Options, the profile's
 -- line with its money, the message line; and the commands of the race's
 -- set-up that the engine sends to the menu's object (the money, the
 -- heads-up display's start and updates).
@@ -66,6 +66,8 @@ local function onMenuCommand(command, p1)
             game.openShop()
         elseif p1 == "exit" then
             game.exitGame()
+        elseif p1 == "options" then
+            game.openOptions()
         end
     elseif command == "set_money" or command == "change_money" then
         game.money = tonumber(p1) or game.money

@@ -49,6 +49,15 @@ local function backToPause()
     end
 end
 
+-- The options screen took the whole screen: the display comes back with
+-- the pause.
+local function backFromOptions()
+    if screens.hud then
+        ActivateInterface(screens.hud)
+    end
+    backToPause()
+end
+
 function game.isPaused()
     return showing ~= nil
 end
@@ -104,7 +113,8 @@ end
 -- A race left or ended while held (its results, the menu) takes its time
 -- back: the next race must not start held.
 game.watchState(function(state)
-    if showing and state ~= "race" then
+    -- The options opened from the pause are still the pause.
+    if showing and state ~= "race" and not (showing == "options" and state == "options") then
         release()
     end
 end)
@@ -131,7 +141,7 @@ local function onPauseCommand(command, button)
         game.resumeRace()
     elseif button == "options" and game.openOptions then
         showScreen("options")
-        game.openOptions(backToPause)
+        game.openOptions(backFromOptions)
     elseif button == "quit" then
         showScreen("quit")
     elseif button == "no" then

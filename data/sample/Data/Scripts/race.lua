@@ -67,6 +67,13 @@ function game.startRace()
     -- Loaded with the race, hidden, so that its end does not read a file.
     screens.results = screens.results or CreateInterface("results", 0)
     game.show("hud")
+    -- What the options chose; as they start, the race asks for neither.
+    if game.cameraView ~= 0 then
+        game.applyCameraView()
+    end
+    if game.lensFlare then
+        game.applyLensFlare()
+    end
     print("script: race on " .. level .. ", " .. LAPS .. " laps")
 end
 
