@@ -54,6 +54,11 @@ RequireScript("race.lua")
 RequireScript("results.lua")
 RequireScript("keys.lua")
 
+-- The sound and music volumes of the settings reach every sound and the
+-- music from the start.
+SetSoundVolume(GetSoundVolume())
+SetMusicVolume(GetMusicVolume())
+
 -- The player's starting car; a loaded or new profile fits it again.
 InitPlayer()
 -- The screens' owners exist now, so the menu can be built and shown.
