@@ -14,12 +14,14 @@
 
 #include "support/SampleHost.h"
 
+#include "Render/PerspectiveCamera.h"
 #include "Sound/NSound.h"
 #include "Sound/SoundManager.h"
 #include "app/GameHost.h"
 #include "core/Kernel.h"
 #include "core/Singletons.h"
 #include "core/Task.h"
+#include "game/Camera.h"
 #include "game/Car.h"
 #include "game/GameData.h"
 #include "game/Level.h"
@@ -28,6 +30,7 @@
 #include "game/ShotManager.h"
 #include "platform/MemorySoundBuffer.h"
 #include "platform/SoundBuffer.h"
+#include "platform/SoundDevice.h"
 #include "platform/VectorMath.h"
 
 namespace {
@@ -255,14 +258,28 @@ TEST_F(RaceEventSound, EveryEventOfTheRecordedRaceIsHeard)
 
 // Each shot kind of the sample, launched in a race, starts its own sound:
 // where it was launched, but for the super weapon, which strikes
-// everywhere at once and is heard in 2D.
-TEST_F(RaceEventSound, EveryShotKindStartsItsOwnSound)
+// everywhere at once and is heard in 2D. They are heard from the game
+// camera: the listener stands at its eye, facing the way it looks.
+TEST_F(RaceEventSound, EveryShotKindStartsItsOwnSoundHeardFromTheCamera)
 {
     GameHost::Options options = FrameOptions();
     options.needsStartScript = false;
     MakeHost(options);
     ASSERT_TRUE(host->StartLevel("level1"));
     host->RunFrame();
+    host->RunFrame();
+
+    CPPerspectiveCamera* view = GetCurrentLevel()->GetCamera().As<CPCamera>()->GetMainCamera();
+    ASSERT_NE(view, nullptr);
+    platform::ListenerParameters listener;
+    ASSERT_TRUE(Succeeded(GetSoundManager()->GetLibrary()->GetDevice()->GetListener(&listener)));
+    EXPECT_FLOAT_EQ(listener.position.x, view->Eye().x);
+    EXPECT_FLOAT_EQ(listener.position.y, view->Eye().y);
+    EXPECT_FLOAT_EQ(listener.position.z, view->Eye().z);
+    EXPECT_FLOAT_EQ(listener.top.z, 1.0f);
+    const Vector3 ahead = view->Target() - view->Eye();
+    EXPECT_GT(Dot(listener.front, Vector3{ahead.x, ahead.y, 0.0f}), 0.0f);
+    EXPECT_FLOAT_EQ(listener.front.z, 0.0f);
     CPShotManager* shots = GetWeaponManager();
     ASSERT_NE(shots, nullptr);
     const Vector3 where = GetCurrentLevel()->GetPlayer()->GetPosition() + Vector3{0.0f, 0.0f, 2.0f};
