@@ -280,6 +280,9 @@ TEST_F(RaceEventSound, EveryShotKindStartsItsOwnSoundHeardFromTheCamera)
     const Vector3 ahead = view->Target() - view->Eye();
     EXPECT_GT(Dot(listener.front, Vector3{ahead.x, ahead.y, 0.0f}), 0.0f);
     EXPECT_FLOAT_EQ(listener.front.z, 0.0f);
+    // Near shots are heard well above far ones, and the near ones clearly.
+    EXPECT_GT(listener.rolloffFactor, 0.0f);
+    EXPECT_LT(listener.rolloffFactor, 1.0f);
     CPShotManager* shots = GetWeaponManager();
     ASSERT_NE(shots, nullptr);
     const Vector3 where = GetCurrentLevel()->GetPlayer()->GetPosition() + Vector3{0.0f, 0.0f, 2.0f};
