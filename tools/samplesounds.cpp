@@ -54,7 +54,7 @@ const Voice kVoices[] = {
     {"vizg.wav", 0.60f, 1200.0f, 1100.0f, 0.7f},
     {"nitro.wav", 0.80f, 200.0f, 600.0f, 0.6f},
     // What is fired, one voice for each family of weapons.
-    {"gun.wav", 0.10f, 180.0f, 120.0f, 0.6f, Wave::kSquare, 3.0f},
+    {"gun.wav", 0.12f, 180.0f, 120.0f, 0.6f, Wave::kSquare, 2.0f},
     {"heavy_gun.wav", 0.18f, 110.0f, 70.0f, 0.6f, Wave::kSquare, 2.0f},
     {"shotgun.wav", 0.28f, 200.0f, 80.0f, 0.85f, Wave::kSine, 3.0f},
     {"rocket.wav", 0.60f, 200.0f, 600.0f, 0.5f, Wave::kSaw, 1.0f},

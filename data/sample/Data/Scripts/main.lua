@@ -54,10 +54,9 @@ RequireScript("race.lua")
 RequireScript("results.lua")
 RequireScript("keys.lua")
 
--- The sound and music volumes of the settings reach every sound and the
--- music from the start.
-SetSoundVolume(GetSoundVolume())
-SetMusicVolume(GetMusicVolume())
+-- The game's mix: the sounds of the race well above the music under them.
+SetSoundVolume(0.8)
+SetMusicVolume(0.4)
 
 -- The player's starting car; a loaded or new profile fits it again.
 InitPlayer()
