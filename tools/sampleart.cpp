@@ -461,6 +461,49 @@ std::string ModelOfShot(const std::string& name)
 // kind the game launches by name is here: the player's weapons, the
 // enemies' shots and hits, the bonuses' sparks, the flame thrower's flames,
 // the hits the projectiles launch and the super weapon.
+// The sound each shot kind plays as it starts: "file,mode". The weapons of
+// one family share a voice; what lands (hits, blasts) has voices of its
+// own. The super weapon strikes everywhere at once and is heard in 2D.
+const char* SoundOfShot(const std::string& name)
+{
+    static const struct {
+        const char* name;
+        const char* sound;
+    } sounds[] = {
+        {"trasser11", "gun.wav,3d"},
+        {"trasser21", "gun.wav,3d"},
+        {"trasser12", "heavy_gun.wav,3d"},
+        {"trasser22", "heavy_gun.wav,3d"},
+        {"trasser13", "shotgun.wav,3d"},
+        {"trasser23", "shotgun.wav,3d"},
+        {"srocket1", "rocket.wav,3d"},
+        {"srocket2", "rocket.wav,3d"},
+        {"rocket1", "rocket.wav,3d"},
+        {"plazma", "plasma.wav,3d"},
+        {"plazma_shot2", "plasma.wav,3d"},
+        {"gauss1", "gauss.wav,3d"},
+        {"gib1", "gib.wav,3d"},
+        {"gib2", "gib.wav,3d"},
+        {"sparks", "hit.wav,3d"},
+        {"sparks4", "pickup.wav,3d"},
+        {"sparks4red", "pickup.wav,3d"},
+        {"sparks4_remont", "pickup.wav,3d"},
+        {"sparks4_gloom", "pickup.wav,3d"},
+        {"rocket_exp", "explosion.wav,3d"},
+        {"rocket_exp2", "explosion.wav,3d"},
+        {"plazma_exp", "plasma_exp.wav,3d"},
+        {"blood1", "splat.wav,3d"},
+        {"oil1", "oil.wav,3d"},
+        {"super", "super.wav,2d"},
+        {"flame", "flame.wav,3d"},
+        {"mine1", "mine.wav,3d"},
+    };
+    for (const auto& entry : sounds)
+        if (name == entry.name)
+            return entry.sound;
+    return "none";
+}
+
 std::string Shots()
 {
     std::string t = "// Shot kinds: name class parameters... sound.\n"
@@ -483,7 +526,8 @@ std::string Shots()
     };
     for (const auto& p : projectiles)
         t += std::string(p.name) + " projectile " + ModelOfShot(p.name) + " " + Num(p.speed) + " " +
-             Num(p.range) + " " + p.hit + " " + Num(p.gravity) + " " + Num(p.damage) + " none\n";
+             Num(p.range) + " " + p.hit + " " + Num(p.gravity) + " " + Num(p.damage) + " " +
+             SoundOfShot(p.name) + "\n";
     t += "// effect: effect lifetime sound\n";
     const struct {
         const char* name;
@@ -496,11 +540,14 @@ std::string Shots()
         {"oil1", "smoke", 3.0},           {"super", "none", 0.1},
     };
     for (const auto& e : effects)
-        t += std::string(e.name) + " effect " + e.effect + " " + Num(e.lifetime) + " none\n";
-    t += "// flame: gravity (negative rises) sound\nflame flame -2.000 none\n";
+        t += std::string(e.name) + " effect " + e.effect + " " + Num(e.lifetime) + " " + SoundOfShot(e.name) +
+             "\n";
+    t += std::string("// flame: gravity (negative rises) sound\nflame flame -2.000 ") + SoundOfShot("flame") +
+         "\n";
     // Laid by the mine key under the shop's mine's own name.
-    t += "// mine: arming time, trigger radius, damage, blast kind, lift, sound\n"
-         "mine1 mine 1.000 1.500 40.000 rocket_exp2 6.000 none\n";
+    t += std::string("// mine: arming time, trigger radius, damage, blast kind, lift, sound\n"
+                     "mine1 mine 1.000 1.500 40.000 rocket_exp2 6.000 ") +
+         SoundOfShot("mine1") + "\n";
     return t;
 }
 

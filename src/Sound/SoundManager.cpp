@@ -83,7 +83,8 @@ void PlayImpactSound()
 const std::vector<CPSoundManager::SpecialSound>& CPSoundManager::GetSpecialSoundTable()
 {
     // The pick-up sounds are placed where the pick-up lies; the others
-    // sound at the listener.
+    // sound at the listener. The last four are the scripts' own: the
+    // race's checkpoints, laps and finish, and the menus' buttons.
     static const std::vector<SpecialSound> table = {
         {"change_weapon", "change_weapon.wav", false},
         {"undo_weapon", "undo_weapon.wav", false},
@@ -95,6 +96,10 @@ const std::vector<CPSoundManager::SpecialSound>& CPSoundManager::GetSpecialSound
         {"enter_sumrak", "enter_sumrak.wav", true},
         {"chik", "chik.wav", true},
         {"slam", "slam.wav", false},
+        {"checkpoint", "checkpoint.wav", false},
+        {"lap", "lap.wav", false},
+        {"finish", "finish.wav", false},
+        {"click", "click.wav", false},
     };
     return table;
 }

@@ -7,6 +7,7 @@
 #include "Render/ParticleFile.h"
 #include "Render/PRender.h"
 #include "Render/RenderSky.h"
+#include "app/SoundListener.h"
 #include "app/StartupCheck.h"
 #include "core/GameSettings.h"
 #include "core/Log.h"
@@ -245,6 +246,9 @@ void GameHost::RunFrame()
     m_scriptsRan = scriptsRun;
     //    A level the scripts could not load ends a headless run.
     TakeLevelFailure();
+    //    What sounds in 3D is heard from where the camera now stands.
+    if (m_devices.sound)
+        PlaceSoundListener(*m_devices.sound, GetCurrentLevel());
     //    The level start lists the physics world as a task; until then (or
     //    without a level) the host steps it itself, once a frame.
     if (!m_physicsWorld->IsRunning())

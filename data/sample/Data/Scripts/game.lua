@@ -103,6 +103,17 @@ end
 -- what the frames call over and over is looked up once, into locals at
 -- the top of each file.
 
+-- The sounds of the game's moments, the sound manager's special sounds
+-- by name: a menu's button, a checkpoint passed, a lap done, the finish.
+-- The engine plays those of the guns, the hits, the blasts and the
+-- pick-ups itself.
+game.SOUNDS = { click = "click", checkpoint = "checkpoint", lap = "lap", finish = "finish" }
+
+-- Plays one of them from its start.
+function game.sound(name)
+    PlaySpecialSound(game.SOUNDS[name])
+end
+
 function game.show(name)
     for other, screen in pairs(screens) do
         if other ~= name then

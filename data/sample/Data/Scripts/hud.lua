@@ -70,6 +70,15 @@ local ORDINALS = { "1st", "2nd", "3rd", "4th", "5th", "6th" }
 -- place first, filled anew every frame in the same table.
 local panel = {}
 
+-- The race's messages that have a sound of their own: the race's end,
+-- won or lost, sounds alike.
+local MESSAGE_SOUNDS = {
+    ["finish!"] = "finish",
+    ["lost!"] = "finish",
+    ["posledniy_krug!"] = "lap",
+    ["krug_proiden!"] = "lap",
+}
+
 local MESSAGES = {
     ["finish!"] = "Finish!",
     ["lost!"] = "Race lost",
@@ -88,8 +97,15 @@ local function onDisplayCommand(command, p1, p2, p3)
         game.place = p1
     elseif command == "show_message" then
         say(MESSAGES[p1] or p1)
+        if MESSAGE_SOUNDS[p1] then
+            game.sound(MESSAGE_SOUNDS[p1])
+        end
     elseif command == "checkpoint" then
-        say(p1 == "timeout!" and "Time out" or "Checkpoint")
+        local timeout = p1 == "timeout!"
+        say(timeout and "Time out" or "Checkpoint")
+        if not timeout then
+            game.sound("checkpoint")
+        end
         print("script: checkpoint " .. tostring(p1))
     elseif command == "bonus_points" then
         say(format("%s +%.1f", p2 or "time", tonumber(p3) or 0))

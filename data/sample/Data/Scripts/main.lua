@@ -61,6 +61,10 @@ RequireScript("keys.lua")
 RequireScript("pause.lua")
 RequireScript("options.lua")
 
+-- The game's mix: the sounds of the race well above the music under them.
+SetSoundVolume(0.8)
+SetMusicVolume(0.4)
+
 -- The player's starting car; a loaded or new profile fits it again.
 InitPlayer()
 -- The screens' owners exist now, so the menu can be built and shown.

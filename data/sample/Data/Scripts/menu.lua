@@ -58,6 +58,7 @@ local function onMenuCommand(command, p1)
         if game.state ~= "menu" then
             return
         end
+        game.sound("click")
         if p1 == "start" then
             game.startRace()
         elseif p1 == "profile" then

@@ -103,6 +103,7 @@ local function onProfileCommand(command, p1)
     if command ~= "button" or game.state ~= "profile" then
         return
     end
+    game.sound("click")
     local slot = tonumber(string.match(p1 or "", "^slot(%d)$"))
     if slot then
         profiles.chosen = slot

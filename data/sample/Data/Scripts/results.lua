@@ -38,6 +38,7 @@ local function onResultsCommand(command, p1)
     if command ~= "button" or game.state ~= "results" then
         return
     end
+    game.sound("click")
     if p1 == "continue" then
         game.leaveRace()
         game.setState("menu")

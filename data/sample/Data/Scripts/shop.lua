@@ -140,6 +140,7 @@ local function onShopCommand(command, p1)
     if command ~= "button" or game.state ~= "shop" then
         return
     end
+    game.sound("click")
     local message = nil
     if p1 == "prev" then
         shop.index = shop.index > 1 and shop.index - 1 or #shop.items
