@@ -163,14 +163,20 @@ TEST_F(OptionsScreen, AKeyReboundByClickAndKeyDrivesTheCarAndIsReadAtTheNextStar
 
 TEST_F(OptionsScreen, TheVolumesSetReachTheSoundsAndTheMusicPlayed)
 {
-    ASSERT_EQ(GetGameSettings().soundVolume, 0.5f);
-    ASSERT_EQ(GetGameSettings().musicVolume, 0.5f);
+    // The sample's own mix, which its start script sets.
+    ASSERT_EQ(GetGameSettings().soundVolume, 0.8f);
+    ASSERT_EQ(GetGameSettings().musicVolume, 0.4f);
     Click(kOptions);
     CPInterface* options = ActiveScreenWith("action1");
     ASSERT_NE(options, nullptr);
+    // Up to the next quarter, and from full back round to none.
+    Click(kSound);
+    EXPECT_EQ(ScreenText(options, "sound_text"), "Sound 100%");
+    Click(kSound);
+    EXPECT_EQ(ScreenText(options, "sound_text"), "Sound 0%");
     Click(kSound);
     Click(kMusic);
-    EXPECT_EQ(ScreenText(options, "sound_text"), "Sound 75%");
+    EXPECT_EQ(ScreenText(options, "sound_text"), "Sound 25%");
     EXPECT_EQ(ScreenText(options, "music_text"), "Music 75%");
 
     // The menu's music plays on at the new volume.
@@ -180,7 +186,7 @@ TEST_F(OptionsScreen, TheVolumesSetReachTheSoundsAndTheMusicPlayed)
     std::int32_t musicVolume = 0;
     music->GetAudio()->GetVolume(&musicVolume);
     EXPECT_EQ(musicVolume, VolumeToAttenuation(0.75f));
-    ASSERT_NE(VolumeToAttenuation(0.75f), VolumeToAttenuation(0.5f));
+    ASSERT_NE(VolumeToAttenuation(0.75f), VolumeToAttenuation(0.4f));
 
     // The race's sounds start at it.
     Click(kBack);
@@ -194,8 +200,8 @@ TEST_F(OptionsScreen, TheVolumesSetReachTheSoundsAndTheMusicPlayed)
     ASSERT_NE(engine->GetBuffer(), nullptr);
     std::int32_t engineVolume = 0;
     engine->GetBuffer()->GetVolume(&engineVolume);
-    EXPECT_EQ(engineVolume, VolumeToAttenuation(0.75f));
-    EXPECT_EQ(GetGameSettings().soundVolume, 0.75f);
+    EXPECT_EQ(engineVolume, VolumeToAttenuation(0.25f));
+    EXPECT_EQ(GetGameSettings().soundVolume, 0.25f);
 }
 
 // Another screen (a race's pause) opens the options with a callback; Back
