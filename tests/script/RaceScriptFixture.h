@@ -80,14 +80,6 @@ class RaceScriptTest : public ScriptTest {
     }
     // Runs a chunk that must succeed.
     void Do(const std::string& code) { ASSERT_TRUE(Run(code)) << code << "\n" << log.Text(); }
-    bool GlobalBool(const char* name)
-    {
-        lua_getglobal(L, name);
-        EXPECT_EQ(lua_type(L, -1), LUA_TBOOLEAN) << name;
-        const bool value = lua_toboolean(L, -1) != 0;
-        lua_pop(L, 1);
-        return value;
-    }
 
     ScratchFolder folder;
     CPGameData& data = engine.services->GameData();
