@@ -18,6 +18,7 @@
 #include "core/ScriptObject.h"
 #include "core/Singletons.h"
 #include "platform/Math.h"
+#include "support/CommandDrain.h"
 #include "support/TestEngine.h"
 #include "support/GameObjectFakes.h"
 #include "support/ScratchFolder.h"
@@ -118,13 +119,7 @@ class AnimatedObjectTest : public ::testing::Test {
         EXPECT_EQ(vertexCount, 3 * (shown + 1)) << "counts of another frame";
         return shown;
     }
-    std::vector<std::string> Heard()
-    {
-        std::vector<std::string> heard;
-        while (listener.SetNextCommand())
-            heard.push_back(listener.GetCurrentCommandName() + " " + (*listener.GetCurrentParams())[0]);
-        return heard;
-    }
+    std::vector<std::string> Heard() { return DrainCommands(listener); }
 
     ScratchFolder folder;
     CPScriptObject listener; // outlives what reports to it
@@ -159,7 +154,7 @@ TEST_F(AnimatedObjectTest, LoopLimitStopsOnTheFrameBeforeTheLastAndReportsOnce)
     EXPECT_EQ(Draw(0.6f), 3);
     EXPECT_EQ(Draw(0.3f), 2); // the wrap stops it on the second-to-last frame
     const std::string handle = FormatObjectHandle(&listener);
-    EXPECT_EQ(Heard(), std::vector<std::string>{"animation_stopped " + handle});
+    EXPECT_EQ(Heard(), std::vector<std::string>{"animation_stopped(" + handle + ")"});
     EXPECT_EQ(enemy.calls, std::vector<std::string>{"PlayAttackAnimation"});
     EXPECT_TRUE(object.IsStopped());
     EXPECT_EQ(object.GetName(), "");
@@ -180,12 +175,12 @@ TEST_F(AnimatedObjectTest, ReportFrameIsHeardOnceAPass)
     EXPECT_EQ(Draw(0.6f), 3); // frame 2 was passed over: 3 is at least 2
     EXPECT_EQ(Draw(0.05f), 3);
     const std::string handle = FormatObjectHandle(&listener);
-    EXPECT_EQ(Heard(), std::vector<std::string>{"animation_report " + handle});
+    EXPECT_EQ(Heard(), std::vector<std::string>{"animation_report(" + handle + ")"});
     EXPECT_EQ(enemy.calls, std::vector<std::string>{"Strike"});
 
     EXPECT_EQ(Draw(0.1f), 0); // a new pass may report again
     EXPECT_EQ(Draw(0.5f), 2);
-    EXPECT_EQ(Heard(), std::vector<std::string>{"animation_report " + handle});
+    EXPECT_EQ(Heard(), std::vector<std::string>{"animation_report(" + handle + ")"});
     EXPECT_EQ(enemy.calls.size(), 2u);
 }
 

@@ -1,5 +1,6 @@
 #include "Render/PartAnimation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -11,6 +12,7 @@
 #include "core/ScriptObject.h"
 #include "core/Singletons.h"
 #include "platform/Math.h"
+#include "support/CommandDrain.h"
 #include "support/TestEngine.h"
 #include "support/ScratchFolder.h"
 
@@ -37,10 +39,8 @@ class PartAnimationTest : public ::testing::Test {
     }
     int EndsHeard()
     {
-        int ends = 0;
-        while (script.SetNextCommand())
-            ends += script.GetCurrentCommandName() == "animation_end" ? 1 : 0;
-        return ends;
+        const std::vector<std::string> heard = DrainCommandNames(script);
+        return static_cast<int>(std::count(heard.begin(), heard.end(), "animation_end"));
     }
     Vector3 OwnerPlace() const
     {

@@ -1,5 +1,6 @@
 #include "Render/ParticleSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -15,6 +16,7 @@
 #include "core/Singletons.h"
 #include "platform/Math.h"
 #include "platform/Random.h"
+#include "support/CommandDrain.h"
 #include "support/TestEngine.h"
 #include "support/EffectFakes.h"
 #include "support/GameObjectFakes.h"
@@ -267,10 +269,8 @@ TEST_F(ParticleSystemTest, DamagesTheTargetAndTheScriptOwnerEveryTick)
     EXPECT_EQ(ownerEnemy.damages[1].source.x, 0.0f);
     EXPECT_EQ(ownerEnemy.damages[1].hitPosition.y, 0.0f);
     EXPECT_EQ(ownerEnemy.damages[1].amount, 2.5f);
-    int damageCommands = 0;
-    while (script.SetNextCommand())
-        damageCommands += script.GetCurrentCommandName() == "damage" ? 1 : 0;
-    EXPECT_EQ(damageCommands, 2);
+    const std::vector<std::string> heard = DrainCommandNames(script);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "damage"), 2);
     system->SetDamageTarget(CPObjectPtr()); // the target goes first
 
     owner.SetOwnerObject(CPObjectPtr());

@@ -14,6 +14,7 @@
 #include "game/Level.h"
 #include "platform/Clock.h"
 #include "platform/Dialog.h"
+#include "support/SampleCopy.h"
 
 namespace {
 
@@ -103,9 +104,10 @@ PacedRace RunPacedRace(double framesPerSecond)
 {
     constexpr double kRaceSeconds = 20.0;
     double realTime = 0.0;
+    SampleCopy sample;
     GameHost::Options options;
     options.frames = 1;
-    options.dataRoot = std::string(RS_SOURCE_DIR) + "/data/sample";
+    options.dataRoot = sample.GetPath();
     options.autopilot = true;
     options.realClock = [&realTime] { return realTime; };
     GameHost host(options);

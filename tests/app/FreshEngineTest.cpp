@@ -42,6 +42,7 @@
 #include "platform/Random.h"
 #include "script/GlobalTimer.h"
 #include "script/ScriptHost.h"
+#include "support/SampleCopy.h"
 
 namespace {
 
@@ -94,11 +95,11 @@ std::string ProcessState()
     return out.str();
 }
 
-std::unique_ptr<GameHost> MakeHost()
+std::unique_ptr<GameHost> MakeHost(const SampleCopy& sample)
 {
     GameHost::Options options;
     options.frames = 120;
-    options.dataRoot = std::string(RS_SOURCE_DIR) + "/data/sample";
+    options.dataRoot = sample.GetPath();
     return std::make_unique<GameHost>(options);
 }
 
@@ -112,9 +113,10 @@ bool RunScript(GameHost& host, const char* text)
 
 TEST(FreshEngine, TwoGamesOneAfterTheOtherStartEqual)
 {
+    SampleCopy sample;
     const std::string rootBefore = platform::GetDataRoot();
     const std::string logBefore = GetLogFilePath();
-    auto first = MakeHost();
+    auto first = MakeHost(sample);
     const std::string start = ProcessState();
     EXPECT_EQ(GetSkyDevice(), &first->GetDevice());
     EXPECT_NE(GetImpactSound(), nullptr);
@@ -153,7 +155,7 @@ TEST(FreshEngine, TwoGamesOneAfterTheOtherStartEqual)
     EXPECT_TRUE(CPInterface::GetInterfaceList().empty());
     EXPECT_TRUE(GetDeferredDeleteList().empty());
 
-    auto second = MakeHost();
+    auto second = MakeHost(sample);
     EXPECT_EQ(ProcessState(), start);
     EXPECT_EQ(GetSkyDevice(), &second->GetDevice());
 }

@@ -22,6 +22,7 @@
 #include "platform/HeadlessInputDevice.h"
 #include "platform/VectorMath.h"
 #include "script/ScriptHost.h"
+#include "support/LuaGlobals.h"
 #include "support/SampleHost.h"
 
 namespace {
@@ -76,22 +77,9 @@ class LevelLifecycle : public SampleHostTest {
         EXPECT_TRUE(RaceIsStepped(host->GetKernel()));
         EXPECT_GT(Distance(level->GetPlayer()->GetPosition(), before), 1.0f);
     }
-    void* GlobalPointer(const char* name)
-    {
-        lua_State* L = host->GetScriptHost().GetState();
-        lua_getglobal(L, name);
-        void* pointer = lua_touserdata(L, -1);
-        lua_pop(L, 1);
-        return pointer;
-    }
-    double GlobalNumber(const char* name)
-    {
-        lua_State* L = host->GetScriptHost().GetState();
-        lua_getglobal(L, name);
-        const double value = lua_tonumber(L, -1);
-        lua_pop(L, 1);
-        return value;
-    }
+    lua_State* Lua() { return host->GetScriptHost().GetState(); }
+    void* GlobalPointer(const char* name) { return ::GlobalPointer(Lua(), name); }
+    double GlobalNumber(const char* name) { return ::GlobalNumber(Lua(), name); }
 };
 
 std::size_t Count(const std::string& text, const std::string& part)
@@ -225,7 +213,7 @@ TEST_F(LevelLifecycle, TheBonusListAndTheRacesCopiesGoWithTheLevel)
         ASSERT_NE(copy, nullptr);
         EXPECT_FALSE(IsLiveObject(copy)) << "the race's copy went with the level";
         // The car is gone too, so there is nothing to copy in the menu.
-        EXPECT_EQ(GlobalPointer("menuCopy"), nullptr);
+        EXPECT_EQ(GlobalPointer("menuCopy"), nullptr); // a null handle, not nil
         host.reset();
         platform::ClearPostedQuit();
     }

@@ -15,6 +15,7 @@
 #include "game/Level.h"
 #include "game/Player.h"
 #include "platform/HeadlessGraphicsDevice.h"
+#include "support/SampleCopy.h"
 #include "support/RaceCars.h"
 #include "support/ScratchFolder.h"
 
@@ -57,7 +58,8 @@ bool IsLit(const platform::HeadlessGraphicsDevice& device, const platform::Light
 
 TEST(SampleLevelLoading, EveryCarLaysItsShadowOnTheRoadAndTheFrameDrawsIt)
 {
-    std::unique_ptr<GameHost> host = MakeHost(kSample);
+    SampleCopy sample;
+    std::unique_ptr<GameHost> host = MakeHost(sample.GetPath());
     ASSERT_TRUE(host->StartLevel("level1"));
     CPLevel* level = host->GetLevel();
     const std::vector<CPPlayer*> cars = RaceCars(*level);

@@ -27,6 +27,7 @@
 #include "platform/HeadlessInputDevice.h"
 #include "platform/VectorMath.h"
 #include "script/ScriptHost.h"
+#include "support/LuaGlobals.h"
 #include "support/ScratchFolder.h"
 
 namespace {
@@ -133,14 +134,7 @@ class RaceTrack : public ::testing::Test {
         return result;
     }
 
-    double Global(const char* name)
-    {
-        lua_State* L = host->GetScriptHost().GetState();
-        lua_getglobal(L, name);
-        const double value = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : -1.0;
-        lua_pop(L, 1);
-        return value;
-    }
+    double Global(const char* name) { return GlobalNumber(host->GetScriptHost().GetState(), name); }
 
     // Puts the car at the point, its boxes with it.
     static void Park(CPPlayer& car, const Vector3& point)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include "support/LuaGlobals.h"
 #include "support/SampleHost.h"
 
 #include "app/GameHost.h"
@@ -62,23 +63,8 @@ end
 
 class SampleAim : public SampleHostTest {
   protected:
-    double Global(const char* name)
-    {
-        lua_State* L = host->GetScriptHost().GetState();
-        lua_getglobal(L, name);
-        const double value = lua_tonumber(L, -1);
-        lua_pop(L, 1);
-        return value;
-    }
-    std::string GlobalText(const char* name)
-    {
-        lua_State* L = host->GetScriptHost().GetState();
-        lua_getglobal(L, name);
-        const char* text = lua_tostring(L, -1);
-        std::string value = text ? text : "";
-        lua_pop(L, 1);
-        return value;
-    }
+    double Global(const char* name) { return GlobalNumber(host->GetScriptHost().GetState(), name); }
+    std::string GlobalText(const char* name) { return ::GlobalText(host->GetScriptHost().GetState(), name); }
 };
 
 TEST_F(SampleAim, TheCarsSearchPicksWhatTheScriptsOwnLoopPicks)

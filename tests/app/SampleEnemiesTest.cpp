@@ -25,11 +25,11 @@
 #include "platform/QuaternionMath.h"
 #include "platform/VectorMath.h"
 #include "script/ScriptHost.h"
+#include "support/SampleCopy.h"
+#include "support/LuaGlobals.h"
 #include "support/ScratchFolder.h"
 
 namespace {
-
-const std::string kSample = std::string(RS_SOURCE_DIR) + "/data/sample";
 
 class SampleEnemies : public ::testing::Test {
   protected:
@@ -37,7 +37,7 @@ class SampleEnemies : public ::testing::Test {
     {
         GameHost::Options options;
         options.frames = 40;
-        options.dataRoot = kSample;
+        options.dataRoot = sample.GetPath();
         std::string error;
         ASSERT_TRUE(options.input.Load(std::string(RS_SOURCE_DIR) + "/scripts/sample-race.input", error))
             << error;
@@ -47,15 +47,7 @@ class SampleEnemies : public ::testing::Test {
         level = host->GetLevel();
     }
 
-    std::string Global(const char* name)
-    {
-        lua_State* L = host->GetScriptHost().GetState();
-        lua_getglobal(L, name);
-        const char* text = lua_tostring(L, -1);
-        std::string value = text ? text : "";
-        lua_pop(L, 1);
-        return value;
-    }
+    std::string Global(const char* name) { return GlobalString(host->GetScriptHost().GetState(), name); }
 
     void Frames(int count)
     {
@@ -63,6 +55,7 @@ class SampleEnemies : public ::testing::Test {
             host->RunFrame();
     }
 
+    SampleCopy sample; // outlives the host
     std::unique_ptr<GameHost> host;
     CPLevel* level = nullptr;
 };

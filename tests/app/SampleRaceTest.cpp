@@ -30,6 +30,7 @@
 #include "platform/GraphicsDevice.h"
 #include "platform/VectorMath.h"
 #include "script/ScriptHost.h"
+#include "support/SampleCopy.h"
 #include "support/ScratchFolder.h"
 
 namespace {
@@ -40,7 +41,7 @@ class SampleRace : public ::testing::Test {
     {
         GameHost::Options options;
         options.frames = 1;
-        options.dataRoot = std::string(RS_SOURCE_DIR) + "/data/sample";
+        options.dataRoot = sample.GetPath();
         host = std::make_unique<GameHost>(options);
     }
 
@@ -64,6 +65,7 @@ class SampleRace : public ::testing::Test {
 
     std::size_t FrameDraws() { return NextFrame().draws; }
 
+    SampleCopy sample; // outlives the host
     std::unique_ptr<GameHost> host;
 };
 

@@ -18,6 +18,7 @@
 #include "physics/PhysicsWorld.h"
 #include "physics/Simulator.h"
 #include "script/ScriptHost.h"
+#include "support/SampleCopy.h"
 #include "support/RaceCars.h"
 
 namespace {
@@ -46,9 +47,10 @@ PhRigidBody* BodyOf(const CPCar& car, const PhSimulator& simulator)
 // that met something.
 std::vector<unsigned char> RaceDetections(bool oddSensor, int frames, int& hits)
 {
+    SampleCopy sample;
     GameHost::Options options;
     options.frames = 1;
-    options.dataRoot = std::string(RS_SOURCE_DIR) + "/data/sample";
+    options.dataRoot = sample.GetPath();
     auto host = std::make_unique<GameHost>(options);
     std::vector<unsigned char> detected;
     hits = 0;

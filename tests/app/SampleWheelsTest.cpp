@@ -17,6 +17,7 @@
 #include "game/Player.h"
 #include "physics/Rotation.h"
 #include "script/ScriptHost.h"
+#include "support/SampleCopy.h"
 #include "support/RaceCars.h"
 
 namespace {
@@ -25,9 +26,10 @@ namespace {
 
 TEST(SampleWheels, EveryWheelTurnsAsItsSpinAndSteeringComposeFromScratch)
 {
+    SampleCopy sample;
     GameHost::Options options;
     options.frames = 1;
-    options.dataRoot = std::string(RS_SOURCE_DIR) + "/data/sample";
+    options.dataRoot = sample.GetPath();
     auto host = std::make_unique<GameHost>(options);
     ASSERT_TRUE(host->StartLevel("level1"));
     ASSERT_TRUE(host->GetScriptHost().RunText("SetActions(true)", "keys on"));

@@ -5,6 +5,7 @@
 #include "Render/PartAnimation.h"
 #include "Render/PartAnimationFile.h"
 #include "core/GameObject.h"
+#include "support/CommandDrain.h"
 
 namespace {
 
@@ -58,8 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (float dt : {0.016f, 0.5f, 3.0f})
             world.kernel.StepTasks(dt);
         world.kernel.RemoveTask(&animation);
-        while (script.SetNextCommand()) {
-        }
+        DrainCommands(script);
     }
     return 0;
 }

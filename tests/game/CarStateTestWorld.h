@@ -17,6 +17,7 @@
 #include "game/Spline.h"
 #include "platform/HeadlessGraphicsDevice.h"
 #include "platform/Math.h"
+#include "support/CommandDrain.h"
 #include "support/EffectFakes.h"
 #include "support/LevelSlotScope.h"
 
@@ -172,20 +173,7 @@ class CarRaceTest : public CarTest {
         return *spline;
     }
 
-    // Every command the script object received, oldest first, as
-    // "name(param|param)".
-    static std::vector<std::string> Commands(CPScriptObject& script)
-    {
-        std::vector<std::string> seen;
-        while (script.SetNextCommand()) {
-            std::string entry = script.GetCurrentCommandName() + "(";
-            const std::vector<std::string>* params = script.GetCurrentParams();
-            for (std::size_t i = 0; params && i < params->size(); ++i)
-                entry += (i ? "|" : "") + (*params)[i];
-            seen.push_back(entry + ")");
-        }
-        return seen;
-    }
+    static std::vector<std::string> Commands(CPScriptObject& script) { return DrainCommands(script); }
 
     // A frame of the frame loop, then the car's state update.
     void Frame(float dt)

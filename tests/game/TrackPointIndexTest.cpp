@@ -12,6 +12,7 @@
 #include "game/Level.h"
 #include "game/Spline.h"
 #include "platform/Random.h"
+#include "support/SampleCopy.h"
 
 namespace {
 
@@ -69,9 +70,10 @@ void ExpectGridAgreesWithScan(const std::vector<CPLine*>& points, float step)
 // on the road, or moved anywhere by a script) between far points.
 TEST(TrackPointIndex, FindsTheScansPointAllOverTheSampleTrack)
 {
+    SampleCopy sample;
     GameHost::Options options;
     options.frames = 1;
-    options.dataRoot = std::string(RS_SOURCE_DIR) + "/data/sample";
+    options.dataRoot = sample.GetPath();
     GameHost host(options);
     ASSERT_TRUE(host.StartLevel("level1"));
     CPLevel* level = host.GetLevel();

@@ -8,6 +8,7 @@
 #include "core/FileReader.h"
 #include "core/GameClock.h"
 #include "core/ScriptObject.h"
+#include "support/CommandDrain.h"
 
 namespace {
 
@@ -47,13 +48,7 @@ class AnimationScriptTest : public ScriptTest {
         std::vector<std::uint16_t> indices(animated->GetIndexCount() + 3);
         animated->WriteVertices(vertices.data(), indices.data(), 0, 0);
     }
-    std::vector<std::string> Heard()
-    {
-        std::vector<std::string> heard;
-        while (listener.SetNextCommand())
-            heard.push_back(listener.GetCurrentCommandName());
-        return heard;
-    }
+    std::vector<std::string> Heard() { return DrainCommandNames(listener); }
 
     ScratchFolder folder;
     CPAnimationCache& cache = engine.services->Animations();

@@ -34,10 +34,7 @@ TEST_F(ScriptTest, CommandsAreHandedToTheScriptOldestFirst)
         d = SetNextCommand(menu); nd = select('#', GetCurrentCommand(menu)) + select('#', GetCurrentParams(menu))
         e = SetNextCommand(nil); ne = select('#', GetCurrentCommand(nil)) + select('#', GetCurrentParams(nil))
     )")) << log.Text();
-    EXPECT_EQ(GlobalString("a"), "(not a string)"); // a boolean
-    lua_getglobal(L, "a");
-    EXPECT_TRUE(lua_isboolean(L, -1) && lua_toboolean(L, -1));
-    lua_pop(L, 1);
+    EXPECT_TRUE(GlobalBool("a")); // a boolean, and true
     EXPECT_EQ(GlobalString("ca"), "first");
     EXPECT_EQ(GlobalString("pa"), "1|2|a,b");
     EXPECT_EQ(GlobalNumber("na"), 3);

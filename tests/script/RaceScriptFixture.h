@@ -16,6 +16,7 @@
 #include "game/Shot.h"
 #include "game/ShotManager.h"
 #include "platform/Random.h"
+#include "support/CommandDrain.h"
 
 // A script state over a current level (3000 x 3000) with a game camera and
 // the player's car at the origin, game data, a shot manager whose kinds the
@@ -66,19 +67,7 @@ class RaceScriptTest : public ScriptTest {
             kinds.push_back(shot->GetKindName());
         return kinds;
     }
-    // "name(p1|p2)" of every command queued on the script, oldest first.
-    static std::vector<std::string> Drain(CPScriptObject& script)
-    {
-        std::vector<std::string> seen;
-        while (script.SetNextCommand()) {
-            std::string entry = script.GetCurrentCommandName() + "(";
-            const std::vector<std::string>* params = script.GetCurrentParams();
-            for (std::size_t i = 0; params && i < params->size(); ++i)
-                entry += (i ? "|" : "") + (*params)[i];
-            seen.push_back(entry + ")");
-        }
-        return seen;
-    }
+    static std::vector<std::string> Drain(CPScriptObject& script) { return DrainCommands(script); }
     // An opponent car the level owns.
     CPPlayer* AddOpponent(const std::string& model, std::int32_t side, const Vector3& position)
     {
@@ -91,14 +80,6 @@ class RaceScriptTest : public ScriptTest {
     }
     // Runs a chunk that must succeed.
     void Do(const std::string& code) { ASSERT_TRUE(Run(code)) << code << "\n" << log.Text(); }
-    bool GlobalBool(const char* name)
-    {
-        lua_getglobal(L, name);
-        EXPECT_EQ(lua_type(L, -1), LUA_TBOOLEAN) << name;
-        const bool value = lua_toboolean(L, -1) != 0;
-        lua_pop(L, 1);
-        return value;
-    }
 
     ScratchFolder folder;
     CPGameData& data = engine.services->GameData();

@@ -14,14 +14,6 @@ struct PostedQuitScope {
     ~PostedQuitScope() { platform::ClearPostedQuit(); }
 };
 
-double Number(lua_State* L, const char* name)
-{
-    lua_getglobal(L, name);
-    const double value = lua_tonumber(L, -1);
-    lua_pop(L, 1);
-    return value;
-}
-
 } // namespace
 
 TEST_F(ScriptTest, NothingOfTheScriptsRunsAfterOsExitWhateverWouldCatchIt)
@@ -54,9 +46,9 @@ TEST_F(ScriptTest, NothingOfTheScriptsRunsAfterOsExitWhateverWouldCatchIt)
         kernel.StepTasks(0.01f);
         kernel.StepTasks(0.01f);
         lua_State* S = scripts.GetState();
-        EXPECT_EQ(Number(S, "after"), 0);
+        EXPECT_EQ(::GlobalNumber(S, "after"), 0);
         // The object after it does not step, in that frame or later.
-        EXPECT_EQ(Number(S, "later"), 0);
+        EXPECT_EQ(::GlobalNumber(S, "later"), 0);
         EXPECT_TRUE(platform::IsQuitPosted());
         EXPECT_EQ(platform::GetPostedQuitCode(), 3);
     }

@@ -12,6 +12,7 @@
 #include "core/Singletons.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptHost.h"
+#include "support/LuaGlobals.h"
 #include "support/ScratchFolder.h"
 #include "support/TestEngine.h"
 
@@ -44,28 +45,12 @@ class ScriptTest : public ::testing::Test {
         LuaPushObject(L, object);
         lua_setglobal(L, name);
     }
-    std::string GlobalString(const char* name)
-    {
-        lua_getglobal(L, name);
-        std::string value = lua_isstring(L, -1) ? lua_tostring(L, -1) : "(not a string)";
-        lua_pop(L, 1);
-        return value;
-    }
-    double GlobalNumber(const char* name)
-    {
-        lua_getglobal(L, name);
-        double value = lua_tonumber(L, -1);
-        lua_pop(L, 1);
-        return value;
-    }
-    void* GlobalPointer(const char* name)
-    {
-        lua_getglobal(L, name);
-        EXPECT_EQ(lua_type(L, -1), LUA_TLIGHTUSERDATA) << name;
-        void* value = lua_touserdata(L, -1);
-        lua_pop(L, 1);
-        return value;
-    }
+    // The script's globals; one of another type fails the test (LuaGlobals.h).
+    std::string GlobalString(const char* name) { return ::GlobalString(L, name); }
+    double GlobalNumber(const char* name) { return ::GlobalNumber(L, name); }
+    bool GlobalBool(const char* name) { return ::GlobalBool(L, name); }
+    void* GlobalPointer(const char* name) { return ::GlobalPointer(L, name); }
+    int GlobalType(const char* name) { return ::GlobalType(L, name); }
 
     LogCapture log;
     TestEngine engine;

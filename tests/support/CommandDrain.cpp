@@ -14,3 +14,11 @@ std::vector<std::string> DrainCommands(CPScriptObject& script)
     }
     return seen;
 }
+
+std::vector<std::string> DrainCommandNames(CPScriptObject& script)
+{
+    std::vector<std::string> names;
+    while (script.SetNextCommand())
+        names.push_back(script.GetCurrentCommandName());
+    return names;
+}

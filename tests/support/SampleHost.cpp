@@ -1,22 +1,6 @@
 #include "support/SampleHost.h"
 
-#include <filesystem>
-#include <string>
-#include <system_error>
-
 #include "platform/Dialog.h"
-
-namespace fs = std::filesystem;
-
-void SampleHostTest::SetUp()
-{
-    fs::copy(std::string(RS_SOURCE_DIR) + "/data/sample", data.GetPath(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(data.Path("Data/Saves"), ignored))
-        if (entry.path().extension() == ".sav")
-            fs::remove(entry.path(), ignored);
-}
 
 void SampleHostTest::TearDown()
 {

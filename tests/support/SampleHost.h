@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "app/GameHost.h"
-#include "support/ScratchFolder.h"
+#include "support/SampleCopy.h"
 
 // The game host on a copy of the sample data, stepped frame by frame as a
-// test asks: the fixture of the tests that play the real game. Saves are
-// left out of the copy, so every test starts on an empty profile list.
+// test asks: the fixture of the tests that play the real game.
 class SampleHostTest : public ::testing::Test {
   protected:
-    void SetUp() override;
+    void SetUp() override {} // the copy comes with the fixture
     void TearDown() override;
 
     // One frame a Run, on the copy, the autopilot driving.
@@ -21,6 +20,6 @@ class SampleHostTest : public ::testing::Test {
     // Runs frames; false once a quit has ended the run.
     bool Frames(int count);
 
-    ScratchFolder data;
+    SampleCopy data;
     std::unique_ptr<GameHost> host;
 };
