@@ -299,7 +299,7 @@ std::string HeadsUp()
     t += "window\ntop_panel 0,0,1024,40,0,0,128,16,true,stretch\n";
     t += Text("place", 16, 12, "hud_place", "lu") + Text("lap", 200, 12, "hud_lap", "lu");
     t += Text("time", 512, 12, "hud_time", "cu") + Text("speed", 860, 12, "hud_speed", "ru");
-    t += Text("rule", 512, 60, "hud_rule", "cu");
+    t += Text("rule", 380, 60, "hud_rule", "cu");
     t += "window\ndamage_bar 16,720,200,16,128,96,128,16,true,ld\n";
     t += "window\nnitro_bar 16,742,200,16,128,112,128,16,true,ld\n";
     // The weapons in the car's three slots, the one in hand bright, and the
