@@ -109,6 +109,10 @@ TEST_F(HeadsUpDisplay, TheStartShowsTheGridPlaceAndTheRuleToWin)
     StartRace();
     EXPECT_EQ(Text("place"), "5th");
     EXPECT_EQ(Text("rule"), "Finish in the top 3");
+    // Leaving the grid, the cars' progress is still 0 and the game's own
+    // ranking puts the player first.
+    Frames(150);
+    EXPECT_NE(Text("place"), "1st");
     Frames(10 * 60);
     EXPECT_EQ(Text("rule"), "") << "the rule stays over the race";
 }

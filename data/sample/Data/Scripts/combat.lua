@@ -255,7 +255,7 @@ end
 
 -- The player's place on the grid, before the race has ranked anyone: one
 -- more than the opponents standing ahead of the player's car, along its
--- heading. The race ranks the opponents of the first RACING_SLOTS slots;
+-- heading; the order on the road as the cars leave the grid. The race ranks the opponents of the first RACING_SLOTS slots;
 -- the others are traffic. Nothing while the player's car is not there.
 local RACING_SLOTS = 5
 -- A car less than this many metres ahead stands in the player's row.

@@ -27,10 +27,13 @@ game.watchState(function(state)
     racing = state == "race"
 end)
 
--- The race has ranked the cars once one of them has moved on along the
--- track: until then every car's progress is 0 and the ranking is the
--- order its cars were entered in, which says nothing.
+-- The race has ranked the cars once they have left the grid: until then
+-- their progress along the track is 0, or put back to 0 while they are
+-- near the start line, and the game's ranking is mostly the order the cars
+-- were entered in, the player first, which says nothing. The grid's order
+-- stands for the first GRID_TIME seconds, and on while no car has moved on.
 local ranked = false
+local GRID_TIME = 5
 
 -- A new race's clock starts at 0.
 function game.startRaceClock()
@@ -207,7 +210,7 @@ CreateScriptObject("game_interface", "", function(self)
         place = ""
         if SetPlayersPanel(panel) then
             local count = #panel
-            ranked = ranked or not unranked(count)
+            ranked = ranked or (raceTime >= GRID_TIME and not unranked(count))
             if ranked then
                 for i = count, 1, -1 do
                     if panel[i] == "10" then
