@@ -60,25 +60,54 @@ constexpr int kColumns = 16;
 constexpr int kFontWidth = 256;
 constexpr int kFontHeight = 64;
 
+// Draws the glyph's dots, 2 x 2 pixels each, with its top left corner at
+// (left, top) of a picture width pixels wide.
+void DrawGlyph(std::vector<std::uint32_t>& pixels, int width, const Glyph& glyph, int left, int top,
+               std::uint32_t colour)
+{
+    for (int row = 0; row < 7; ++row)
+        for (int column = 0; column < 5; ++column) {
+            if (!(glyph.rows[row] & (16 >> column)))
+                continue;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx)
+                    pixels[static_cast<std::size_t>((top + row * 2 + dy) * width + left + column * 2 + dx)] =
+                        colour;
+        }
+}
+
 std::string FontPicture()
 {
     std::vector<std::uint32_t> pixels(kFontWidth * kFontHeight, 0x00FFFFFFu);
     int index = 0;
     for (const Glyph& glyph : kGlyphs) {
-        const int left = (index % kColumns) * kCell + 1;
-        const int top = (index / kColumns) * kCell + 1;
-        for (int row = 0; row < 7; ++row)
-            for (int column = 0; column < 5; ++column) {
-                if (!(glyph.rows[row] & (16 >> column)))
-                    continue;
-                for (int dy = 0; dy < 2; ++dy)
-                    for (int dx = 0; dx < 2; ++dx)
-                        pixels[(top + row * 2 + dy) * kFontWidth + left + column * 2 + dx] = 0xFFFFFFFFu;
-            }
+        DrawGlyph(pixels, kFontWidth, glyph, (index % kColumns) * kCell + 1, (index / kColumns) * kCell + 1,
+                  0xFFFFFFFFu);
         ++index;
     }
     return sample::TgaBytes(kFontWidth, kFontHeight, pixels);
 }
+
+// Writes a word of capitals into a picture, a glyph every 14 pixels.
+void DrawWord(std::vector<std::uint32_t>& pixels, int width, const char* word, int left, int top,
+              std::uint32_t colour)
+{
+    for (; *word; ++word, left += 14)
+        for (const Glyph& glyph : kGlyphs)
+            if (glyph.code == *word)
+                DrawGlyph(pixels, width, glyph, left, top, colour);
+}
+
+// The weapons the heads-up display names, each by its item name and the
+// word it shows: bright when it is in hand, dim otherwise, in cells of
+// 128 x 16 from the top of the picture's lower half.
+struct WeaponLabel {
+    const char* item;
+    const char* word;
+};
+const WeaponLabel kWeaponLabels[] = {{"mgun", "GUN"}, {"rlauncher", "ROCKETS"}};
+constexpr int kLabelTop = 160;
+constexpr int kLabelHeight = 16;
 
 std::string GlyphLine(char shown, int cell, int advance)
 {
@@ -128,6 +157,15 @@ std::string ScreenPicture()
     fill(128, 112, 256, 128, 0xFF2060E0u); // nitro bar
     for (int y = 0; y < 16; ++y)           // cursor: an arrow head
         fill(0, 128 + y, y + 1, 129 + y, 0xFFFFFFFFu);
+    fill(128, 160, 136, 176, 0xFFF0C020u);           // a round of the ammunition bar
+    DrawWord(pixels, w, "-", 128, 177, 0xFF808080u); // an empty weapon slot
+    int top = kLabelTop;
+    for (const WeaponLabel& label : kWeaponLabels) {
+        fill(0, top, 128, top + 2 * kLabelHeight, 0x80000000u);
+        DrawWord(pixels, w, label.word, 1, top + 1, 0xFFFFFFFFu);
+        DrawWord(pixels, w, label.word, 1, top + kLabelHeight + 1, 0xFF707070u);
+        top += 2 * kLabelHeight;
+    }
     return sample::TgaBytes(w, h, pixels);
 }
 
@@ -255,13 +293,31 @@ std::string Options()
 
 std::string HeadsUp()
 {
-    std::string t =
-        "// Heads-up display: place, lap, time, speed, damage and nitro\n" + Header("game_interface");
+    std::string t = "// Heads-up display: place, lap, time, speed, the rule to win, damage, nitro, weapons, "
+                    "ammunition\n" +
+                    Header("game_interface");
     t += "window\ntop_panel 0,0,1024,40,0,0,128,16,true,stretch\n";
     t += Text("place", 16, 12, "hud_place", "lu") + Text("lap", 200, 12, "hud_lap", "lu");
     t += Text("time", 512, 12, "hud_time", "cu") + Text("speed", 860, 12, "hud_speed", "ru");
+    t += Text("rule", 380, 60, "hud_rule", "cu");
     t += "window\ndamage_bar 16,720,200,16,128,96,128,16,true,ld\n";
     t += "window\nnitro_bar 16,742,200,16,128,112,128,16,true,ld\n";
+    // The weapons in the car's three slots, the one in hand bright, and the
+    // ammunition left in it as a row of rounds; the game fills them in.
+    for (int k = 1; k <= 3; ++k)
+        t += "window\nslot" + std::to_string(k) + " 240," + std::to_string(654 + 22 * k) +
+             ",16,16,128,176,16,16,false,ld\n";
+    int top = kLabelTop;
+    for (const WeaponLabel& label : kWeaponLabels) {
+        for (const char* state : {"", "_off"}) {
+            t += "window\n" + std::string(label.item) + state + " 240,676,128,16,0," + std::to_string(top) +
+                 ",128,16,false,ld\n";
+            top += kLabelHeight;
+        }
+    }
+    for (int i = 1; i <= 17; ++i)
+        t += "window\nbullet" + std::to_string(i) + " " + std::to_string(230 + 10 * i) +
+             ",742,8,16,128,160,8,16,false,ld\n";
     t += Text("message", 412, 340, "hud_message", "center");
     return t;
 }

@@ -185,6 +185,16 @@ local MEND_TIME = 3
 local WRECK_TIME = 3
 local WRECK_LIFT = 9 -- metres a second upwards
 
+-- What the player's car has left of the health the race gave it, as the
+-- hits this script hands on have worn it; the display shows its share of
+-- the whole.
+local playerHealth = FULL_HEALTH
+
+local function setPlayerHealth(health)
+    playerHealth = health
+    game.showHealth(health / FULL_HEALTH)
+end
+
 local function isWrecked(car)
     for i = 1, #wrecks do
         if wrecks[i].car == car then
@@ -221,6 +231,9 @@ local function putBackWrecks(dt)
             Spawn(wreck.car)
             -- Its health is what the race gave it: a negative damage heals.
             DamagePlayer(wreck.car, -wreck.health)
+            if wreck.car == playerCar then
+                setPlayerHealth(FULL_HEALTH)
+            end
             if wear[wreck.car] then
                 wear[wreck.car].lost = 0
             end
@@ -240,9 +253,44 @@ local function mend(car, worn, dt)
     end
 end
 
+-- The player's place on the grid, before the race has ranked anyone: one
+-- more than the opponents standing ahead of the player's car, along its
+-- heading; the order on the road as the cars leave the grid. The race ranks the opponents of the first RACING_SLOTS slots;
+-- the others are traffic. Nothing while the player's car is not there.
+local RACING_SLOTS = 5
+-- A car less than this many metres ahead stands in the player's row.
+local GRID_ROW = 1
+
+function game.gridPlace()
+    if not playerCar then
+        return nil
+    end
+    local x, y = GetPosition(playerCar)
+    local dx, dy = GetPlayerDirection()
+    local place = 1
+    for slot = 1, RACING_SLOTS do
+        local car = rivals[slot]
+        if car then
+            local rx, ry = GetPosition(car)
+            if (rx - x) * dx + (ry - y) * dy > GRID_ROW then
+                place = place + 1
+            end
+        end
+    end
+    return place
+end
+
 -- The player's car is this object's: its scene file names "jeep" as its
 -- script, so its start in the race tells us its address, and we hand it
 -- to every frame's scene until it leaves.
+-- The display shows the weapon in hand anew: the game tells it of shots and
+-- hits, not of the weapon the script changes.
+local function showArms()
+    if game.screens.hud then
+        UpdateGameInterface(game.screens.hud)
+    end
+end
+
 local function selectFirstWeapon(car)
     local weapons = 0
     local info = { GetRealCarInfo() }
@@ -256,6 +304,7 @@ local function selectFirstWeapon(car)
         SetPrevWeapon(car)
     end
     SetNextWeapon(car)
+    showArms()
 end
 
 local function onJeepCommand(command, p1)
@@ -265,10 +314,13 @@ local function onJeepCommand(command, p1)
         playerCar = StringToPointer(p1)
         enemies = {}
         selectFirstWeapon(playerCar)
+        setPlayerHealth(FULL_HEALTH)
     elseif command == "delete_object" then
         playerCar = nil
     elseif command == "damage" and playerCar then
-        hurt(playerCar, tonumber(p1) or 0, FULL_HEALTH, "the player's car")
+        local amount = tonumber(p1) or 0
+        setPlayerHealth(math.max(0, playerHealth - amount))
+        hurt(playerCar, amount, FULL_HEALTH, "the player's car")
     end
 end
 
@@ -369,6 +421,7 @@ local ACTIONS = {
     next_weapon = function(down)
         if down then
             SetNextWeapon(playerCar)
+            showArms()
         end
     end,
     super = function(down)

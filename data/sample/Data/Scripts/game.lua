@@ -15,9 +15,10 @@
 --   profiles.lua  ensureProfile, openProfiles, typeProfileName,
 --                 profileNameLength
 --   shop.lua      openShop
---   hud.lua       say, startRaceClock, raceClock, endRaceOncePlaced
+--   hud.lua       say, startRaceClock, raceClock, endRaceOncePlaced,
+--                 showHealth
 --   bonuses.lua   placeBonuses, restockOnNewLap, drawLyingBonuses
---   combat.lua    startCombat, holdFire, leaveCar
+--   combat.lua    startCombat, holdFire, leaveCar, gridPlace
 --   race.lua      startRace, endRace, leaveRace, quitRace
 --   results.lua   showResults
 --   pause.lua     pauseRace, resumeRace, isPaused, pauseKey; it calls
@@ -41,6 +42,9 @@ local game = {
 
 game.CIRCUITS = { "level1", "level2" }
 game.LAPS = 3
+-- Prize money by the place the race reports: a place without a prize loses
+-- the race, which the display tells as the race starts.
+game.PRIZES = { ["1st"] = 1000, ["2nd"] = 600, ["3rd"] = 300 }
 -- Music tracks in Data\Music: one loops under the menus, one in the race.
 game.MENU_MUSIC = "menu.wav"
 

@@ -1,5 +1,6 @@
 -- The heads-up display ("game_interface"): the lap, the race's time, the
--- speed, the place and the race's messages. The race's clock runs here,
+-- speed, the place, the rule to win, the car's health and the race's
+-- messages. The race's clock runs here,
 -- in the display's frames, and the race ends here once its place has
 -- been read (see the display's object below).
 
@@ -10,6 +11,7 @@ local GetDeltaTime, UpdateInterface, SetTimeText = GetDeltaTime, UpdateInterface
 local GetCurrentRound, GetRoundsNumber = GetCurrentRound, GetRoundsNumber
 local GetPlayerSpeed, SetPlayersPanel = GetPlayerSpeed, SetPlayersPanel
 local SetNextCommand = SetNextCommand
+local SetWindowSize = SetWindowSize
 
 local screens = game.screens
 
@@ -25,10 +27,19 @@ game.watchState(function(state)
     racing = state == "race"
 end)
 
+-- The race has ranked the cars once they have left the grid: until then
+-- their progress along the track is 0, or put back to 0 while they are
+-- near the start line, and the game's ranking is mostly the order the cars
+-- were entered in, the player first, which says nothing. The grid's order
+-- stands for the first GRID_TIME seconds, and on while no car has moved on.
+local ranked = false
+local GRID_TIME = 5
+
 -- A new race's clock starts at 0.
 function game.startRaceClock()
     raceTime = 0
     raceOver = false
+    ranked = false
 end
 
 -- The seconds the race has run, for the messages.
@@ -53,7 +64,7 @@ end
 
 -- What the display's texts were last made of, compared every frame: a
 -- text is made and set again only when these change.
-local shownLap, shownRounds, shownSpeed, shownPlace, shownMessage
+local shownLap, shownRounds, shownSpeed, shownPlace, shownRule, shownMessage
 
 -- The message the display shows, and the seconds it has left.
 local message, messageTime = "", 0
@@ -64,11 +75,49 @@ local function say(text)
 end
 game.say = say
 
-local ORDINALS = { "1st", "2nd", "3rd", "4th", "5th", "6th" }
-
 -- The game's ranking of the player and the first five opponents, last
 -- place first, filled anew every frame in the same table.
 local panel = {}
+
+local ORDINALS = { "1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th" }
+
+-- The places that win a prize, counted from the first: the race is lost
+-- below them.
+local prizePlaces = 0
+while game.PRIZES[ORDINALS[prizePlaces + 1]] do
+    prizePlaces = prizePlaces + 1
+end
+local RULE = format("Finish in the top %d", prizePlaces)
+-- The seconds from the start the rule is shown for.
+local RULE_TIME = 8
+
+-- The health bar's full size, as the display's file lays it out.
+local HEALTH_BAR_WIDTH, HEALTH_BAR_HEIGHT = 200, 16
+
+-- The share of its health the player's car has left, 0 to 1; shown at
+-- once, as it changes only with a hit or a repair.
+function game.showHealth(share)
+    if screens.hud then
+        SetWindowSize(screens.hud, "damage_bar", HEALTH_BAR_WIDTH * share, HEALTH_BAR_HEIGHT)
+    end
+end
+
+-- The ranking of the cars that have not moved on yet: the opponents in
+-- their order, then the player.
+local UNRANKED = { "0", "1", "2", "3", "4", "10" }
+
+local function unranked(count)
+    if count ~= #UNRANKED then
+        return false
+    end
+    for i = 1, count do
+        if panel[i] ~= UNRANKED[i] then
+            return false
+        end
+    end
+    return true
+end
+
 
 -- The race's messages that have a sound of their own: the race's end,
 -- won or lost, sounds alike.
@@ -152,25 +201,37 @@ CreateScriptObject("game_interface", "", function(self)
         shownSpeed = speed
         setText(hud, "speed", format("%3d km/h", speed))
     end
-    -- The player's place so far, until the race names one. The player is
-    -- in the panel once, and mostly near the front of the race, where the
-    -- search starts.
+    -- The player's place so far, until the race names one: the place on
+    -- the grid until the race has ranked the cars. The player is in the
+    -- panel once, and mostly near the front of the race, where the search
+    -- starts.
     local place = game.place
     if not place then
         place = ""
         if SetPlayersPanel(panel) then
             local count = #panel
-            for i = count, 1, -1 do
-                if panel[i] == "10" then
-                    place = ORDINALS[count - i + 1] or ""
-                    break
+            ranked = ranked or (raceTime >= GRID_TIME and not unranked(count))
+            if ranked then
+                for i = count, 1, -1 do
+                    if panel[i] == "10" then
+                        place = ORDINALS[count - i + 1] or ""
+                        break
+                    end
                 end
+            else
+                local grid = game.gridPlace()
+                place = grid and ORDINALS[grid] or ""
             end
         end
     end
     if shownPlace ~= place then
         shownPlace = place
         setText(hud, "place", place)
+    end
+    local rule = raceTime < RULE_TIME and RULE or ""
+    if shownRule ~= rule then
+        shownRule = rule
+        setText(hud, "rule", rule)
     end
     messageTime = messageTime - dt
     local text = messageTime > 0 and message or ""

@@ -12,8 +12,7 @@ local screens = game.screens
 local call = game.call
 local CIRCUITS, LAPS, MENU_MUSIC = game.CIRCUITS, game.LAPS, game.MENU_MUSIC
 
--- Prize money by the place the race reports.
-local PRIZES = { ["1st"] = 1000, ["2nd"] = 600, ["3rd"] = 300 }
+local PRIZES = game.PRIZES
 local RACE_MUSIC = "race.wav"
 
 -- A circuit whose level cannot be loaded is not raced: the menu says so
