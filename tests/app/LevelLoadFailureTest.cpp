@@ -66,19 +66,6 @@ Outcome RunHost(const ScratchFolder& data)
     return outcome;
 }
 
-// The active screen that has a button of that name, if any.
-CPInterface* ActiveScreenWith(const std::string& button)
-{
-    for (CPInterface* screen : CPInterface::GetInterfaceList()) {
-        if (!screen->IsScreenActive())
-            continue;
-        for (const CPButton* candidate : screen->GetButtons())
-            if (candidate->GetName() == button)
-                return screen;
-    }
-    return nullptr;
-}
-
 class LevelLoadFailure : public SampleHostTest {};
 
 } // namespace

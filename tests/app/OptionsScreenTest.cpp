@@ -49,18 +49,6 @@ constexpr Point kBrake{200, 86};      // the second
 constexpr Point kSound{490, 58};
 constexpr Point kMusic{490, 86};
 
-CPInterface* ActiveScreenWith(const std::string& button)
-{
-    for (CPInterface* screen : CPInterface::GetInterfaceList()) {
-        if (!screen->IsScreenActive())
-            continue;
-        for (const CPButton* candidate : screen->GetButtons())
-            if (candidate->GetName() == button)
-                return screen;
-    }
-    return nullptr;
-}
-
 float Distance(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 class OptionsScreen : public SampleHostTest {

@@ -40,19 +40,6 @@ constexpr float kQuitX = 320, kQuitY = 300;
 constexpr float kYesX = 320, kYesY = 210;
 constexpr float kNoX = 320, kNoY = 270;
 
-// The active screen that has a button of that name, if any.
-const CPInterface* ActiveScreenWith(const std::string& button)
-{
-    for (const CPInterface* screen : CPInterface::GetInterfaceList()) {
-        if (!screen->IsScreenActive())
-            continue;
-        for (const CPButton* candidate : screen->GetButtons())
-            if (candidate->GetName() == button)
-                return screen;
-    }
-    return nullptr;
-}
-
 class PlayUntilQuit : public SampleHostTest {
   protected:
     void SetUp() override

@@ -1,5 +1,7 @@
 #include "support/SampleHost.h"
 
+#include "interface/Button.h"
+#include "interface/Interface.h"
 #include "platform/Dialog.h"
 
 void SampleHostTest::TearDown()
@@ -30,4 +32,16 @@ bool SampleHostTest::Frames(int count)
         if (host->Run() == 0)
             return false;
     return true;
+}
+
+CPInterface* ActiveScreenWith(const std::string& button)
+{
+    for (CPInterface* screen : CPInterface::GetInterfaceList()) {
+        if (!screen->IsScreenActive())
+            continue;
+        for (const CPButton* candidate : screen->GetButtons())
+            if (candidate->GetName() == button)
+                return screen;
+    }
+    return nullptr;
 }

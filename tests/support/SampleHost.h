@@ -1,11 +1,17 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "app/GameHost.h"
 #include "support/SampleCopy.h"
+
+class CPInterface;
+
+// The active screen that has a button of that name, if any.
+CPInterface* ActiveScreenWith(const std::string& button);
 
 // The game host on a copy of the sample data, stepped frame by frame as a
 // test asks: the fixture of the tests that play the real game.
