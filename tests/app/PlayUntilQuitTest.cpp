@@ -27,6 +27,8 @@ namespace {
 
 // Scan code of the Escape key.
 constexpr int kEscape = 0x01;
+constexpr int kDown = 0xD0;
+constexpr int kReturn = 0x1C;
 // On the 640 x 480 screen: the main menu's START, PROFILE and EXIT and the
 // results' CONTINUE.
 constexpr float kStartX = 320, kStartY = 180;
@@ -207,6 +209,18 @@ TEST_F(PlayUntilQuit, EscapeHoldsTheRaceUntilResume)
     ASSERT_TRUE(Frames(60));
     EXPECT_EQ(ActiveScreenWith("resume"), nullptr) << "a second Escape did not end the pause";
     EXPECT_GT(moment().clock, resumed.clock + 0.9);
+
+    // The pause by the keys alone: with the mouse away, Down chooses the
+    // first button, Resume, and Return presses it.
+    input->MoveMouseTo(5, 5);
+    TapKey(kEscape);
+    ASSERT_TRUE(Frames(2));
+    ASSERT_NE(ActiveScreenWith("resume"), nullptr);
+    TapKey(kDown);
+    ASSERT_TRUE(Frames(1));
+    TapKey(kReturn);
+    ASSERT_TRUE(Frames(2));
+    EXPECT_EQ(ActiveScreenWith("resume"), nullptr) << "Return on the chosen Resume did not end the pause";
 }
 
 TEST_F(PlayUntilQuit, QuitFromThePauseAsksFirst)

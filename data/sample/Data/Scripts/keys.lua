@@ -3,7 +3,8 @@
 -- the race's results for the main menu, the options for the screen that
 -- opened them, the profiles and the shop for the main menu, and the main
 -- menu for the desktop. On the screens with
--- buttons (the main menu, the profiles, the shop, the results, the options) the arrow
+-- buttons (the main menu, the profiles, the shop, the results, the
+-- options, the pause) the arrow
 -- keys step from button to button, Return and Space press the one chosen,
 -- and on the profiles the letters, the digits and Backspace write the name
 -- of a new profile. The keys that drive and fire are combat.lua's ("main").
@@ -61,9 +62,18 @@ game.watchState(function(state)
     chosen = nil
 end)
 
+-- The object that owns the menu screen shown now: the pause's in a held
+-- race, none in a running one, where the arrows drive.
+local function owner()
+    if game.state == "race" then
+        return game.isPaused and game.isPaused() and "pause" or nil
+    end
+    return OWNERS[game.state]
+end
+
 local function press()
     if chosen then
-        SendCommandByName(OWNERS[game.state], "button", chosen)
+        SendCommandByName(owner(), "button", chosen)
         return true
     end
     return false
@@ -112,7 +122,7 @@ local function onKeyCommand(command, p1, p2)
         else
             game.backToMenu()
         end
-    elseif OWNERS[game.state] then
+    elseif owner() then
         onMenuKey(tonumber(p1))
     end
 end
