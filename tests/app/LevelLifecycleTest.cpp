@@ -55,16 +55,7 @@ class LevelLifecycle : public SampleHostTest {
   protected:
     void Start() { MakeHost(FrameOptions()); }
     // A left click on the screen, each step a couple of frames apart.
-    void Click(float x, float y)
-    {
-        platform::HeadlessInputDevice* input = host->GetHeadlessInput();
-        input->MoveMouseTo(x, y);
-        Frames(2);
-        input->SetButton(0, true);
-        Frames(2);
-        input->SetButton(0, false);
-        Frames(2);
-    }
+    void Click(float x, float y) { SlowClick(x, y); }
     // The player's car moves on its own (the autopilot drives) for the frames.
     void ExpectThePlayerDrives(int frames)
     {

@@ -67,16 +67,7 @@ class OptionsScreen : public SampleHostTest {
         Frames(5);
     }
 
-    void Click(Point at)
-    {
-        platform::HeadlessInputDevice* input = host->GetHeadlessInput();
-        input->MoveMouseTo(at.x, at.y);
-        Frames(2);
-        input->SetButton(0, true);
-        Frames(2);
-        input->SetButton(0, false);
-        Frames(2);
-    }
+    void Click(Point at) { SlowClick(at.x, at.y); }
 
     void PressKey(int scanCode)
     {

@@ -53,24 +53,12 @@ class PlayUntilQuit : public SampleHostTest {
         input = host->GetHeadlessInput();
     }
 
-    // A click pressed and let go before the next frame looks.
-    void Click(float x, float y)
-    {
-        input->MoveMouseTo(x, y);
-        input->SetButton(0, true);
-        input->SetButton(0, false);
-    }
-    void TapKey(int scanCode)
-    {
-        input->SetKey(scanCode, true);
-        input->SetKey(scanCode, false);
-    }
     // From the menu into the race.
     void StartRace()
     {
         ASSERT_TRUE(Frames(5));
         ASSERT_NE(ActiveScreenWith("start"), nullptr) << "the main menu is not shown";
-        Click(kStartX, kStartY);
+        QuickClick(kStartX, kStartY);
         ASSERT_TRUE(Frames(2));
         ASSERT_NE(host->GetLevel(), nullptr) << "a click between two frames did not start the race";
     }
@@ -111,7 +99,7 @@ TEST_F(PlayUntilQuit, TheResultsWaitForContinueLongAfterTheFinish)
     EXPECT_NE(ActiveScreenWith("continue"), nullptr) << "the results went away by themselves";
     EXPECT_FALSE(host->IsQuitAsked());
 
-    Click(kContinueX, kContinueY);
+    QuickClick(kContinueX, kContinueY);
     ASSERT_TRUE(Frames(2));
     EXPECT_EQ(ActiveScreenWith("continue"), nullptr);
     EXPECT_NE(host->GetLevel(), nullptr) << "CONTINUE did not go on to the next circuit";
@@ -174,7 +162,7 @@ TEST_F(PlayUntilQuit, EscapeHoldsTheRaceUntilResume)
 
     // The options opened from the pause hold the race too, and Escape
     // there goes back to the pause, still held.
-    Click(kOptionsX, kOptionsY);
+    QuickClick(kOptionsX, kOptionsY);
     ASSERT_TRUE(Frames(2));
     ASSERT_NE(ActiveScreenWith("back"), nullptr) << "Options did not open the options screen";
     EXPECT_EQ(ActiveScreenWith("resume"), nullptr);
@@ -190,7 +178,7 @@ TEST_F(PlayUntilQuit, EscapeHoldsTheRaceUntilResume)
     EXPECT_EQ(afterOptions.soundsPlaying, 0);
 
     // Resume, and a second later the race has gone on by that second.
-    Click(kResumeX, kResumeY);
+    QuickClick(kResumeX, kResumeY);
     ASSERT_TRUE(Frames(60));
     EXPECT_EQ(ActiveScreenWith("resume"), nullptr);
     const RaceMoment resumed = moment();
@@ -232,11 +220,11 @@ TEST_F(PlayUntilQuit, QuitFromThePauseAsksFirst)
     ASSERT_NE(ActiveScreenWith("quit"), nullptr);
 
     // No keeps the race held.
-    Click(kQuitX, kQuitY);
+    QuickClick(kQuitX, kQuitY);
     ASSERT_TRUE(Frames(2));
     ASSERT_NE(ActiveScreenWith("yes"), nullptr) << "Quit did not ask first";
     EXPECT_EQ(ActiveScreenWith("resume"), nullptr);
-    Click(kNoX, kNoY);
+    QuickClick(kNoX, kNoY);
     ASSERT_TRUE(Frames(2));
     EXPECT_EQ(ActiveScreenWith("yes"), nullptr);
     ASSERT_NE(ActiveScreenWith("resume"), nullptr) << "No did not go back to the pause";
@@ -244,9 +232,9 @@ TEST_F(PlayUntilQuit, QuitFromThePauseAsksFirst)
 
     // Yes leaves the race for the menu, whose time runs again: the next
     // race is not held.
-    Click(kQuitX, kQuitY);
+    QuickClick(kQuitX, kQuitY);
     ASSERT_TRUE(Frames(2));
-    Click(kYesX, kYesY);
+    QuickClick(kYesX, kYesY);
     ASSERT_TRUE(Frames(2));
     EXPECT_EQ(host->GetLevel(), nullptr) << "Yes did not leave the race";
     EXPECT_NE(ActiveScreenWith("start"), nullptr);
@@ -261,7 +249,7 @@ TEST_F(PlayUntilQuit, QuitFromThePauseAsksFirst)
 TEST_F(PlayUntilQuit, EscapeOnTheProfilesGoesBackToTheMenu)
 {
     ASSERT_TRUE(Frames(5));
-    Click(kProfileX, kProfileY);
+    QuickClick(kProfileX, kProfileY);
     ASSERT_TRUE(Frames(2));
     ASSERT_NE(ActiveScreenWith("slot1"), nullptr) << "the profiles are not shown";
     TapKey(kEscape);
@@ -283,7 +271,7 @@ TEST_F(PlayUntilQuit, EscapeOnTheMainMenuEndsTheRun)
 TEST_F(PlayUntilQuit, TheMenusExitEndsTheRun)
 {
     ASSERT_TRUE(Frames(5));
-    Click(kExitX, kExitY);
+    QuickClick(kExitX, kExitY);
     EXPECT_FALSE(Frames(3)) << "EXIT did not end the run";
     EXPECT_TRUE(host->IsQuitAsked());
 }

@@ -90,16 +90,7 @@ class SampleSound : public SampleHostTest {
 
     // Presses Start on the sample's main menu, as a player does.
     void ClickStart() { Click(320.0f, 180.0f); }
-    void Click(float x, float y)
-    {
-        platform::HeadlessInputDevice* input = host->GetHeadlessInput();
-        input->MoveMouseTo(x, y);
-        Frames(2);
-        input->SetButton(0, true);
-        Frames(2);
-        input->SetButton(0, false);
-        Frames(2);
-    }
+    void Click(float x, float y) { SlowClick(x, y); }
 };
 
 // The engine voice starts with the race, loops, and its pitch rises while

@@ -31,20 +31,11 @@ class SkyAfterRace : public SampleHostTest {
         GameHost::Options options = FrameOptions();
         options.untilQuit = true;
         MakeHost(options);
-        input = host->GetHeadlessInput();
         device = dynamic_cast<platform::HeadlessGraphicsDevice*>(&host->GetDevice());
     }
 
     std::uint32_t ClearColour() const { return device->GetLastClear().color; }
 
-    void Click(float x, float y)
-    {
-        input->MoveMouseTo(x, y);
-        input->SetButton(0, true);
-        input->SetButton(0, false);
-    }
-
-    platform::HeadlessInputDevice* input = nullptr;
     platform::HeadlessGraphicsDevice* device = nullptr;
 };
 
@@ -56,7 +47,7 @@ TEST_F(SkyAfterRace, LeavingTheRaceLeavesTheMenuOnItsOwnBackgroundWithoutTheSky)
     ASSERT_TRUE(Frames(5));
     const std::uint32_t menuClear = ClearColour();
 
-    Click(kStartX, kStartY);
+    QuickClick(kStartX, kStartY);
     ASSERT_TRUE(Frames(60));
     ASSERT_NE(host->GetLevel(), nullptr) << "the race did not start";
     ASSERT_NE(GetRender()->GetSky(), nullptr) << "the sample level has no sky to lose";
@@ -65,12 +56,11 @@ TEST_F(SkyAfterRace, LeavingTheRaceLeavesTheMenuOnItsOwnBackgroundWithoutTheSky)
     ASSERT_NE(ClearColour(), menuClear);
 
     // Escape holds the race; its Quit to menu asks, and Yes leaves.
-    input->SetKey(kEscape, true);
-    input->SetKey(kEscape, false);
+    TapKey(kEscape);
     ASSERT_TRUE(Frames(2));
-    Click(kQuitX, kQuitY);
+    QuickClick(kQuitX, kQuitY);
     ASSERT_TRUE(Frames(2));
-    Click(kYesX, kYesY);
+    QuickClick(kYesX, kYesY);
     ASSERT_TRUE(Frames(3));
     ASSERT_EQ(host->GetLevel(), nullptr) << "the pause's Quit did not leave the race";
     EXPECT_EQ(GetRender()->GetSky(), nullptr) << "the sky outlived its level";

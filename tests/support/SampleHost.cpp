@@ -3,6 +3,7 @@
 #include "interface/Button.h"
 #include "interface/Interface.h"
 #include "platform/Dialog.h"
+#include "platform/HeadlessInputDevice.h"
 
 void SampleHostTest::TearDown()
 {
@@ -32,6 +33,32 @@ bool SampleHostTest::Frames(int count)
         if (host->Run() == 0)
             return false;
     return true;
+}
+
+void SampleHostTest::QuickClick(float x, float y)
+{
+    platform::HeadlessInputDevice* input = host->GetHeadlessInput();
+    input->MoveMouseTo(x, y);
+    input->SetButton(0, true);
+    input->SetButton(0, false);
+}
+
+void SampleHostTest::TapKey(int scanCode)
+{
+    platform::HeadlessInputDevice* input = host->GetHeadlessInput();
+    input->SetKey(scanCode, true);
+    input->SetKey(scanCode, false);
+}
+
+void SampleHostTest::SlowClick(float x, float y)
+{
+    platform::HeadlessInputDevice* input = host->GetHeadlessInput();
+    input->MoveMouseTo(x, y);
+    Frames(2);
+    input->SetButton(0, true);
+    Frames(2);
+    input->SetButton(0, false);
+    Frames(2);
 }
 
 CPInterface* ActiveScreenWith(const std::string& button)

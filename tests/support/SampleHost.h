@@ -26,6 +26,14 @@ class SampleHostTest : public ::testing::Test {
     // Runs frames; false once a quit has ended the run.
     bool Frames(int count);
 
+    // Input as a player gives it. A click or a key tapped between two
+    // frames: the next frame sees it pressed and let go.
+    void QuickClick(float x, float y);
+    void TapKey(int scanCode);
+    // A click at a player's pace: the mouse there, pressed and let go, each
+    // two frames apart.
+    void SlowClick(float x, float y);
+
     SampleCopy data;
     std::unique_ptr<GameHost> host;
 };
