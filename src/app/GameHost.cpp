@@ -194,14 +194,16 @@ int GameHost::Run()
     while (!IsQuitAsked() && frame < GetFrameLimit() &&
            (PlaysUntilQuit() || m_options.wholeGame || !m_watch.IsOver())) {
         // Recorded input is played into the input state, in a window beside
-        // what the window's keyboard and mouse report.
+        // what the window's keyboard and mouse report. Its frames count from
+        // the host's start, so a run in several steps plays it as one run.
         if (m_devices.headlessInput)
-            m_options.input.Play(frame, *m_devices.headlessInput);
+            m_options.input.Play(m_inputFrame, *m_devices.headlessInput);
         if (m_options.autopilot)
             m_autopilot.Drive(GetCurrentLevel());
         RunFrame();
         m_watch.Update(GetCurrentLevel(), GameTimeOfFrame());
         ++frame;
+        ++m_inputFrame;
         if (m_options.progress && m_watch.IsWatching() && frame % kProgressEvery == 0) {
             std::fprintf(m_options.progress, "\r%-48s", m_watch.FormatProgress().c_str());
             std::fflush(m_options.progress);

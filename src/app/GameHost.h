@@ -203,6 +203,8 @@ class GameHost {
     // The run's multimedia clock, milliseconds: the services' clock.
     double m_clock = 0.0;
     Autopilot m_autopilot;
+    // Frames run since the host started: the clock of the recorded input.
+    int m_inputFrame = 0;
     KeyboardDriver m_keyboard;
     RaceWatch m_watch;
     bool m_quit = false;

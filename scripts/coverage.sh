@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Measures what the recorded playthroughs run of the engine: builds the game
+# alone (no tests) with clang's source-based coverage, plays every recorded
+# input on a fresh copy of the sample data, and prints the share of
+# functions run per src/ folder and how many of the script functions the
+# shipped scripts called.
+#   coverage.sh [BUILD_DIR]   BUILD_DIR defaults to build-cov
+# Each input in scripts/play/ may say how it is played in a line
+# "# options: ..." (the game's options); without one it is played as the
+# whole game from the menu (--autopilot --whole-game).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath -m "${1:-build-cov}")
+flags="-fprofile-instr-generate -fcoverage-mapping"
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DRS_BUILD_TESTS=OFF -DRS_BUILD_BENCH=OFF \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fprofile-instr-generate" > /dev/null
+cmake --build "$build" -j "$(nproc)" --target _exRoadSprint
+game="$build/bin/_exRoadSprint"
+profiles="$build/profiles"
+rm -rf "$profiles"
+mkdir -p "$profiles"
+
+# Plays one input on its own copy of the sample data.
+play() {
+  local name=$1 input=$2
+  shift 2
+  local copy="$build/play-$name"
+  rm -rf "$copy"
+  cp -r data/sample "$copy"
+  echo "== $name"
+  LLVM_PROFILE_FILE="$profiles/$name-%p.profraw" SDL_VIDEODRIVER=offscreen \
+    "$game" --data "$copy" --input "$PWD/$input" "$@" > "$build/play-$name.log" 2>&1 ||
+    echo "   (exit $?: see $build/play-$name.log)"
+  tail -n 3 "$build/play-$name.log" | sed 's/^/   /'
+}
+
+play sample-game scripts/sample-game.input --autopilot --whole-game
+play sample-race scripts/sample-race.input --autopilot
+for input in scripts/play/*.input; do
+  [ -e "$input" ] || continue
+  name=$(basename "$input" .input)
+  options=$(sed -n 's/^# options: *//p' "$input" | head -n 1)
+  # shellcheck disable=SC2086
+  play "$name" "$input" ${options:---autopilot --whole-game}
+done
+
+llvm-profdata-14 merge -sparse "$profiles"/*.profraw -o "$build/game.profdata"
+llvm-cov-14 export -format=text -skip-expansions -instr-profile="$build/game.profdata" "$game" \
+  > "$build/coverage.json"
+python3 scripts/coverage-report.py "$build/coverage.json" src/script/ScriptTables.cpp
