@@ -1,9 +1,11 @@
-// The sample race in the game host with the headless graphics device that
-// records every draw: the player's autopilot and seven opponents on
-// level1, the scripts, the HUD and the race watch. Loading is left out of
-// the race figure.
-//   BM_SampleRace: one iteration is one whole race, from the start to the
-//                  race watch's end. Read the counters:
+// The games the README plays, in the game host with the headless graphics
+// device that records every draw: the player's car with the autopilot, its
+// trigger pulled as the recorded input pulls it, seven opponents, the
+// scripts, the HUD and the race watch.
+//   BM_SampleRace: one iteration is the README's one race
+//                  (scripts/sample-race.input, seed 1), from the start to
+//                  the race watch's end; the menu's frames before Start and
+//                  the loading are left out. Read the counters:
 //                    cpu_ms_per_race_s  CPU milliseconds per race second
 //                    race_s             race seconds of one race
 //                    allocs_per_frame   heap allocations per frame of the
@@ -21,7 +23,17 @@
 //                    script_allocs_per_frame  and of the scripts'
 //                                       interpreter
 //                    peak_rss_MB        the process's peak resident size
+//   BM_WholeGame:  one iteration is the README's whole game
+//                  (scripts/sample-game.input): menus, shop, two races,
+//                  results, Exit. Counters: cpu_ms_per_game_s, game_s,
+//                  peak_rss_MB (run it alone for the game's own peak).
+//   BM_TenRaces:   ten README races one after the other in one process,
+//                  each in a fresh host. Counters: first_race_rss_MB (the
+//                  resident size after the first), tenth_race_rss_MB and
+//                  growth_MB between them, live_heap_growth_MB (of the
+//                  allocator's own count) and peak_rss_MB.
 //   BM_LevelLoad:  one iteration loads and starts level1 in a fresh host.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -29,6 +41,7 @@
 #include <system_error>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -37,6 +50,7 @@
 #include "app/RaceWatch.h"
 #include "core/ObjectRegistry.h"
 #include "core/Singletons.h"
+#include "platform/Dialog.h"
 #include "game/Level.h"
 #include "script/ScriptHost.h"
 
@@ -65,34 +79,46 @@ class DataCopy {
     fs::path m_path;
 };
 
-// A host that runs one frame a Run: each Run steers the player with the
-// autopilot and follows the race, as the game's own loop does.
-std::unique_ptr<GameHost> MakeHost(const DataCopy& data)
+std::string Recording(const char* name) { return std::string(RS_SOURCE_DIR) + "/scripts/" + name; }
+
+// A host that runs one frame a Run: each Run plays the recorded input's
+// frame, steers the player with the autopilot and follows the race, as the
+// game's own loop does. Without a recording, the menu waits.
+std::unique_ptr<GameHost> MakeHost(const DataCopy& data, const char* recording = nullptr,
+                                   bool wholeGame = false)
 {
     GameHost::Options options;
     options.frames = 1;
     options.dataRoot = data.Path();
-    options.seed = 5;
     options.autopilot = true;
+    options.wholeGame = wholeGame;
+    std::string error;
+    if (recording && !options.input.Load(Recording(recording), error))
+        return nullptr;
     return std::make_unique<GameHost>(options);
 }
 
 // The bindings the scripts save with when the race ends.
 constexpr const char* kRaceEndSaves[] = {"SaveScore", "SaveGame"};
 
-// The main menu's Start, as its button sends it: the scripts load level1
-// and start the race within the frame.
+// The menu's frames before the recording clicks Start, at most.
+constexpr int kMaxMenuFrames = 60 * kFramesPerSecond;
+
+// The README's race up to its first frame: the recording clicks Start on
+// the menu and the scripts load level1 and start the race.
 std::unique_ptr<GameHost> RaceOn(const DataCopy& data)
 {
-    std::unique_ptr<GameHost> host = MakeHost(data);
+    std::unique_ptr<GameHost> host = MakeHost(data, "sample-race.input");
+    if (!host)
+        return nullptr;
     lua_State* scripts = host->GetScriptHost().GetState();
     heapcount::CountScriptAllocations(scripts);
     // A script without them saves nothing at the finish: then there is
     // nothing to count apart.
     for (const char* save : kRaceEndSaves)
         heapcount::CountCallsApart(scripts, save);
-    GetObjectRegistry()->SendCommandByName("gamemenu", "button", "start");
-    host->Run();
+    for (int frame = 0; frame < kMaxMenuFrames && !host->GetRaceWatch().IsWatching(); ++frame)
+        host->Run();
     return host;
 }
 
@@ -130,7 +156,7 @@ void BM_SampleRace(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<GameHost> host = RaceOn(data);
-        if (!host->GetLevel()) {
+        if (!host || !host->GetLevel()) {
             state.SkipWithError("the sample race did not start");
             break;
         }
@@ -173,6 +199,100 @@ void BM_SampleRace(benchmark::State& state)
     state.counters["peak_rss_MB"] = PeakRssMegabytes();
 }
 BENCHMARK(BM_SampleRace)->Unit(benchmark::kMillisecond);
+
+// The resident size now, in megabytes.
+double RssMegabytes()
+{
+    long pages = 0;
+    long resident = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return 0.0;
+    const bool read = std::fscanf(statm, "%ld %ld", &pages, &resident) == 2;
+    std::fclose(statm);
+    return read ? static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) /
+                      (1024.0 * 1024.0)
+                : 0.0;
+}
+
+// The bytes the allocator has handed out and not had back.
+std::int64_t LiveHeapBytes() { return static_cast<std::int64_t>(mallinfo2().uordblks); }
+
+// The whole game as the README plays it, to the menu's Exit.
+constexpr int kMaxGameFrames = GameHost::kGameFrames;
+
+void BM_WholeGame(benchmark::State& state)
+{
+    DataCopy data;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<GameHost> host = MakeHost(data, "sample-game.input", true);
+        if (!host) {
+            state.SkipWithError("scripts/sample-game.input does not load");
+            break;
+        }
+        state.ResumeTiming();
+        int frame = 0;
+        while (!host->IsQuitAsked() && frame < kMaxGameFrames) {
+            host->Run();
+            ++frame;
+        }
+        state.PauseTiming();
+        if (!host->IsQuitAsked()) {
+            state.SkipWithError("the whole game did not reach its Exit");
+            break;
+        }
+        frames += frame;
+        host.reset();
+        platform::ClearPostedQuit();
+        state.ResumeTiming();
+    }
+    if (state.error_occurred() || frames == 0)
+        return;
+    const double gameSeconds = static_cast<double>(frames) / kFramesPerSecond;
+    state.counters["cpu_ms_per_game_s"] =
+        benchmark::Counter(gameSeconds / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
+    state.counters["peak_rss_MB"] = PeakRssMegabytes();
+}
+BENCHMARK(BM_WholeGame)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_TenRaces(benchmark::State& state)
+{
+    constexpr int kRaces = 10;
+    DataCopy data;
+    double first = 0.0;
+    double tenth = 0.0;
+    double firstPeak = 0.0;
+    std::int64_t firstLive = 0;
+    std::int64_t tenthLive = 0;
+    for (auto _ : state) {
+        for (int race = 0; race < kRaces; ++race) {
+            std::unique_ptr<GameHost> host = RaceOn(data);
+            if (!host || !host->GetLevel() || RaceToTheEnd(*host) < 0) {
+                state.SkipWithError("a race did not start or did not end");
+                return;
+            }
+            host.reset();
+            if (race == 0) {
+                first = RssMegabytes();
+                firstPeak = PeakRssMegabytes();
+                firstLive = LiveHeapBytes();
+            }
+        }
+        tenth = RssMegabytes();
+        tenthLive = LiveHeapBytes();
+    }
+    state.counters["first_race_rss_MB"] = first;
+    state.counters["tenth_race_rss_MB"] = tenth;
+    state.counters["growth_MB"] = tenth - first;
+    state.counters["live_heap_growth_MB"] = static_cast<double>(tenthLive - firstLive) / (1024.0 * 1024.0);
+    state.counters["first_race_peak_MB"] = firstPeak;
+    state.counters["peak_rss_MB"] = PeakRssMegabytes();
+    state.counters["peak_growth_MB"] = PeakRssMegabytes() - firstPeak;
+}
+BENCHMARK(BM_TenRaces)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_LevelLoad(benchmark::State& state)
 {

@@ -5,11 +5,14 @@
 # The benchmarks are built in BUILD_DIR first (configure it as in
 # scripts/test.sh; a release-like build type gives figures worth reading).
 # RS_BENCH_CPU=N pins the runs to core N; RS_BENCH_OUT=DIR keeps the JSON
-# each benchmark program wrote.
+# each benchmark program wrote. RS_PEER_MS_PER_RACE_S=MS adds the race's
+# ratio to a peer's race measured apart.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
 programs=(RaceBench PhysicsStepBench)
+pin=()
+[ -n "${RS_BENCH_CPU:-}" ] && pin=(taskset -c "$RS_BENCH_CPU")
 
 command -v jq >/dev/null || { echo "bench.sh: jq is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 [ -f "$build/CMakeCache.txt" ] || { echo "bench.sh: $build is not a configured build directory" >&2; exit 1; }
@@ -25,16 +28,21 @@ if [ -z "$out" ]; then
 fi
 mkdir -p "$out"
 
-pin=()
-[ -n "${RS_BENCH_CPU:-}" ] && pin=(taskset -c "$RS_BENCH_CPU")
-
-for program in "${programs[@]}"; do
-  echo "running $program ..." >&2
+# run NAME PROGRAM [FILTER]: one benchmark program, or those of its
+# benchmarks that FILTER matches, in a process of its own (a peak resident
+# size is the process's), its results in NAME.json.
+run() {
+  local name=$1 program=$2 filter=${3:-.}
+  echo "running $name ..." >&2
   # The JSON goes to its own file: what the game prints while it runs
   # (the scripts' lines) stays out of it.
-  "${pin[@]}" "$build/bin/$program" --benchmark_out="$out/$program.json" --benchmark_out_format=json \
-    >"$out/$program.txt" || { echo "bench.sh: $program failed (see $out/$program.txt)" >&2; exit 1; }
-done
+  "${pin[@]}" "$build/bin/$program" --benchmark_filter="$filter" --benchmark_out="$out/$name.json" \
+    --benchmark_out_format=json >"$out/$name.txt" || { echo "bench.sh: $name failed (see $out/$name.txt)" >&2; exit 1; }
+}
+run RaceBench RaceBench 'BM_SampleRace|BM_LevelLoad'
+run WholeGame RaceBench BM_WholeGame
+run TenRaces RaceBench BM_TenRaces
+run PhysicsStepBench PhysicsStepBench
 
 # value PROGRAM BENCHMARK FIELD: a field of one benchmark's result, times in
 # milliseconds; "-" when the benchmark did not run, reported an error, or
@@ -65,7 +73,15 @@ row() {
 }
 
 printf '%-44s %-10s %10s  %s\n' "figure" "target" "now" ""
-row "race: CPU ms per race second" "<= 2.0" "<=" 2.0 "$(value RaceBench BM_SampleRace cpu_ms_per_race_s)"
+race_ms=$(value RaceBench BM_SampleRace cpu_ms_per_race_s)
+row "race: CPU ms per race second" "<= 2.0" "<=" 2.0 "$race_ms"
+# Absolute times move between machines; the goal is a ratio to an open
+# peer's headless race measured on the same core, alternating with ours.
+# Give its CPU milliseconds per race second in RS_PEER_MS_PER_RACE_S.
+if [ -n "${RS_PEER_MS_PER_RACE_S:-}" ] && [ "$race_ms" != "-" ]; then
+  row "race: CPU per race second, ratio to peer" "<= 0.15" "<=" 0.15 \
+    "$(awk -v a="$race_ms" -v b="$RS_PEER_MS_PER_RACE_S" 'BEGIN { print a / b }')"
+fi
 # Every frame of the race, but for the allocations of the save at its end.
 row "race: allocations per frame" "0" "==" 0 "$(value RaceBench BM_SampleRace allocs_per_frame)"
 # That save (the best times and the profile written, the save slots read
@@ -77,6 +93,14 @@ row "race: physics library allocs per frame" "-" "-" 0 \
   "$(value RaceBench BM_SampleRace physics_lib_allocs_per_frame)"
 row "race: peak RSS, MB" "<= 55" "<=" 55 "$(value RaceBench BM_SampleRace peak_rss_MB)"
 row "level load: CPU ms" "<= 20" "<=" 20 "$(value RaceBench BM_LevelLoad cpu_time)"
+row "whole game: CPU ms per game second" "-" "-" 0 \
+  "$(value WholeGame BM_WholeGame/iterations:1 cpu_ms_per_game_s)"
+row "whole game: peak RSS, MB" "<= 55" "<=" 55 "$(value WholeGame BM_WholeGame/iterations:1 peak_rss_MB)"
+row "ten races: first race's peak RSS, MB" "-" "-" 0 "$(value TenRaces BM_TenRaces/iterations:1 first_race_peak_MB)"
+row "ten races: peak RSS over the first's, MB" "<= 2" "<=" 2 \
+  "$(value TenRaces BM_TenRaces/iterations:1 peak_growth_MB)"
+row "ten races: RSS after 10th over 1st, MB" "<= 2" "<=" 2 \
+  "$(value TenRaces BM_TenRaces/iterations:1 growth_MB)"
 row "physics, 200 boxes: CPU ms per sim. second" "<= 3" "<=" 3 \
   "$(value PhysicsStepBench BM_RaceSimulatedSecond/200 cpu_time)"
 row "physics, boxes landing: CPU ms, 1st second" "< 20" "<" 20 \

@@ -19,6 +19,7 @@
 #include "core/Singletons.h"
 #include "game/FlameEffect.h"
 #include "game/Level.h"
+#include "platform/HeapTrim.h"
 #include "game/ShotManager.h"
 #include "interface/FontFile.h"
 #include "interface/InputManager.h"
@@ -142,6 +143,10 @@ GameHost::~GameHost()
     m_devices = PlatformDevices();
 }
 
+GameHost::FreedMemoryReturn::FreedMemoryReturn() { platform::KeepHeapCompact(); }
+
+GameHost::FreedMemoryReturn::~FreedMemoryReturn() { platform::ReturnFreedMemory(); }
+
 bool GameHost::StartLevel(const std::string& name)
 {
     // A level is current from its loading until its deletion, and scripts
@@ -261,7 +266,11 @@ void GameHost::RunFrame()
     m_render->RenderFrame(GameTimeOfFrame());
     // 5. Deferred deletes: objects the tasks and scripts let go of (a level
     //    among them), once no step runs and the frame's batches are drawn.
+    const CPLevel* levelBefore = GetCurrentLevel();
     DeleteQueuedObjects();
+    // A level gone leaves its peak in the allocator's hands otherwise.
+    if (levelBefore && !GetCurrentLevel())
+        platform::ReturnFreedMemory();
     m_clock += static_cast<double>(m_frameTime) * 1000.0;
 }
 

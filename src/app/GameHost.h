@@ -181,6 +181,12 @@ class GameHost {
     // time, or none while the scripts hold the global timer.
     float GameTimeOfFrame() const;
 
+    // Made first and gone last: once everything the host held is freed, the
+    // pages the allocator kept of it go back to the system.
+    struct FreedMemoryReturn {
+        FreedMemoryReturn();
+        ~FreedMemoryReturn();
+    } m_freedMemoryReturn;
     Options m_options;
     // Before anything reads a file or logs a line, and given back last.
     RunFolders m_folders;
