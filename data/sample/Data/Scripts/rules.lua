@@ -341,11 +341,12 @@ CreateScriptObject("rules", "", function(self)
             putBack()
         end
     end
-    -- A new lap has its own time.
+    -- A new lap has its own time; so has the time after the finish, while
+    -- the rivals come home.
     local round = GetCurrentRound()
     if round ~= lap then
         lap = round
-        if lapTime > 0 and round <= GetRoundsNumber() then
+        if lapTime > 0 then
             SetLevelTime(lapTime)
         end
     end
