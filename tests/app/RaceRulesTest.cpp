@@ -78,17 +78,18 @@ struct Loss {
     int frames;
     const char* message; // on the display as the race is lost
     const char* title;   // on the results
+    int gateShown;       // the checkpoint shown next, -1 for none
 };
 
 TEST_F(RaceRules, ARaceLostTellsWhyAndPaysNoPrize)
 {
     const Loss losses[] = {
         // The second checkpoint not reached in the 49 s the first gave.
-        {"race-checkpoint-timeout.input", 5200, "Time out: race lost", "Lost: checkpoint too late"},
+        {"race-checkpoint-timeout.input", 5200, "Time out: race lost", "Lost: checkpoint too late", 1},
         // Standing on the grid past the first circuit's lap time.
-        {"race-lap-timeout.input", 11200, "Out of lap time: race lost", "Lost: lap over 3:00.00"},
+        {"race-lap-timeout.input", 11200, "Out of lap time: race lost", "Lost: lap over 3:00.00", -1},
         // Three rivals home first while the car waited.
-        {"race-lost-on-place.input", 24000, "Race lost", "Lost: 3 rivals ahead"},
+        {"race-lost-on-place.input", 24000, "Race lost", "Lost: 3 rivals ahead", -2},
     };
     for (const Loss& loss : losses) {
         SCOPED_TRACE(loss.playthrough);
@@ -103,6 +104,13 @@ TEST_F(RaceRules, ARaceLostTellsWhyAndPaysNoPrize)
         const CPPlayer* car = PlayersCar();
         ASSERT_NE(car, nullptr);
         EXPECT_TRUE(car->IsLocked());
+        // Each checkpoint passed shows the next; -2: whichever it was.
+        const CPLevel* level = GetCurrentLevel();
+        if (loss.gateShown == -1)
+            EXPECT_FALSE(level->shownCheckpoint);
+        else if (loss.gateShown >= 0)
+            EXPECT_EQ(level->shownCheckpoint.Get(),
+                      level->checkpoints[static_cast<std::size_t>(loss.gateShown)].object.Get());
         host.reset();
     }
 }

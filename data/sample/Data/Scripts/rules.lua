@@ -67,6 +67,8 @@ local checkpoints = 0
 -- mission's value of its checkpoints.
 local checkpointWarning = 0
 local won = false
+-- A time trial (record mode) is raced against the record, not for a place.
+local timeTrial = false
 -- nil while the race is not lost; else why: "place", "checkpoint", "lap",
 -- "wreck".
 local lossReason = nil
@@ -107,6 +109,7 @@ end
 function game.startRules(level)
     won, lossReason, lossWait, defeatHeard, warned = false, nil, nil, false, nil
     lap = GetCurrentRound()
+    timeTrial = IsTimeMode()
     SetPlaceToFinish(winningPlaces - 1)
     -- The lap time is kept as the race's round time.
     SetRoundTime(LAP_TIMES[level] or 0)
@@ -128,6 +131,11 @@ end
 
 -- The race's verdict as the results show it.
 function game.verdict()
+    if timeTrial and not lossReason then
+        return won and "New record" or "Record kept"
+    elseif timeTrial and lossReason == "place" then
+        return "Lost: record not beaten"
+    end
     if won and game.place then
         return "Place " .. game.place
     end
@@ -341,8 +349,7 @@ CreateScriptObject("rules", "", function(self)
             putBack()
         end
     end
-    -- A new lap has its own time; so has the time after the finish, while
-    -- the rivals come home.
+    -- A new lap has its own time.
     local round = GetCurrentRound()
     if round ~= lap then
         lap = round
