@@ -234,9 +234,10 @@ void GameHost::RunFrame()
     if (!PumpWindowEvents(m_devices))
         Quit();
     // 1. Input: the tasks see this frame's keys and mouse, and the keys
-    //    drive the player's car unless the computer does.
+    //    drive the player's car unless the computer does; a driving key
+    //    held takes the car from the computer for as long as it is held.
     DispatchInput();
-    if (!m_options.autopilot)
+    if (!m_options.autopilot || KeyboardDriver::TakesTheWheel(*m_inputManager))
         m_keyboard.Drive(GetCurrentLevel(), *m_inputManager);
     //    The other actions (firing, the super weapon) are the scripts', the
     //    computer's driving or not.

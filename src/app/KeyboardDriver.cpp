@@ -52,6 +52,14 @@ void KeyboardDriver::Drive(CPLevel* level, const CPInputManager& input)
     controls.SetBrake(input.IsActionDown(kHandBrake));
 }
 
+bool KeyboardDriver::TakesTheWheel(const CPInputManager& input)
+{
+    for (const char* action : kDrivingActions)
+        if (input.IsActionDown(action))
+            return true;
+    return false;
+}
+
 // The names change only when the bindings are read again; an action kept
 // across that keeps what was told of it.
 void KeyboardDriver::ListActions(const CPInputManager& input)

@@ -24,6 +24,9 @@ class KeyboardDriver {
     // One frame's controls for the player's car of the level; nothing
     // without a level or a player car.
     void Drive(CPLevel* level, const CPInputManager& input);
+    // A key of a driving action is held: a player's hands on the wheel
+    // take over from a computer driver while they stay there.
+    static bool TakesTheWheel(const CPInputManager& input);
     // Tells the script object "main" of every other bound action whose key
     // went down ("action_down") or up ("action_up") since the last call,
     // the action's name as the parameter: the scripts fire, switch weapons

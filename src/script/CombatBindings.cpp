@@ -207,10 +207,18 @@ int DamagePlayer(lua_State* L)
     health -= damage;
     if (std::isnan(health)) // an endless car hit endlessly hard
         health = -1.0f;
-    if (health > 0.0f)
+    // The health is the scripts' measure of wear; the car's damage is the
+    // race's: it counts the car wrecked (and the player's own car beaten)
+    // only once the health is gone, and whole again once health is given
+    // back.
+    if (health > 0.0f) {
         car->healthRanOut = false;
+        if (car->IsDead())
+            car->damage = 0.0f;
+    }
     if (health < 0.0f) {
         health = 0.0f;
+        car->damage = CPPlayer::kWreckDamage;
         if (!car->healthRanOut)
             CountWreck(*car);
         car->healthRanOut = true;

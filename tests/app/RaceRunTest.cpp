@@ -321,10 +321,10 @@ class SampleGame : public ::testing::Test {
 
 } // namespace
 
-// The race's end as the scripts answer it: the place's prize is added to
-// the money, the races passed counted, and the profile saved; the save
-// loads back with the same money (kept as the profile's points) and the
-// same records.
+// The race's end as the scripts answer it: the prize of the place the race
+// says is won is added to the money, the races passed counted, and the
+// profile saved; the save loads back with the same money (kept as the
+// profile's points) and the same records.
 TEST_F(SampleGame, TheEndOfTheRaceAwardsThePrizeAndSavesAProfileThatLoadsBack)
 {
     Start(40);
@@ -333,7 +333,9 @@ TEST_F(SampleGame, TheEndOfTheRaceAwardsThePrizeAndSavesAProfileThatLoadsBack)
     testing::internal::CaptureStdout();
     host->Run(); // the menu's Start is clicked, the profile made
     gameData->progress[2].bestTime = 61.5f;
+    // What the race says of a race won in that place.
     GetObjectRegistry()->SendCommandByName("game_interface", "place", "2nd");
+    GetObjectRegistry()->SendCommandByName("game_interface", "show_message", "finish!");
     GetObjectRegistry()->SendCommandByName("jeep", "game_over", "");
     host->RunFrame();
     host->RunFrame();
@@ -367,7 +369,9 @@ TEST_F(SampleGame, AProfileThatCannotBeSavedIsReportedAsNotSaved)
     Start(40);
     testing::internal::CaptureStdout();
     host->Run();
+    // What the race says of a race won in that place.
     GetObjectRegistry()->SendCommandByName("game_interface", "place", "1st");
+    GetObjectRegistry()->SendCommandByName("game_interface", "show_message", "finish!");
     GetObjectRegistry()->SendCommandByName("jeep", "game_over", "");
     host->RunFrame();
     host->RunFrame();

@@ -37,7 +37,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float kFullHealth = 100000.0f;
+// What the sample's rules give the player's car without armour.
+constexpr float kPlayerHealth = 240.0f;
 // What the sample's script leaves a rival of the full health a car comes with.
 constexpr float kRivalHealth = 60.0f;
 constexpr int kMineKey = 0x2C;    // Z, as Actions.cfg binds "mine"
@@ -344,8 +345,10 @@ TEST_F(SampleCombat, ACarLeftOnItsRoofIsPutBackOnTheRoad)
 
 // A rival whose health runs out is wrecked: blown up off the road, then put
 // back on it three seconds later with its health, and the race goes on.
-// The player's own wreck is put back the same way and does not end the
-// player's race, though "player_dead" tells every "main" object of it.
+// The player's own first wreck is put back the same way and does not end
+// the player's race, though "player_dead" tells every "main" object of it:
+// the car is whole again for the race at once, out of the driver's hands
+// until it is put back.
 TEST_F(SampleCombat, AWreckedCarIsBlownUpAndPutBackAndTheRaceGoesOn)
 {
     Start();
@@ -360,13 +363,15 @@ TEST_F(SampleCombat, AWreckedCarIsBlownUpAndPutBackAndTheRaceGoesOn)
     auto* rival = dynamic_cast<CPPlayer*>(level->GetOpponents().front());
     ASSERT_NE(rival, nullptr);
     EXPECT_EQ(rival->combatValues[0], kRivalHealth);
-    EXPECT_EQ(player->combatValues[0], kFullHealth);
+    EXPECT_EQ(player->combatValues[0], kPlayerHealth);
 
     testing::internal::CaptureStdout();
     rival->OnDamage(rival->GetPosition(), rival->GetPosition(), kRivalHealth + 1.0f, false, false);
-    player->OnDamage(player->GetPosition(), player->GetPosition(), kFullHealth + 1.0f, false, false);
+    player->OnDamage(player->GetPosition(), player->GetPosition(), kPlayerHealth + 1.0f, false, false);
     Frames(2);
-    const float rivalLeft = rival->combatValues[0], playerLeft = player->combatValues[0];
+    const float rivalLeft = rival->combatValues[0];
+    EXPECT_TRUE(player->IsLocked());
+    EXPECT_FALSE(player->IsDead());
     const float groundZ = rival->GetPosition().z;
     float highest = groundZ;
     for (int i = 0; i < 30; ++i) {
@@ -376,14 +381,14 @@ TEST_F(SampleCombat, AWreckedCarIsBlownUpAndPutBackAndTheRaceGoesOn)
     Frames(170);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(rivalLeft, 0.0f);
-    EXPECT_EQ(playerLeft, 0.0f);
     EXPECT_GT(highest, groundZ + 1.0f) << "the wreck was not blown off the road";
     EXPECT_NE(out.find("script: rival1 wrecked"), std::string::npos) << out;
     EXPECT_NE(out.find("script: the player's car wrecked"), std::string::npos) << out;
     EXPECT_EQ(out.find("script: race over"), std::string::npos) << out;
     ASSERT_EQ(GetCurrentLevel(), level);
     EXPECT_EQ(rival->combatValues[0], kRivalHealth);
-    EXPECT_EQ(player->combatValues[0], kFullHealth);
+    EXPECT_EQ(player->combatValues[0], kPlayerHealth);
+    EXPECT_FALSE(player->IsLocked()) << "the player's car was not put back";
     EXPECT_GT(rival->respawnCooldown, 0.0f) << "the wreck was not put back";
     EXPECT_GT(race::Up(*rival).z, 0.9f);
     // Shots the player never fired wreck nothing in the player's tally.

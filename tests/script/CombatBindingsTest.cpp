@@ -65,6 +65,35 @@ TEST_F(RaceScriptTest, DamagePlayerWarnsAtTwentyAndReportsTheDeathOnce)
     EXPECT_TRUE(Drain(menu).empty());
 }
 
+// The health is the scripts' wear; the race counts the car wrecked only
+// from the blow that takes the last of it, and whole again once health is
+// given back, which the car bindings read.
+TEST_F(RaceScriptTest, DamagePlayerWrecksTheCarForTheRaceOnlyWhenTheHealthIsGone)
+{
+    SetGlobal("car", player);
+    data.damageCoefficient = 1.0f;
+    player->combatValues[0] = 30.0f;
+    struct Step {
+        const char* amount;
+        float damage;
+    };
+    const Step steps[] = {
+        {"10", 0.0f},  // worn, not wrecked
+        {"20", 0.0f},  // exactly nothing left still drives
+        {"1", 100.0f}, // the last of it: wrecked
+        {"5", 100.0f}, // a wreck hit again stays a wreck
+        {"-1", 0.0f},  // health given back: whole for the race
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.amount);
+        Do(std::string("DamagePlayer(car, ") + step.amount + ")");
+        EXPECT_FLOAT_EQ(player->damage, step.damage);
+        Do("dead = IsPlayerDead(); damage = GetPlayerDamage()");
+        EXPECT_EQ(GlobalBool("dead"), step.damage >= 100.0f);
+        EXPECT_FLOAT_EQ(static_cast<float>(GlobalNumber("damage")), step.damage);
+    }
+}
+
 TEST_F(RaceScriptTest, ShotFiresFromAPointInTheObjectsOwnSpaceUnlessTheLevelStopped)
 {
     Kind("bullet");

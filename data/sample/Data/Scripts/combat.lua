@@ -185,16 +185,6 @@ local MEND_TIME = 3
 local WRECK_TIME = 3
 local WRECK_LIFT = 9 -- metres a second upwards
 
--- What the player's car has left of the health the race gave it, as the
--- hits this script hands on have worn it; the display shows its share of
--- the whole.
-local playerHealth = FULL_HEALTH
-
-local function setPlayerHealth(health)
-    playerHealth = health
-    game.showHealth(health / FULL_HEALTH)
-end
-
 local function isWrecked(car)
     for i = 1, #wrecks do
         if wrecks[i].car == car then
@@ -231,9 +221,6 @@ local function putBackWrecks(dt)
             Spawn(wreck.car)
             -- Its health is what the race gave it: a negative damage heals.
             DamagePlayer(wreck.car, -wreck.health)
-            if wreck.car == playerCar then
-                setPlayerHealth(FULL_HEALTH)
-            end
             if wear[wreck.car] then
                 wear[wreck.car].lost = 0
             end
@@ -314,13 +301,13 @@ local function onJeepCommand(command, p1)
         playerCar = StringToPointer(p1)
         enemies = {}
         selectFirstWeapon(playerCar)
-        setPlayerHealth(FULL_HEALTH)
+        -- Its health and its wrecks are the rules' (rules.lua).
+        game.playerCarReady(playerCar)
     elseif command == "delete_object" then
         playerCar = nil
+        game.playerCarGone()
     elseif command == "damage" and playerCar then
-        local amount = tonumber(p1) or 0
-        setPlayerHealth(math.max(0, playerHealth - amount))
-        hurt(playerCar, amount, FULL_HEALTH, "the player's car")
+        game.playerHit(tonumber(p1) or 0)
     end
 end
 
@@ -442,9 +429,7 @@ local function onMainCommand(command, p1)
     -- "player_dead" tells of any car's wreck, which the car's own object
     -- handles; the player's wreck is put back and races on.
     if command == "level_failed" or command == "defeat" then
-        game.lost = true
-        game.say("Race lost")
-        game.endRace()
+        game.loseRace(command)
     elseif (command == "action_down" or command == "action_up") and game.state == "race" and playerCar then
         local act = ACTIONS[p1]
         if act then

@@ -24,6 +24,8 @@
 --   pause.lua     pauseRace, resumeRace, isPaused, pauseKey; it calls
 --                 openOptions(back) and closeOptions where they exist
 --   options.lua   openOptions, closeOptions, applyLensFlare, applyCameraView
+--   rules.lua     startRules, ruleHeard, loseRace, holdEnd, racePrize,
+--                 verdict, playerCarReady, playerCarGone, playerHit
 
 local floor, format, pairs = math.floor, string.format, pairs
 

@@ -12,7 +12,6 @@ local screens = game.screens
 local call = game.call
 local CIRCUITS, LAPS, MENU_MUSIC = game.CIRCUITS, game.LAPS, game.MENU_MUSIC
 
-local PRIZES = game.PRIZES
 local RACE_MUSIC = "race.wav"
 
 -- A circuit whose level cannot be loaded is not raced: the menu says so
@@ -48,6 +47,7 @@ function game.startRace()
     game.clearMenuMessage()
     call("LoadMissionInfo", level .. ".mis")
     call("StartLevel")
+    game.startRules(level)
     -- The race is under way: the cars' engines sound and the checkpoints'
     -- time limits count.
     SetLevelStarted(true)
@@ -80,7 +80,8 @@ end
 -- and by the game's message that the race is lost; only the first call of
 -- a race ends it.
 function game.endRace()
-    if game.state ~= "race" then
+    -- A lost race shows why for a moment first (rules.lua).
+    if game.state ~= "race" or game.holdEnd() then
         return
     end
     game.setState("results")
@@ -88,7 +89,7 @@ function game.endRace()
     -- The results are shown in quiet.
     StopPlayingMusic()
     game.holdFire()
-    local prize = (not game.lost and game.place) and PRIZES[game.place] or 0
+    local prize = game.racePrize()
     game.setMoney(GetMoney() + prize)
     SetNumRacesPassed(GetNumRacesPassed() + 1)
     -- The best lap goes into the circuit's table of best times, which is

@@ -12,7 +12,8 @@ local CIRCUITS, LAPS, MENU_MUSIC = game.CIRCUITS, game.LAPS, game.MENU_MUSIC
 
 function game.showResults(prize, saved)
     local results = screens.results
-    local title = game.place and ("Place " .. game.place) or "Race lost"
+    -- The place, or why the race was lost (rules.lua).
+    local title = game.verdict()
     SetText(results, "title", format("%s  prize %d  money %d%s", title, prize, floor(game.money),
         saved and "" or "  NOT SAVED"))
     local count, times = UpdateRoundsTime()
