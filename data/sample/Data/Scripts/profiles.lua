@@ -25,6 +25,15 @@ end
 
 local profiles = { chosen = 1 }
 
+-- The chosen slot, and who drives in the profile in play.
+local function chosenLine()
+    local driver = GetPlayerName()
+    if driver == "" then
+        return "Slot " .. profiles.chosen
+    end
+    return format("Slot %d, driving: %s", profiles.chosen, driver)
+end
+
 local function refreshProfiles()
     local screen = screens.profile
     local _, names = GetSaves()
@@ -33,7 +42,8 @@ local function refreshProfiles()
         local name = names[slot]
         SetText(screen, "slot" .. slot .. "_text", name ~= "" and (slot .. " " .. name) or (slot .. " free"))
     end
-    SetText(screen, "chosen", "Slot " .. profiles.chosen)
+    SetText(screen, "chosen", profiles.said or chosenLine())
+    profiles.said = nil
 end
 
 local function saveName(slot)
@@ -69,9 +79,18 @@ local function newProfile()
     game.setMoney(START_MONEY)
     SetNumRacesPassed(0)
     game.circuit = 1
-    -- The first free slot takes it.
+    -- The first free slot takes it; with all six taken, the oldest save
+    -- makes way, which the screen tells.
+    local _, before = GetSaves()
     SaveGame()
     print(format("script: new profile %s, money %d", name, START_MONEY))
+    local _, after = GetSaves()
+    for slot = 1, 6 do
+        if before[slot] ~= "" and before[slot] ~= after[slot] then
+            profiles.said = format("Slot %d: %s made way for %s", slot, before[slot], name)
+            print(format("script: the oldest profile, %s in slot %d, made way for %s", before[slot], slot, name))
+        end
+    end
 end
 
 local function loadProfile()
