@@ -88,7 +88,7 @@ TEST_F(RecordsPlay, AFinishedRaceTakesItsPlaceInTheTableShownBestFirst)
     EXPECT_EQ(racedRow, better + 1);
 
     char best[64];
-    std::snprintf(best, sizeof best, "Last race best %d:%02d.%02d ", raced.minutes, raced.seconds,
+    std::snprintf(best, sizeof best, "Last: level1 best %d:%02d.%02d ", raced.minutes, raced.seconds,
                   raced.hundredths);
     EXPECT_EQ(TextOf(screen, "last").rfind(best, 0), 0u) << TextOf(screen, "last");
     // The soldier brought down by the gun is the score.

@@ -169,8 +169,7 @@ local function changeSetting(name)
         end
     elseif name == "difficulty" then
         game.applyDifficulty(GetDifficult() ~= 1)
-        say(GetDifficult() == 1 and "Hard: the car takes its damage whole, the whole shop on offer"
-            or "Normal: the car takes less damage")
+        say(GetDifficult() == 1 and "Hard: full damage, whole shop" or "Normal: the car takes less damage")
     elseif name == "camera" then
         game.cameraView = (game.cameraView + 1) % CAMERA_VIEWS
         game.applyCameraView()

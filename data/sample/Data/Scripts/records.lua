@@ -15,7 +15,18 @@ local CIRCUITS = game.CIRCUITS
 
 local ROWS = 7
 
-local records = { circuit = 1 }
+local records = {
+    circuit = 1,
+    lastRaced = nil, -- the circuit of the last race finished
+}
+
+-- The results show at the end of every race, its circuit still the
+-- game's.
+game.watchState(function(state)
+    if state == "results" then
+        records.lastRaced = game.circuit
+    end
+end)
 
 -- A table's time, "01:05:20" (minutes, seconds, hundredths), as the game
 -- shows times, 1:05.20, with the hundredths of the whole for ordering;
@@ -53,11 +64,12 @@ end
 -- its first.
 local function lastRace()
     local m, s, h = GetTimeBest()
-    if m + s + h == 0 then
+    if not records.lastRaced or m + s + h == 0 then
         return "No race yet"
     end
     local fm, fs, fh = GetTimeAttack()
-    return format("Last race best %d:%02d.%02d first %d:%02d.%02d", m, s, h, fm, fs, fh)
+    return format("Last: %s best %d:%02d.%02d first %d:%02d.%02d", CIRCUITS[records.lastRaced], m, s, h,
+        fm, fs, fh)
 end
 
 local function showRecords()
@@ -80,7 +92,8 @@ end
 function game.openRecords()
     game.setState("records")
     screens.records = screens.records or CreateInterface("records", 0)
-    records.circuit = 1
+    -- The table of the circuit last raced, where the race's lap went.
+    records.circuit = records.lastRaced or 1
     showRecords()
     game.show("records")
 end
