@@ -222,6 +222,10 @@ std::string MainMenu()
     return t + Cursor();
 }
 
+// A line under the slots: who drives in the profile in play, or whose
+// save a new profile took when all six slots were taken.
+std::string ProfilesNotice() { return Text("notice", 250, 570, "profile_notice", "center"); }
+
 // The six save slots on the left, what to do with the chosen one and the
 // name of a new one on the right.
 std::string Profiles()
@@ -246,6 +250,7 @@ std::string Profiles()
     // gets a name of its slot.
     t += Text("name_label", 540, 510, "profile_name_label", "center");
     t += "textedit\nname 612,510,main,12,center\n";
+    t += ProfilesNotice();
     return t + Cursor();
 }
 

@@ -1,8 +1,8 @@
 // The recorded playthrough scripts/play/profiles.input on the real host:
-// with all six save slots taken, a profile is loaded, a new one overwrites
-// the oldest save, another slot is deleted, and the screens show it.
+// with all six save slots taken, a profile is loaded, a slot deleted and
+// taken by a new profile, and a further new profile overwrites the oldest
+// save; the screen and the save files show it.
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -11,13 +11,11 @@
 #include "app/GameHost.h"
 #include "core/Singletons.h"
 #include "game/GameData.h"
-#include "interface/Button.h"
 #include "interface/Interface.h"
 #include "platform/FileSystem.h"
 #include "platform/LocalTime.h"
 #include "support/SampleHost.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -29,16 +27,6 @@ platform::LocalDateTime At(std::uint16_t year, std::uint16_t month, std::uint16_
     time.day = day;
     time.hour = hour;
     return time;
-}
-
-// The screen of the game that has a button of that name, shown or not.
-CPInterface* ScreenWith(const std::string& button)
-{
-    for (CPInterface* screen : CPInterface::GetInterfaceList())
-        for (const CPButton* candidate : screen->GetButtons())
-            if (candidate->GetName() == button)
-                return screen;
-    return nullptr;
 }
 
 std::string TextOf(CPInterface* screen, const std::string& name)
@@ -87,11 +75,11 @@ class ProfilesPlay : public SampleHostTest {
     }
 };
 
-TEST_F(ProfilesPlay, LoadNewOverTheOldestAndDeleteAsThePlaythroughPlaysThem)
+TEST_F(ProfilesPlay, LoadDeleteAndNewIntoTheFreedSlotThenOverTheOldest)
 {
     WriteSixSaves();
     GameHost::Options options = FrameOptions();
-    options.frames = 300;
+    options.frames = 320;
     options.autopilot = false;
     std::string error;
     ASSERT_TRUE(options.input.Load(std::string(RS_SOURCE_DIR) + "/scripts/play/profiles.input", error))
@@ -101,37 +89,54 @@ TEST_F(ProfilesPlay, LoadNewOverTheOldestAndDeleteAsThePlaythroughPlaysThem)
     host->Run();
     const std::string out = testing::internal::GetCapturedStdout();
 
-    // Slot 3 loaded, with its money; the new profile took the oldest slot,
-    // which the player is told; slot 5 freed.
+    // Slot 3 loaded with its money; slot 5 freed and taken by ZED; AMY,
+    // with no slot free, took the oldest save's.
     EXPECT_NE(out.find("script: profile Cat loaded, money 1002, races 2"), std::string::npos) << out;
-    EXPECT_NE(out.find("script: new profile ZED, money 1500"), std::string::npos) << out;
-    EXPECT_NE(out.find("script: the oldest profile, Dan in slot 4, made way for ZED"), std::string::npos)
-        << out;
     EXPECT_NE(out.find("script: slot 5 deleted"), std::string::npos) << out;
+    EXPECT_NE(out.find("script: new profile ZED, money 1500"), std::string::npos) << out;
+    EXPECT_EQ(out.find("made way for ZED"), std::string::npos) << out;
+    EXPECT_NE(out.find("script: new profile AMY, money 1500"), std::string::npos) << out;
+    EXPECT_NE(out.find("script: the oldest profile, Dan in slot 4, made way for AMY"), std::string::npos)
+        << out;
 
-    // On disk: the oldest save holds the new profile, the deleted one is
-    // empty, the others are as they were.
-    EXPECT_EQ(ProfileIn(3), "ZED");
-    EXPECT_EQ(fs::file_size(fs::path(data.GetPath()) / "Data" / "Saves" / "save4.sav"), 0u);
-    EXPECT_EQ(ProfileIn(0), "Ann");
-    EXPECT_EQ(ProfileIn(1), "Ben");
-    EXPECT_EQ(ProfileIn(2), "Cat");
-    EXPECT_EQ(ProfileIn(5), "Fay");
+    // On disk: the freed slot holds ZED, the oldest AMY, the others are as
+    // they were.
+    const char* expected[] = {"Ann", "Ben", "Cat", "AMY", "ZED", "Fay"};
+    for (int slot = 0; slot < 6; ++slot)
+        EXPECT_EQ(ProfileIn(slot), expected[slot]) << "save" << slot << ".sav";
     CPGameData made;
     ASSERT_TRUE(made.LoadSave("save3.sav"));
-    EXPECT_EQ(made.playerName, "ZED");
+    EXPECT_EQ(made.playerName, "AMY");
     EXPECT_EQ(made.points, 1500);
 
-    // What the player saw: the slots as they are now, who drives, and the
-    // menu's line with the new profile.
-    CPInterface* profiles = ScreenWith("slot1");
+    // What the player sees: the slots as they are now, and whose save the
+    // new profile took.
+    CPInterface* profiles = ActiveScreenWith("slot1");
+    ASSERT_NE(profiles, nullptr);
     EXPECT_EQ(TextOf(profiles, "slot3_text"), "3 Cat");
-    EXPECT_EQ(TextOf(profiles, "slot4_text"), "4 ZED");
-    EXPECT_EQ(TextOf(profiles, "slot5_text"), "5 free");
-    EXPECT_EQ(TextOf(profiles, "chosen"), "Slot 5, driving: ZED");
-    CPInterface* menu = ActiveScreenWith("start");
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(TextOf(menu, "profile_name"), "Profile ZED  money 1500");
+    EXPECT_EQ(TextOf(profiles, "slot4_text"), "4 AMY");
+    EXPECT_EQ(TextOf(profiles, "slot5_text"), "5 ZED");
+    EXPECT_EQ(TextOf(profiles, "chosen"), "Slot 5");
+    EXPECT_EQ(TextOf(profiles, "notice"), "AMY took slot 4 from Dan");
+    EXPECT_EQ(GetGameData()->profileName, "AMY");
+}
+
+// A loaded profile shows who drives in it.
+TEST_F(ProfilesPlay, TheLoadedProfileShowsItsDriver)
+{
+    WriteSixSaves();
+    GameHost::Options options = FrameOptions();
+    options.autopilot = false;
+    MakeHost(options);
+    Frames(5);
+    SlowClick(320, 240); // Profile
+    CPInterface* profiles = ActiveScreenWith("slot1");
+    ASSERT_NE(profiles, nullptr);
+    EXPECT_EQ(TextOf(profiles, "notice"), "");
+    SlowClick(186, 200); // slot 3
+    SlowClick(476, 140); // Load
+    EXPECT_EQ(TextOf(profiles, "chosen"), "Slot 3");
+    EXPECT_EQ(TextOf(profiles, "notice"), "Driving: Cat's driver");
 }
 
 } // namespace

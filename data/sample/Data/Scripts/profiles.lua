@@ -25,13 +25,10 @@ end
 
 local profiles = { chosen = 1 }
 
--- The chosen slot, and who drives in the profile in play.
-local function chosenLine()
+-- Who drives in the profile in play.
+local function driverLine()
     local driver = GetPlayerName()
-    if driver == "" then
-        return "Slot " .. profiles.chosen
-    end
-    return format("Slot %d, driving: %s", profiles.chosen, driver)
+    return driver ~= "" and ("Driving: " .. driver) or ""
 end
 
 local function refreshProfiles()
@@ -42,7 +39,8 @@ local function refreshProfiles()
         local name = names[slot]
         SetText(screen, "slot" .. slot .. "_text", name ~= "" and (slot .. " " .. name) or (slot .. " free"))
     end
-    SetText(screen, "chosen", profiles.said or chosenLine())
+    SetText(screen, "chosen", "Slot " .. profiles.chosen)
+    SetText(screen, "notice", profiles.said or driverLine())
     profiles.said = nil
 end
 
@@ -87,7 +85,7 @@ local function newProfile()
     local _, after = GetSaves()
     for slot = 1, 6 do
         if before[slot] ~= "" and before[slot] ~= after[slot] then
-            profiles.said = format("Slot %d: %s made way for %s", slot, before[slot], name)
+            profiles.said = format("%s took slot %d from %s", name, slot, before[slot])
             print(format("script: the oldest profile, %s in slot %d, made way for %s", before[slot], slot, name))
         end
     end
