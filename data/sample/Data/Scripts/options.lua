@@ -168,7 +168,8 @@ local function changeSetting(name)
             game.applyLensFlare()
         end
     elseif name == "difficulty" then
-        game.applyDifficulty(GetDifficult() ~= 1)
+        -- The setting chosen steps; the screen shows what is in play.
+        game.applyDifficulty(not GetDifficulty())
         say(GetDifficult() == 1 and "Hard: full damage, whole shop" or "Normal: the car takes less damage")
     elseif name == "camera" then
         game.cameraView = (game.cameraView + 1) % CAMERA_VIEWS
