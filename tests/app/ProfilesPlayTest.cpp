@@ -16,7 +16,6 @@
 #include "platform/LocalTime.h"
 #include "support/SampleHost.h"
 
-
 namespace {
 
 platform::LocalDateTime At(std::uint16_t year, std::uint16_t month, std::uint16_t day, std::uint16_t hour)
