@@ -22,8 +22,9 @@ namespace {
 // and one super weapon; the rest is bought in the shop.
 const char kPlayer[] = "mgun\nnone\nnone\nnone\nnone\nnone\nnone\nsmartbomb\n1\nnone\nnone\n";
 
-// First, damage, bonus and level-time coefficients.
-const char kCoefficients[] = "1.0\n1.0\n1.0\n1.0\n";
+// First, damage, bonus and level-time coefficients of the normal game: the
+// player's car takes half the damage (the hard game takes it whole).
+const char kCoefficients[] = "1.0\n0.5\n1.0\n1.0\n";
 
 // What the shop sells: one item a line, its kind, its key and its record's
 // fields in order. A weapon's are its name text, price, pellets a shot,
@@ -73,6 +74,10 @@ const char kTexts[] = "// Texts of the screens, by the keys their files name\n"
                       "title_options = Options\n"
                       "menu_options = Options\n"
                       "options_hint = Click an action, then press its key\n"
+                      "menu_records = Best\n"
+                      "menu_records2 = laps\n"
+                      "title_records = Best laps\n"
+                      "menu_circuit = Circuit\n"
                       "title1 = Sunny Ring\n"
                       "title2 = Gloom Loop\n"
                       "mgun_name = Roof gun\n"
@@ -115,9 +120,11 @@ struct BestTime {
     std::int32_t hundredths;
 };
 
+// The best laps of the first circuit, in the order they came (a table
+// that is not full keeps that order).
 const BestTime kBestTimes[] = {
-    {0, "Ada", 2, 48, 12},  {0, "Boris", 2, 55, 40}, {0, "Chen", 3, 2, 5},
-    {0, "Dana", 3, 10, 77}, {0, "Emil", 3, 21, 0},
+    {0, "Ada", 1, 49, 20},  {0, "Boris", 2, 1, 40}, {0, "Chen", 1, 52, 5},
+    {0, "Dana", 1, 58, 77}, {0, "Emil", 2, 5, 0},
 };
 
 bool WriteScores(const fs::path& path)

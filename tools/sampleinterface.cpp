@@ -187,6 +187,14 @@ std::string Text(const std::string& name, int x, int y, const std::string& key, 
 
 std::string Cursor() { return "window\ncursor 0,0,16,16,0,128,16,16\n"; }
 
+// The records screen's button: a small one in the panel's strip right of
+// the menu's buttons, where nothing else stands, its word in two lines.
+std::string MainMenuRecords()
+{
+    return Button("records", 644, 300, 64, 48) + Text("records_text", 648, 308, "menu_records", "center") +
+           Text("records_text2", 648, 324, "menu_records2", "center");
+}
+
 // The buttons of a screen stand 60 pixels apart. On the game's screen
 // of 640 x 480 a centred screen's point (x, y) shows at (x - 192, y - 144):
 // the middle of a button placed at (x, y) is at (x - 64, y - 120). Every
@@ -210,8 +218,13 @@ std::string MainMenu()
     // What went wrong with the last Start, such as a level that would not load.
     t += Text("message", 412, 592, "menu_message", "center");
     t += "textedit\nplayer_name 430,608,main,16,center\n";
+    t += MainMenuRecords();
     return t + Cursor();
 }
+
+// A line under the slots: who drives in the profile in play, or whose
+// save a new profile took when all six slots were taken.
+std::string ProfilesNotice() { return Text("notice", 250, 570, "profile_notice", "center"); }
 
 // The six save slots on the left, what to do with the chosen one and the
 // name of a new one on the right.
@@ -237,6 +250,7 @@ std::string Profiles()
     // gets a name of its slot.
     t += Text("name_label", 540, 510, "profile_name_label", "center");
     t += "textedit\nname 612,510,main,12,center\n";
+    t += ProfilesNotice();
     return t + Cursor();
 }
 
@@ -340,6 +354,30 @@ std::string Results()
     return t + Cursor();
 }
 
+// The best laps of a circuit, best first, with place, name and time; the
+// player's score and the last race's laps below; Circuit steps to the
+// next circuit's table, Back to the menu.
+std::string Records()
+{
+    std::string t = "// Records: the best laps of each circuit and the player's score\n" + Header("records");
+    t += "window\npanel 212,150,600,470,1,1,126,126,true,center\n";
+    t += Text("title", 412, 165, "title_records", "center");
+    t += Text("circuit", 260, 200, "records_circuit", "center");
+    for (int i = 1; i <= 7; ++i) {
+        const std::string n = std::to_string(i);
+        const int y = 204 + 32 * i;
+        t += Text("place" + n, 260, y, "records_place", "center");
+        t += Text("name" + n, 320, y, "records_name", "center");
+        t += Text("time" + n, 620, y, "records_time", "center");
+    }
+    t += Text("last", 260, 480, "records_last", "center");
+    t += Text("score_label", 260, 520, "records_score_label", "center");
+    t += Text("score", 560, 520, "records_score", "center");
+    t += Button("circuit", 250, 570) + Text("circuit_text", 296, 586, "menu_circuit", "center");
+    t += Button("back", 540, 570) + Text("back_text", 586, 586, "menu_back", "center");
+    return t + Cursor();
+}
+
 // The race held: go on, the options, or leave the race (which asks first,
 // on the screen below).
 std::string Pause()
@@ -391,6 +429,7 @@ int main(int argc, char** argv)
                     sample::WriteFile(screens / "shop1024.int", Shop()) &&
                     sample::WriteFile(screens / "pause1024.int", Pause()) &&
                     sample::WriteFile(screens / "pausequit1024.int", PauseQuit()) &&
-                    sample::WriteFile(screens / "options1024.int", Options());
+                    sample::WriteFile(screens / "options1024.int", Options()) &&
+                    sample::WriteFile(screens / "records1024.int", Records());
     return ok ? 0 : 1;
 }

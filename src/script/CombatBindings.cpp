@@ -190,12 +190,19 @@ int PlayerShot(lua_State*)
 int DamagePlayer(lua_State* L)
 {
     auto* car = LuaToObjectAs<CPPlayer>(L, 1);
-    const CPGameData* data = GetGameData();
-    const float damage = LuaToFloat(L, 2) * (data ? data->damageCoefficient : 1.0f);
     if (!car) {
         lua_pushboolean(L, 1);
         return 1;
     }
+    // The difficulty weighs the damage the player's own car takes. The
+    // damage the scripts deal the other cars (the player's hits among them)
+    // stays as given, or the difficulty would blunt the player's guns too,
+    // and so does a repair (a negative amount), or a car put back whole
+    // would come back short of its health.
+    const CPGameData* data = GetGameData();
+    const float amount = LuaToFloat(L, 2);
+    const bool weighed = data && car->IsOwnCar() && amount > 0.0f;
+    const float damage = weighed ? amount * data->damageCoefficient : amount;
     if (std::isnan(damage)) {
         LogLine("DamagePlayer: the damage is not a number; the car keeps its health");
         lua_pushboolean(L, 1);

@@ -318,9 +318,11 @@ TEST_F(SampleCombat, AMineLaidArmsAndGoesOffUnderACar)
     }
     keys->SetKey(kBrakeKey, false);
     ASSERT_TRUE(wentOff);
-    // A passing bullet (6) may hurt it in the same frame.
-    EXPECT_GE(lost, 40.0f);
-    EXPECT_LE(lost, 40.0f + 6.0f);
+    // A passing bullet (6) may hurt it in the same frame; the difficulty
+    // weighs what the player's car takes.
+    const float weight = GetGameData()->damageCoefficient;
+    EXPECT_GE(lost, 40.0f * weight);
+    EXPECT_LE(lost, (40.0f + 6.0f) * weight);
     // The blast throws the car up at the mine's lift (6 m/s in shots.txt).
     // How high it then goes depends on where under it the mine was: one
     // caught by the tail tips the car rather than raising it.
@@ -367,7 +369,9 @@ TEST_F(SampleCombat, AWreckedCarIsBlownUpAndPutBackAndTheRaceGoesOn)
 
     testing::internal::CaptureStdout();
     rival->OnDamage(rival->GetPosition(), rival->GetPosition(), kRivalHealth + 1.0f, false, false);
-    player->OnDamage(player->GetPosition(), player->GetPosition(), kPlayerHealth + 1.0f, false, false);
+    // The difficulty weighs what the player's car takes.
+    player->OnDamage(player->GetPosition(), player->GetPosition(),
+                     (kPlayerHealth + 1.0f) / GetGameData()->damageCoefficient, false, false);
     Frames(2);
     const float rivalLeft = rival->combatValues[0];
     EXPECT_TRUE(player->IsLocked());

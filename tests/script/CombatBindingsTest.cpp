@@ -59,6 +59,21 @@ TEST_F(RaceScriptTest, DamagePlayerWarnsAtTwentyAndReportsTheDeathOnce)
         EXPECT_EQ(Drain(menu), ignored ? Commands{} : Commands{"update_game_interface()"});
         EXPECT_EQ(player->combatFlag, c.flagBefore || !c.answer);
     }
+    // The difficulty weighs only the damage the player's own car takes: a
+    // rival hit by the player loses the damage as given, and a repair
+    // gives back what it says.
+    CPPlayer rival;
+    rival.side = CPPlayer::kDarkSide;
+    rival.combatValues[0] = 60.0f;
+    data.damageCoefficient = 0.5f;
+    player->combatValues[0] = 60.0f;
+    SetGlobal("rival", &rival);
+    Do("DamagePlayer(rival, 10); DamagePlayer(car, 10)");
+    EXPECT_FLOAT_EQ(rival.combatValues[0], 50.0f);
+    EXPECT_FLOAT_EQ(player->combatValues[0], 55.0f);
+    Do("DamagePlayer(car, -10)");
+    EXPECT_FLOAT_EQ(player->combatValues[0], 65.0f);
+    Drain(menu);
     // A null car is alive and nothing is sent.
     Do("answer = DamagePlayer(nil, 100)");
     EXPECT_TRUE(GlobalBool("answer"));

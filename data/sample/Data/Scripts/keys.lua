@@ -29,7 +29,10 @@ local BACKSPACE, BLANK = 8, 32
 -- The object that owns each menu screen and hears its buttons, by the
 -- state that shows it: a key that presses a button tells it as a click
 -- does.
-local OWNERS = { menu = "gamemenu", profile = "profile", shop = "shop", results = "results", options = "options" }
+local OWNERS = {
+    menu = "gamemenu", profile = "profile", shop = "shop", results = "results", options = "options",
+    records = "records",
+}
 
 -- The characters the keys write in the profile's name, by scan code, as
 -- the keys lie on the common layout.

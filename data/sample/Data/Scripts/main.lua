@@ -1,7 +1,8 @@
 -- Start script of the sample game: the main menu (start, profile, shop,
 -- exit), the profiles over the six save slots, the shop, the races on the
 -- circuits one after the other with the heads-up display and weapons, the
--- results with the prize money, and the profile saved to its save slot.
+-- results with the prize money, the profile saved to its save slot, and
+-- the best laps of each circuit on the records screen.
 --
 -- Everything goes through the engine's bindings. The engine talks back
 -- with commands queued on named script objects; each object works through
@@ -20,6 +21,7 @@
 --   "enemies"         the mission's enemies that die ("enemy_death")
 --   "options"         the options screen's buttons, and the key it asks
 --                     for ("assign_key": scan code, key name)
+--   "records"         the records screen's buttons
 --   "rivalN"          the opponent's car of grid slot N: its start, its
 --                     end and what hits it
 --
@@ -38,9 +40,11 @@
 --   results.lua   the results screen ("results")
 --   keys.lua      the menus by keyboard, Escape in the menus and the race ("keys")
 --   pause.lua     the pause in a race ("pause")
---   options.lua   the options screen: keys, volumes, picture ("options")
+--   options.lua   the options screen: keys, volumes, picture, difficulty
+--                 ("options")
 --   rules.lua     what wins and loses a race, the lap and checkpoint times,
 --                 the player's car's health and wrecks ("rules")
+--   records.lua   the best laps and the score ("records")
 -- Each file makes its script objects as it runs, and the kernel steps the
 -- objects every frame in the order they were made: which object hears its
 -- commands first in a frame decides, for one, what the player's guns aim
@@ -63,6 +67,7 @@ RequireScript("keys.lua")
 RequireScript("pause.lua")
 RequireScript("options.lua")
 RequireScript("rules.lua")
+RequireScript("records.lua")
 
 -- The game's mix: the sounds of the race well above the music under them.
 SetSoundVolume(0.8)

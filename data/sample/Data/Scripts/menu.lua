@@ -1,4 +1,4 @@
--- The main menu ("gamemenu"): Start, Profile, Shop, Exit and Options, the profile's
+-- The main menu ("gamemenu"): Start, Profile, Shop, Exit, Options and Records, the profile's
 -- line with its money, the message line; and the commands of the race's
 -- set-up that the engine sends to the menu's object (the money, the
 -- heads-up display's start and updates).
@@ -69,6 +69,8 @@ local function onMenuCommand(command, p1)
             game.exitGame()
         elseif p1 == "options" then
             game.openOptions()
+        elseif p1 == "records" then
+            game.openRecords()
         end
     elseif command == "set_money" or command == "change_money" then
         game.money = tonumber(p1) or game.money

@@ -79,7 +79,7 @@ local function showSettings()
     SetText(screen, "mouse_text", "Mouse " .. percent(GetMouse()))
     SetText(screen, "motion_blur_text", "Motion blur " .. onOff(options.motionBlur))
     SetText(screen, "lens_flare_text", "Lens flare " .. onOff(game.lensFlare))
-    SetText(screen, "difficulty_text", "Difficulty " .. (GetDifficulty() and "Hard" or "Normal"))
+    SetText(screen, "difficulty_text", "Difficulty " .. (GetDifficult() == 1 and "Hard" or "Normal"))
     SetText(screen, "camera_text", "Camera " .. (game.cameraView + 1))
     -- The engine keeps the brightness it starts with: shown, not set.
     SetText(screen, "brightness", "Brightness " .. percent(GetBrightness()))
@@ -97,6 +97,15 @@ function game.applyLensFlare()
     if light[13] then
         SetLensFlare(-light[13], -light[14], -light[15])
     end
+end
+
+-- The hard game: every coefficient 1.0, so the player's car takes its
+-- damage whole, and every item of the shop on offer from the start. The
+-- normal game takes its coefficients from DATA\coeff.dat.
+function game.applyDifficulty(hard)
+    SetDifficulty(hard and 1 or 0)
+    SetDifficult(hard)
+    print("script: difficulty " .. (hard and "hard" or "normal"))
 end
 
 -- Turns the race's camera to the chosen view; no race, nothing to turn.
@@ -159,7 +168,9 @@ local function changeSetting(name)
             game.applyLensFlare()
         end
     elseif name == "difficulty" then
-        SetDifficulty(GetDifficulty() and 0 or 1)
+        -- The setting chosen steps; the screen shows what is in play.
+        game.applyDifficulty(not GetDifficulty())
+        say(GetDifficult() == 1 and "Hard: full damage, whole shop" or "Normal: the car takes less damage")
     elseif name == "camera" then
         game.cameraView = (game.cameraView + 1) % CAMERA_VIEWS
         game.applyCameraView()
@@ -226,3 +237,7 @@ game.screenObject("options", "interface", "options", function(self)
         UpdateInterface(screens.options)
     end
 end)
+
+-- The game starts on the normal difficulty, with its coefficients read.
+SetDifficulty(0)
+SetDifficult(false)

@@ -25,6 +25,12 @@ end
 
 local profiles = { chosen = 1 }
 
+-- Who drives in the profile in play.
+local function driverLine()
+    local driver = GetPlayerName()
+    return driver ~= "" and ("Driving: " .. driver) or ""
+end
+
 local function refreshProfiles()
     local screen = screens.profile
     local _, names = GetSaves()
@@ -34,6 +40,8 @@ local function refreshProfiles()
         SetText(screen, "slot" .. slot .. "_text", name ~= "" and (slot .. " " .. name) or (slot .. " free"))
     end
     SetText(screen, "chosen", "Slot " .. profiles.chosen)
+    SetText(screen, "notice", profiles.said or driverLine())
+    profiles.said = nil
 end
 
 local function saveName(slot)
@@ -69,9 +77,18 @@ local function newProfile()
     game.setMoney(START_MONEY)
     SetNumRacesPassed(0)
     game.circuit = 1
-    -- The first free slot takes it.
+    -- The first free slot takes it; with all six taken, the oldest save
+    -- makes way, which the screen tells.
+    local _, before = GetSaves()
     SaveGame()
     print(format("script: new profile %s, money %d", name, START_MONEY))
+    local _, after = GetSaves()
+    for slot = 1, 6 do
+        if before[slot] ~= "" and before[slot] ~= after[slot] then
+            profiles.said = format("%s took slot %d from %s", name, slot, before[slot])
+            print(format("script: the oldest profile, %s in slot %d, made way for %s", before[slot], slot, name))
+        end
+    end
 end
 
 local function loadProfile()
