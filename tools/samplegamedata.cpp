@@ -22,7 +22,8 @@ namespace {
 // and one super weapon; the rest is bought in the shop.
 const char kPlayer[] = "mgun\nnone\nnone\nnone\nnone\nnone\nnone\nsmartbomb\n1\nnone\nnone\n";
 
-// First, damage, bonus and level-time coefficients of the normal game: the
+// First, damage, bonus and level-time coefficients of the normal game (the
+// sample's rules.lua weighs its health bar by the same damage share): the
 // player's car takes half the damage (the hard game takes it whole).
 const char kCoefficients[] = "1.0\n0.5\n1.0\n1.0\n";
 

@@ -43,19 +43,27 @@ class DifficultyPlay : public SampleHostTest {
             text.replace(at, kDifficultyClick.size(), kNowhere);
         }
         GameHost::Options options = FrameOptions();
-        options.frames = kRaceFrames;
         options.wholeGame = true;
         EXPECT_TRUE(options.input.Parse(text, error)) << error;
         MakeHost(options);
         testing::internal::CaptureStdout();
-        host->Run();
+        // The health the race gives the car, a few frames into it.
+        int frame = 0;
+        for (; frame < kRaceFrames && !GetCurrentLevel(); ++frame)
+            Frames(1);
+        Frames(5);
+        const auto playerCar = [] {
+            CPLevel* level = GetCurrentLevel();
+            return level ? dynamic_cast<CPPlayer*>(level->GetPlayer()) : nullptr;
+        };
+        const float startHealth = playerCar() ? playerCar()->combatValues[0] : 0.0f;
+        Frames(kRaceFrames - frame - 5);
         Outcome outcome;
         outcome.out = testing::internal::GetCapturedStdout();
-        CPLevel* level = GetCurrentLevel();
-        auto* car = level ? dynamic_cast<CPPlayer*>(level->GetPlayer()) : nullptr;
+        CPPlayer* car = playerCar();
         EXPECT_NE(car, nullptr) << outcome.out;
         if (car)
-            outcome.healthLost = 100000.0f - car->combatValues[0];
+            outcome.healthLost = startHealth - car->combatValues[0];
         outcome.difficult = GetGameData()->difficult;
         for (CPInterface* screen : CPInterface::GetInterfaceList())
             if (const auto* line = screen->FindText("difficulty_text"))

@@ -136,9 +136,10 @@ TEST_F(HeadsUpDisplay, TheWeaponItsRoundsAndTheHealthFollowThePlay)
 
     const float whole = Width("damage_bar");
     EXPECT_FLOAT_EQ(whole, 200.0f);
-    // A hit as the race hands it on to the player's car: half the health
-    // of a car without armour.
-    GetObjectRegistry()->SendCommandByName("jeep", "damage", "120");
+    // A hit as the race hands it on to the player's car: in the normal
+    // game, which weighs it by half, half the health of a car without
+    // armour.
+    GetObjectRegistry()->SendCommandByName("jeep", "damage", "240");
     Frames(2);
     EXPECT_FLOAT_EQ(Width("damage_bar"), 100.0f);
 

@@ -140,10 +140,12 @@ class PlayersWreck : public SampleHostTest {
         ASSERT_NE(car, nullptr);
     }
 
-    // A hit as a shot hands it on: the race tells the car's script.
+    // A hit as a shot hands it on: the race tells the car's script. The
+    // amount is what the car takes, after the difficulty weighed it.
     void Hit(float amount)
     {
-        car->OnDamage(car->GetPosition(), car->GetPosition(), amount, false, false);
+        const float share = GetGameData()->damageCoefficient;
+        car->OnDamage(car->GetPosition(), car->GetPosition(), amount / share, false, false);
         ASSERT_TRUE(Frames(2));
     }
 

@@ -37,6 +37,13 @@ local BASE_HEALTH = 240
 -- The engine gives every car this much health; the race takes it down to
 -- the car's own.
 local ENGINE_HEALTH = 100000
+-- The share of a hit the engine lets through to the player's car: all of
+-- it in the hard game, the damage coefficient of Data\coeff.dat in the
+-- normal one (the two must agree, or the bar and the wreck part ways).
+local NORMAL_DAMAGE_SHARE = 0.5
+local function damageShare()
+    return GetDifficult() == 1 and 1 or NORMAL_DAMAGE_SHARE
+end
 local SPARE_CARS = 1
 local WRECK_TIME = 3
 local WRECK_LIFT = 9 -- metres a second upwards
@@ -243,7 +250,8 @@ function game.playerCarReady(playerCar)
     health = fullHealth
     spares = SPARE_CARS
     wreckWait = nil
-    DamagePlayer(car, ENGINE_HEALTH - fullHealth)
+    -- The engine weighs what it takes off by the difficulty.
+    DamagePlayer(car, (ENGINE_HEALTH - fullHealth) / damageShare())
     showHealth()
 end
 
@@ -265,7 +273,7 @@ function game.playerHit(amount)
     if not car or wreckWait or IsDead() or IsDamageMsg() then
         return
     end
-    health = math.max(0, health - amount)
+    health = math.max(0, health - amount * damageShare())
     showHealth()
     if DamagePlayer(car, amount) then
         return
