@@ -106,6 +106,10 @@ class CPCar : public CPCarBase, public CPCarControls, public CPFrameListener {
     // a sound that does not load leaves its slot empty. False when any
     // failed or there is no sound manager.
     bool LoadSounds();
+    // Loads the engine alone as a 3D sound, heard where the car drives (the
+    // opponents' and the traffic's cars); the other slots stay empty.
+    bool LoadPlacedEngineSound();
+    bool IsEnginePlaced() const { return m_placedEngine; }
 
     const std::string& GetShadowName() const { return m_shadowName; }
     float GetSlide() const { return m_slide; }
@@ -300,6 +304,7 @@ class CPCar : public CPCarBase, public CPCarControls, public CPFrameListener {
     bool m_alternateDrive = false;
     Vector3 m_meanContactPoint;
     float m_enginePitch = 0.0f;
+    bool m_placedEngine = false;
     float m_steeringAngle = 0.0f;
     // The body being stepped, for the length of one OnStep.
     PhRigidBody* m_stepBody = nullptr;
