@@ -39,6 +39,9 @@
 --   keys.lua      the menus by keyboard, Escape in the menus and the race ("keys")
 --   pause.lua     the pause in a race ("pause")
 --   options.lua   the options screen: keys, volumes, picture ("options")
+--   fire.lua      the sound of a wreck's fire ("fire")
+--   video.lua     the intro and the main menu's video ("video"); run last,
+--                 as the intro holds the menu and its music just begun
 -- Each file makes its script objects as it runs, and the kernel steps the
 -- objects every frame in the order they were made: which object hears its
 -- commands first in a frame decides, for one, what the player's guns aim
@@ -60,6 +63,7 @@ RequireScript("results.lua")
 RequireScript("keys.lua")
 RequireScript("pause.lua")
 RequireScript("options.lua")
+RequireScript("fire.lua")
 
 -- The game's mix: the sounds of the race well above the music under them.
 SetSoundVolume(0.8)
@@ -72,3 +76,4 @@ game.screens.menu = CreateInterface("mainmenu", 0)
 game.refreshMenu()
 game.show("menu")
 PlayMusic(game.MENU_MUSIC)
+RequireScript("video.lua")
