@@ -216,7 +216,10 @@ void CPCar::UpdateEngineSound(float frameTime)
         return;
     if (!engine->IsPlaying())
         engine->Play(0, CNSound::kPlayLooping);
-    const float target = std::min(m_speed * 0.05f + 0.5f, 3.0f);
+    // An open throttle revs the engine up before the car gathers speed.
+    const float load = m_throttleForce != 0.0f ? 1.0f : 0.0f;
+    m_engineLoad += (load - m_engineLoad) * std::min(frameTime * 8.0f, 1.0f);
+    const float target = std::min(m_speed * 0.05f + 0.5f + kThrottleRev * m_engineLoad, 3.0f);
     m_enginePitch += (target - m_enginePitch) * frameTime * 5.0f;
     engine->SetFrequencyFactor(m_enginePitch);
     if (m_placedEngine && m_owner)

@@ -41,6 +41,9 @@ class CPCar : public CPCarBase, public CPCarControls, public CPFrameListener {
     static constexpr int kSoundSlots = 12;
     static constexpr int kNitroSound = 0;
     static constexpr int kEngineSound = 1;
+    // How much higher than at idle the engine sounds with the throttle
+    // open, as a share of the sample's rate.
+    static constexpr float kThrottleRev = 0.2f;
     static constexpr int kSkidSound = 9;
     static constexpr float kMaxSteering = 0.7f;
     static constexpr std::uint32_t kDebugLineColour = 0xFFFF00FF;
@@ -305,6 +308,7 @@ class CPCar : public CPCarBase, public CPCarControls, public CPFrameListener {
     Vector3 m_meanContactPoint;
     float m_enginePitch = 0.0f;
     bool m_placedEngine = false;
+    float m_engineLoad = 0.0f; // 0 idle to 1 with the throttle open, eased
     float m_steeringAngle = 0.0f;
     // The body being stepped, for the length of one OnStep.
     PhRigidBody* m_stepBody = nullptr;
