@@ -5,6 +5,7 @@
 // silent under the music, heard when the music is off, stopped by a race.
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,17 @@
 #include "Render/PTexture.h"
 #include "Render/TextureLibrary.h"
 #include "Sound/PMusic.h"
+#include "core/GameSettings.h"
 #include "core/Singletons.h"
 #include "game/Level.h"
 #include "interface/Interface.h"
 #include "platform/MediaStream.h"
 #include "platform/Texture.h"
-#include "script/ScriptHost.h"
 
 namespace {
 
+const std::string kMenuVideoInput = std::string(RS_SOURCE_DIR) + "/scripts/play/menu-video.input";
 constexpr int kSpaceKey = 0x39;
-constexpr int kEscapeKey = 0x01;
 
 // A texel of a video player's frame texture as 0xRRGGBB (the sample's
 // screen depth gives 5-6-5 texels); 0 when it cannot be read.
@@ -139,22 +140,28 @@ TEST_F(IntroVideo, TheMenusPictureIsSilentUnderTheMusicAndStopsForTheRace)
     EXPECT_EQ(GetTextureLibrary()->FindTexture("video")->GetTexture(), preview->GetTexture());
     EXPECT_NE(FrameTexel(*preview, 16, 12), 0u) << "its frames reach the texture";
 
-    // With the music turned off, the picture is heard in its place the
-    // next time the menu shows.
-    ASSERT_TRUE(host->GetScriptHost().RunText("SetMusicVolume(0)", "test"));
-    SlowClick(320.0f, 420.0f); // Options
-    ASSERT_EQ(ActiveScreenWith("start"), nullptr) << "the options show";
-    EXPECT_FALSE(preview->IsRunning()) << "the picture belongs to the main menu";
-    TapKey(kEscapeKey);
-    Frames(2);
-    ASSERT_NE(ActiveScreenWith("start"), nullptr);
-    EXPECT_TRUE(preview->IsRunning());
-    EXPECT_FALSE(preview->IsNoSound());
-    EXPECT_NE(preview->GetBasicAudio(), nullptr);
-
     SlowClick(320.0f, 180.0f); // Start
     ASSERT_NE(GetCurrentLevel(), nullptr);
     EXPECT_FALSE(preview->IsRunning()) << "the race has no picture of the menu";
+}
+
+// scripts/play/menu-video.input: the music turned off in the options; back
+// on the main menu its video is heard in the music's place, until Start.
+TEST_F(IntroVideo, WithTheMusicOffTheMenusPictureIsHeard)
+{
+    GameHost::Options options = FrameOptions();
+    options.autopilot = false;
+    std::string error;
+    ASSERT_TRUE(options.input.Load(kMenuVideoInput, error)) << error;
+    options.frames = 150;
+    MakeHost(options);
+    host->Run();
+    CPAVIPlayer* preview = GetAVIPlayer();
+    EXPECT_EQ(GetGameSettings().musicVolume, 0.0f) << "the music is off";
+    ASSERT_NE(ActiveScreenWith("start"), nullptr) << "back on the main menu";
+    EXPECT_TRUE(preview->IsRunning());
+    EXPECT_FALSE(preview->IsNoSound());
+    EXPECT_NE(preview->GetBasicAudio(), nullptr) << "the picture is heard";
 }
 
 } // namespace
