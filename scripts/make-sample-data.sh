@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 
 # What this script makes is made anew, so nothing stale stays behind.
 rm -rf "$out/Data/Levels" "$out/Data/Descriptions" "$out/Data/Effects" "$out/Data/Clouds" \
-       "$out/Data/Interface" "$out/Data/Music" "$out/Data/Saves" "$out/Data/player.dat" \
+       "$out/Data/Interface" "$out/Data/Music" "$out/Data/Video" "$out/Data/Saves" "$out/Data/player.dat" \
        "$out/Data/coeff.dat" "$out/Data/scores.dat" "$out/Data/texts.txt" "$out/Data/shop.txt" \
        "$out/Actions.cfg" "$out"/*.pak
 mkdir -p "$out/Data" "$work/sounds" "$work/meshsrc" "$work/meshes" "$work/textures"
@@ -30,6 +30,18 @@ done
 "$bin/sampleinterface" "$work/textures" "$out/Data/Interface"
 "$bin/samplegamedata" "$out/Data"
 "$bin/samplecombat" "$work/meshsrc" "$work/meshes" "$out/Data"
+
+# Videos stay loose in Data/Video, where the players open them: the intro
+# (three seconds of colours with a rising chord's tone) and the main menu's
+# preview, a slow four-second loop.
+mkdir -p "$out/Data/Video"
+"$bin/samplevideo" --tone 330 "$out/Data/Video/intro.avi" 64 48 10 \
+  101830 102040 103050 104868 2060a0 3070c0 4080e0 5898f0 70b0f8 90c8ff \
+  b0d8ff d0e8ff f0f0ff fff0c0 ffe090 ffd060 ffc030 ffb000 f09000 e07000 \
+  d05000 c04030 a03050 803070 602880 402070 301860 201050 100840 080430
+"$bin/samplevideo" --tone 220 "$out/Data/Video/menu.avi" 32 24 5 \
+  203050 283860 304070 384880 405090 4858a0 5060b0 5868c0 6070d0 6878e0 \
+  6070d0 5868c0 5060b0 4858a0 405090 384880 304070 283860 203050 182840
 
 # Each description NAME.EXT.txt gives the mesh file NAME.EXT and the scene
 # file NAME.rdf.

@@ -408,6 +408,27 @@ std::string PauseQuit()
     return t + Cursor();
 }
 
+// The intro video over the whole game screen (640 x 480 in the middle
+// of the screen the files are made for), one button so that a click
+// anywhere on it skips the video. Its picture is the second video
+// player's frame: the 64 x 48 video in its 128 x 64 texture, a texel in
+// from its edges, where filtering would blend in the texture's unused rest.
+std::string Intro()
+{
+    std::string t =
+        "// Intro: the opening video; a key or a click skips it\nvideo\nvideo1,128,64\nlight,off\n";
+    const std::string at = "skip 192,144,640,480,1,1,62,46,true,center\n";
+    return t + "button\n" + at + at + at;
+}
+
+// The main menu's preview: the first video player's frame (32 x 24 in a
+// 64 x 32 texture) in the free strip right of the menu's panel.
+std::string MenuVideo()
+{
+    return "// Main menu's video: a small picture beside the panel\nvideo\nvideo,64,32\nlight,off\n"
+           "window\npreview 716,170,112,84,1,1,30,22,true,center\n";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -430,6 +451,8 @@ int main(int argc, char** argv)
                     sample::WriteFile(screens / "pause1024.int", Pause()) &&
                     sample::WriteFile(screens / "pausequit1024.int", PauseQuit()) &&
                     sample::WriteFile(screens / "options1024.int", Options()) &&
-                    sample::WriteFile(screens / "records1024.int", Records());
+                    sample::WriteFile(screens / "records1024.int", Records()) &&
+                    sample::WriteFile(screens / "intro1024.int", Intro()) &&
+                    sample::WriteFile(screens / "menuvideo1024.int", MenuVideo());
     return ok ? 0 : 1;
 }

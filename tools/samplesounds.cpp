@@ -72,6 +72,8 @@ const Voice kVoices[] = {
     {"splat.wav", 0.20f, 150.0f, 60.0f, 0.5f, Wave::kSine, 2.0f},
     {"gib.wav", 0.12f, 220.0f, 90.0f, 0.3f, Wave::kSine, 2.0f},
     {"oil.wav", 0.30f, 250.0f, 120.0f, 0.3f, Wave::kSine, 1.0f, 20.0f},
+    // A wreck's fire, a loop: a low roar of noise that flickers.
+    {"fire.wav", 1.00f, 90.0f, 90.0f, 0.85f, Wave::kSine, 0.0f, 7.0f},
 };
 
 void WriteShort(CPFileWriter& writer, std::int16_t value)

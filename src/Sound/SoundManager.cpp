@@ -83,8 +83,9 @@ void PlayImpactSound()
 const std::vector<CPSoundManager::SpecialSound>& CPSoundManager::GetSpecialSoundTable()
 {
     // The pick-up sounds are placed where the pick-up lies; the others
-    // sound at the listener. The last four are the scripts' own: the
-    // race's checkpoints, laps and finish, and the menus' buttons.
+    // sound at the listener. The last five are the scripts' own: the
+    // race's checkpoints, laps and finish, the menus' buttons, and the
+    // fire of a wreck, placed on the burning car.
     static const std::vector<SpecialSound> table = {
         {"change_weapon", "change_weapon.wav", false},
         {"undo_weapon", "undo_weapon.wav", false},
@@ -100,6 +101,7 @@ const std::vector<CPSoundManager::SpecialSound>& CPSoundManager::GetSpecialSound
         {"lap", "lap.wav", false},
         {"finish", "finish.wav", false},
         {"click", "click.wav", false},
+        {"wreck_fire", "fire.wav", true},
     };
     return table;
 }

@@ -128,6 +128,7 @@ GameHost::GameHost(const Options& options)
     m_services->Sounds().LoadSpecialSounds();
     LoadEffectsAndShots();
     m_scripts = &m_services->Scripts();
+    m_scripts->SetFlag(kIntroFlag, m_options.intro);
     const bool ran = m_scripts->RunStartScript();
     m_startupProblem =
         startup::FindProblem({m_options.dataRoot, m_options.needsStartScript, ran}, *m_scripts);

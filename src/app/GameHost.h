@@ -62,6 +62,8 @@ class GameHost {
     static constexpr int kRaceFrames = 24000;
     // The whole game, menus and races, when a race's end does not end it.
     static constexpr int kGameFrames = 5 * kRaceFrames;
+    // The start script's global that says whether to play the intro.
+    static constexpr const char* kIntroFlag = "ShowIntro";
 
     struct Options {
         int frames = -1;                // frames to run before stopping; -1 for the defaults above
@@ -83,6 +85,10 @@ class GameHost {
         int maxFrameRate = 0;     // frames a second at most in a window; 0: as many as come
         bool verticalSync = true; // a window waits for the display where the driver lets it
         bool untilQuit = false;   // play on past the race's end until a quit (a window always does)
+        // The start script may open with the game's intro video (it reads
+        // the global kIntroFlag): worth it where a player watches, not
+        // where input is played back at fixed frames.
+        bool intro = false;
     };
 
     explicit GameHost(const Options& options);

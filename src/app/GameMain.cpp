@@ -38,6 +38,8 @@ void PrintUsage(const char* program)
         "                drive the game, which runs until it is quit. The screen is\n"
         "                config.cfg's (ScreenWidth, ScreenHeight, Fullscreen = 1 for\n"
         "                full screen), 640 x 480 in a window without one\n"
+        "                The game opens with its intro video (any key or a click\n"
+        "                skips it), unless --input plays input back\n"
         "  --size WxH    the screen size instead, e.g. 1280x720\n"
         "  --fullscreen, --windowed  the mode instead; full screen fills the display\n"
         "                at the game's aspect, with bars where the display's differs\n"
@@ -163,6 +165,9 @@ int main(int argc, char** argv)
     // The race's progress goes on one updating line, for a person watching.
     if (isatty(fileno(stdout)))
         options.progress = stdout;
+    // The intro opens a game a player watches in a window; played-back
+    // input clicks at fixed frames, which the intro would shift.
+    options.intro = options.window && options.input.GetEvents().empty();
     // A level named here is what the run plays; the start script may be absent.
     options.needsStartScript = level.empty();
     GameHost host(options);

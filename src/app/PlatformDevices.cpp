@@ -73,8 +73,13 @@ PlatformDevices MakeWindowDevices(const platform::PresentParameters& screen, std
 bool PumpWindowEvents(PlatformDevices& devices)
 {
 #if RS_HAVE_WINDOW
-    if (devices.windowInput)
-        return devices.windowInput->PumpEvents();
+    if (!devices.windowInput)
+        return true;
+    const bool open = devices.windowInput->PumpEvents();
+    // The renderer resets the device for the other mode before its next frame.
+    if (devices.windowInput->TakeFullscreenSwitch() && devices.windowGraphics)
+        devices.windowGraphics->SwitchFullscreen();
+    return open;
 #else
     (void)devices;
 #endif

@@ -57,7 +57,8 @@ bool UseHeardSound(PlatformDevices& devices, std::string* why);
 PlatformDevices MakeWindowDevices(const platform::PresentParameters& screen, std::string* error);
 
 // Takes in the window's events, once a frame; false once the window was
-// closed. Always true for headless devices.
+// closed. Always true for headless devices. Alt and Return switch the
+// window to or from full screen.
 bool PumpWindowEvents(PlatformDevices& devices);
 
 // Draws the graphics device accepted so far, headless or in a window.

@@ -96,6 +96,26 @@ bool CPCar::LoadSounds()
     return allLoaded;
 }
 
+bool CPCar::LoadPlacedEngineSound()
+{
+    CPSoundManager* manager = GetSoundManager();
+    if (!manager)
+        return false;
+    CPObjectPtr& slot = m_sounds[kEngineSound];
+    if (m_ownsSound[kEngineSound])
+        delete slot.As<CNSound>();
+    m_ownsSound[kEngineSound] = false;
+    if (!manager->LoadSound(slot, "main.wav", 1, true)) {
+        LogLine("CPCar: the engine sound of " + (m_owner ? m_owner->GetName() : std::string()) +
+                " did not load");
+        return false;
+    }
+    m_ownsSound[kEngineSound] = !manager->GetLibrary()->Holds(slot.As<CNSound>());
+    m_placedEngine = true;
+    m_hasSounds = true;
+    return true;
+}
+
 // --- Driver's inputs --------------------------------------------------------
 
 void CPCar::ShowLight(CPGameObject* light, bool visible)
@@ -196,9 +216,14 @@ void CPCar::UpdateEngineSound(float frameTime)
         return;
     if (!engine->IsPlaying())
         engine->Play(0, CNSound::kPlayLooping);
-    const float target = std::min(m_speed * 0.05f + 0.5f, 3.0f);
+    // An open throttle revs the engine up before the car gathers speed.
+    const float load = m_throttleForce != 0.0f ? 1.0f : 0.0f;
+    m_engineLoad += (load - m_engineLoad) * std::min(frameTime * 8.0f, 1.0f);
+    const float target = std::min(m_speed * 0.05f + 0.5f + kThrottleRev * m_engineLoad, 3.0f);
     m_enginePitch += (target - m_enginePitch) * frameTime * 5.0f;
     engine->SetFrequencyFactor(m_enginePitch);
+    if (m_placedEngine && m_owner)
+        SetSound3DPosition(m_sounds[kEngineSound], m_owner->GetPosition(), m_velocity);
 }
 
 void CPCar::PlayNitroSound()

@@ -41,6 +41,9 @@ class CPCar : public CPCarBase, public CPCarControls, public CPFrameListener {
     static constexpr int kSoundSlots = 12;
     static constexpr int kNitroSound = 0;
     static constexpr int kEngineSound = 1;
+    // How much higher than at idle the engine sounds with the throttle
+    // open, as a share of the sample's rate.
+    static constexpr float kThrottleRev = 0.2f;
     static constexpr int kSkidSound = 9;
     static constexpr float kMaxSteering = 0.7f;
     static constexpr std::uint32_t kDebugLineColour = 0xFFFF00FF;
@@ -106,6 +109,10 @@ class CPCar : public CPCarBase, public CPCarControls, public CPFrameListener {
     // a sound that does not load leaves its slot empty. False when any
     // failed or there is no sound manager.
     bool LoadSounds();
+    // Loads the engine alone as a 3D sound, heard where the car drives (the
+    // opponents' and the traffic's cars); the other slots stay empty.
+    bool LoadPlacedEngineSound();
+    bool IsEnginePlaced() const { return m_placedEngine; }
 
     const std::string& GetShadowName() const { return m_shadowName; }
     float GetSlide() const { return m_slide; }
@@ -300,6 +307,8 @@ class CPCar : public CPCarBase, public CPCarControls, public CPFrameListener {
     bool m_alternateDrive = false;
     Vector3 m_meanContactPoint;
     float m_enginePitch = 0.0f;
+    bool m_placedEngine = false;
+    float m_engineLoad = 0.0f; // 0 idle to 1 with the throttle open, eased
     float m_steeringAngle = 0.0f;
     // The body being stepped, for the length of one OnStep.
     PhRigidBody* m_stepBody = nullptr;

@@ -17,6 +17,7 @@
 #include "game/AIManager.h"
 #include "game/AIVehicle.h"
 #include "game/Camera.h"
+#include "game/Car.h"
 #include "game/GameData.h"
 #include "game/Level.h"
 #include "game/LevelLoadSteps.h"
@@ -223,6 +224,9 @@ void CPLevelLoadState::CreateOpponent(const EnemyStart& start, std::int32_t numb
     if (CPPhysicsWorld* world = GetPhysicsWorld())
         world->AddLevelObject(carPointer, 1, 1);
     car->CreateCar(false);
+    // Heard where it drives, its pitch following its speed as the player's.
+    if (CPCar* physics = car->GetCar())
+        physics->LoadPlacedEngineSound();
     FinishCar(*car, model);
     if (auto* mesh = car->GetRenderObject().As<CPRenderObject>())
         mesh->PrepareDeformation();

@@ -100,6 +100,12 @@ bool CPScriptHost::RunText(const std::string& text, const std::string& chunkName
     return Run(text.data(), text.size(), chunkName);
 }
 
+void CPScriptHost::SetFlag(const char* name, bool value)
+{
+    lua_pushboolean(m_state, value ? 1 : 0);
+    lua_setglobal(m_state, name);
+}
+
 bool CPScriptHost::RunStartScript()
 {
     CPFileReader reader(kStartScript, false);

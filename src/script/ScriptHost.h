@@ -45,6 +45,8 @@ class CPScriptHost {
     CPScriptHost& operator=(const CPScriptHost&) = delete;
 
     lua_State* GetState() const { return m_state; }
+    // Sets a boolean global the scripts read as they start.
+    void SetFlag(const char* name, bool value);
 
     // Reads the script through the file reader (from disk or a pack) and
     // runs it. False, with the reason in the log, when it cannot be read,

@@ -14,6 +14,7 @@
 #include "Sound/PMusic.h"
 #include "Sound/VolumeLaw.h"
 #include "app/GameHost.h"
+#include "core/GameObject.h"
 #include "core/GameSettings.h"
 #include "core/ObjectRegistry.h"
 #include "core/Singletons.h"
@@ -24,7 +25,9 @@
 #include "platform/HeadlessInputDevice.h"
 #include "platform/HeadlessMedia.h"
 #include "platform/MediaGraph.h"
+#include "platform/SoundBuffer.h"
 #include "platform/SoundDevice.h"
+#include "platform/VectorMath.h"
 
 namespace fs = std::filesystem;
 
@@ -96,7 +99,8 @@ class SampleSound : public SampleHostTest {
 // The engine voice starts with the race, loops, and its pitch rises while
 // the throttle is open and falls back once it is let go: the car's speed
 // drives the frequency factor, from half the sample's rate at rest up to
-// three times it. The volume is the one the sound volume gives.
+// three times it. The volume is the one the sound volume gives. The other
+// cars' engines sound too, each placed on its car.
 TEST_F(SampleSound, ThePlayersEngineStartsWithTheRaceAndFollowsTheThrottle)
 {
     Frames(5);
@@ -137,12 +141,26 @@ TEST_F(SampleSound, ThePlayersEngineStartsWithTheRaceAndFollowsTheThrottle)
     EXPECT_TRUE(released.playing) << "the engine idles, it does not stop";
     EXPECT_LT(released.frequency, open.frequency);
 
-    // Only the player's car is heard: the opponents have no sounds.
+    // The other cars' engines are heard where the cars are, their pitch
+    // following their own speed; they have no skid or nitro of their own.
     for (CPGameObject* opponent : level->GetOpponents()) {
+        SCOPED_TRACE(opponent->GetName());
         const CPCar* car = opponent->GetPhysicsObject().As<CPCar>();
         ASSERT_NE(car, nullptr);
-        EXPECT_FALSE(car->HasSounds());
-        EXPECT_EQ(car->GetSound(CPCar::kEngineSound), nullptr);
+        EXPECT_TRUE(car->IsEnginePlaced());
+        CNSound* other = car->GetSound(CPCar::kEngineSound);
+        ASSERT_NE(other, nullptr);
+        EXPECT_NE(other, engine);
+        ASSERT_NE(other->Get3DBuffer(), nullptr) << "a 3D sound";
+        EXPECT_TRUE(ReadVoice(*other).playing);
+        EXPECT_TRUE(ReadVoice(*other).looping);
+        platform::Sound3DParameters placed;
+        other->Get3DBuffer()->GetAllParameters(&placed);
+        const Vector3 offset = placed.position - opponent->GetPosition();
+        EXPECT_LT(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z, 1.0f)
+            << "heard where the car is";
+        EXPECT_EQ(car->GetSound(CPCar::kSkidSound), nullptr);
+        EXPECT_EQ(car->GetSound(CPCar::kNitroSound), nullptr);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "CarTestWorld.h"
 #include "Render/RenderObject.h"
 #include "Sound/NSound.h"
+#include "platform/SoundBuffer.h"
 
 namespace {
 
@@ -219,6 +220,48 @@ TEST_F(CarTest, OpponentsPlayNoSoundAndTheNitroSoundPlaysOnceForThePlayer)
     EXPECT_TRUE(player.GetSound(CPCar::kNitroSound)->IsPlaying());
     EXPECT_TRUE(player.GetSound(CPCar::kSkidSound)->IsPlaying());
     EXPECT_TRUE(player.GetSound(CPCar::kEngineSound)->IsPlaying());
+}
+
+// An engine heard where its car drives (an opponent's): a 3D sound on the
+// car, which revs up with the throttle open before the car moves at all,
+// and falls back to idle when it is let go.
+TEST_F(CarTest, APlacedEngineFollowsItsCarAndRevsWithTheThrottle)
+{
+    CPCar& car = MakeCar("<physics/>", false);
+    ASSERT_TRUE(car.LoadPlacedEngineSound());
+    CNSound* engine = car.GetSound(CPCar::kEngineSound);
+    ASSERT_NE(engine, nullptr);
+    ASSERT_NE(engine->Get3DBuffer(), nullptr);
+    EXPECT_EQ(car.GetSound(CPCar::kSkidSound), nullptr);
+    StartLevel();
+    const auto run = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            SetVelocity({0.0f, 0.0f, 0.0f}); // held where it stands
+            OnGround(car, 0.5f);
+            NextFrame(1.0f / 60.0f);
+            Step(car, 1.0f / 60.0f);
+        }
+    };
+    run(120);
+    const float idle = car.GetEnginePitch();
+    EXPECT_NEAR(idle, 0.5f, 0.01f);
+    EXPECT_TRUE(engine->IsPlaying());
+    platform::Sound3DParameters placed;
+    engine->Get3DBuffer()->GetAllParameters(&placed);
+    EXPECT_FLOAT_EQ(placed.position.x, m_owner->GetPosition().x);
+    EXPECT_FLOAT_EQ(placed.position.y, m_owner->GetPosition().y);
+    EXPECT_FLOAT_EQ(placed.position.z, m_owner->GetPosition().z);
+
+    car.SetControls(1.0f, 0.0f);
+    run(120);
+    EXPECT_NEAR(car.GetEnginePitch(), 0.5f + CPCar::kThrottleRev, 0.01f) << "revved at a standstill";
+    std::uint32_t frequency = 0;
+    engine->GetBuffer()->GetFrequency(&frequency);
+    EXPECT_NEAR(frequency, engine->GetBaseFrequency() * (0.5f + CPCar::kThrottleRev), 300.0f);
+
+    car.SetControls(0.0f, 0.0f);
+    run(120);
+    EXPECT_NEAR(car.GetEnginePitch(), idle, 0.01f) << "back to idle";
 }
 
 TEST_F(CarTest, TheGlassGlowsWithTheNitro)

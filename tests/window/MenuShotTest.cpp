@@ -137,10 +137,15 @@ TEST_F(MenuShot, ShowsThePanelItsButtonsAndTheirLabelsOnBlack)
     const auto black = Black;
     const Rect panel = Centred(312, 164, 400, 460);
     EXPECT_GT(frame.Share({0, 0, panel.left - 4, kHeight}, black), 0.98) << "left of the panel is not black";
-    EXPECT_GT(
-        frame.Share({panel.left + panel.width + 4, 0, kWidth - panel.left - panel.width - 4, kHeight}, black),
-        0.98)
-        << "right of the panel is not black";
+    // Right of it, but for the menu's video beside the panel's top.
+    const Rect video = Centred(716, 170, 112, 84);
+    const Rect right{panel.left + panel.width + 4, 0, kWidth - panel.left - panel.width - 4, kHeight};
+    const double videoShare = static_cast<double>(video.width * video.height) / (right.width * right.height);
+    EXPECT_GT(frame.Share(right, black) + videoShare, 0.98) << "right of the panel is not black";
+    // The video shows its frames there: blues of its colour loop.
+    const Rect videoInside{video.left + 4, video.top + 4, video.width - 8, video.height - 8};
+    EXPECT_GT(frame.Share(videoInside, [](const Rgb& c) { return c.b >= c.r + 30 && c.b >= 60; }), 0.95)
+        << "the menu's video is not drawn";
     // The panel itself is drawn: a strip of it above the title.
     const Rect panelStrip{panel.left + 8, panel.top + 4, panel.width - 16, 20};
     EXPECT_LT(frame.Share(panelStrip, black), 0.1) << "the panel is not drawn";

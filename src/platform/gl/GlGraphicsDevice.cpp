@@ -14,8 +14,9 @@
 namespace platform {
 
 GlGraphicsDevice::GlGraphicsDevice(std::unique_ptr<SdlWindow> window, const PresentParameters& parameters)
-    : m_parameters(parameters), m_window(std::move(window))
+    : m_parameters(parameters), m_window(std::move(window)), m_applied(parameters)
 {
+    m_window->GetDrawableSize(&m_shownWidth, &m_shownHeight);
 }
 
 std::unique_ptr<GlGraphicsDevice> GlGraphicsDevice::Create(std::unique_ptr<SdlWindow> window,
@@ -333,7 +334,21 @@ HResult GlGraphicsDevice::Present()
         ReadSurface(width, height);
     m_window->Swap();
     glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+    if (width != m_shownWidth || height != m_shownHeight)
+        NeedReset();
     return result;
+}
+
+void GlGraphicsDevice::NeedReset()
+{
+    m_frame.Lose();
+    m_frame.AllowReset();
+}
+
+void GlGraphicsDevice::SwitchFullscreen()
+{
+    m_parameters.windowed = !m_parameters.windowed;
+    NeedReset();
 }
 
 HResult GlGraphicsDevice::TestCooperativeLevel() const { return m_frame.TestCooperativeLevel(); }
@@ -349,7 +364,15 @@ HResult GlGraphicsDevice::Reset(const PresentParameters& parameters)
     m_parameters = parameters;
     RestoreDefaultStates();
     m_frame.Restart();
-    m_window->Resize(parameters.backBufferWidth, parameters.backBufferHeight, parameters.windowed);
+    // A reset for a window the player resized keeps the size the player
+    // gave it; only another mode or size asked for changes the window.
+    if (parameters.windowed != m_applied.windowed ||
+        parameters.backBufferWidth != m_applied.backBufferWidth ||
+        parameters.backBufferHeight != m_applied.backBufferHeight)
+        m_window->Resize(parameters.backBufferWidth, parameters.backBufferHeight, parameters.windowed);
+    m_applied = parameters;
+    m_window->GetDrawableSize(&m_shownWidth, &m_shownHeight);
+    ++m_resets;
     if (!MakeTarget(parameters.backBufferWidth, parameters.backBufferHeight))
         return kOutOfVideoMemory;
     return S_OK;

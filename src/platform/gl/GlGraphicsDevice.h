@@ -115,6 +115,15 @@ class GlGraphicsDevice : public GraphicsDevice, private ResourceOwner {
     void LoseDevice() { m_frame.Lose(); }
     void AllowReset() { m_frame.AllowReset(); }
 
+    // A window whose size changed (the player resized it, or it went to or
+    // from full screen) needs a reset before the next frame, as a windowed
+    // device's back buffer does: from the present that sees the new size on,
+    // the device answers kDeviceNotReset. Switching to or from full screen
+    // takes the other mode into the parameters the next reset applies.
+    void SwitchFullscreen();
+    // Resets that went ahead since the device was made.
+    std::uint32_t GetResetCount() const { return m_resets; }
+
     // The last presented frame as rows of RGB bytes, top row first.
     bool ReadFrame(std::vector<std::uint8_t>* rgb, std::uint32_t* width, std::uint32_t* height) const;
     // Writes the last presented frame as a PNG file.
@@ -152,6 +161,7 @@ class GlGraphicsDevice : public GraphicsDevice, private ResourceOwner {
     void Forget(GraphicsResource* resource) override;
     template <class Resource> Resource* Track(Resource* resource, GlObject* gl);
     void RestoreDefaultStates();
+    void NeedReset();
     // The checks every device makes before a draw (GlGraphicsDeviceChecks.cpp).
     DrawBindings Bindings() const;
     HResult CheckDraw(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount) const;
@@ -197,6 +207,11 @@ class GlGraphicsDevice : public GraphicsDevice, private ResourceOwner {
     // cube textures, which no draw samples).
     std::unordered_map<GraphicsResource*, GlObject*> m_resources;
     std::uint64_t m_drawCount = 0;
+    // The size of the window's surface the last present or reset saw, and
+    // the mode and size the window was last given.
+    int m_shownWidth = 0, m_shownHeight = 0;
+    PresentParameters m_applied;
+    std::uint32_t m_resets = 0;
     std::uint32_t m_lastClearColor = 0;
     GlEffectPass m_effectPass; // the effect pass being drawn, if any
     bool m_lightsDirty = true;

@@ -31,6 +31,13 @@ SdlInputDevice::SdlInputDevice(std::uint32_t width, std::uint32_t height) : m_wi
 {
 }
 
+bool SdlInputDevice::TakeFullscreenSwitch()
+{
+    const bool asked = m_fullscreenSwitch;
+    m_fullscreenSwitch = false;
+    return asked;
+}
+
 bool SdlInputDevice::PumpEvents()
 {
     bool running = true;
@@ -47,6 +54,10 @@ bool SdlInputDevice::HandleEvent(const SDL_Event& event)
         return false;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+        if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0) {
+            m_fullscreenSwitch = m_fullscreenSwitch || (event.type == SDL_KEYDOWN && !event.key.repeat);
+            return true;
+        }
         if (const int code = ScanCodeFromSdl(event.key.keysym.scancode))
             m_state.SetKey(code, event.type == SDL_KEYDOWN);
         return true;

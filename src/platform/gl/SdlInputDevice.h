@@ -29,12 +29,16 @@ class SdlInputDevice : public InputDevice {
     // The keys, buttons and mouse the events set; input played back from a
     // recording is written here too.
     HeadlessInputDevice& GetState() { return m_state; }
+    // Whether the player asked to switch to or from full screen (Alt and
+    // Return) since the last call; the keys do not reach the game.
+    bool TakeFullscreenSwitch();
 
   private:
     void MoveMouse(std::uint32_t windowId, int x, int y);
 
     HeadlessInputDevice m_state;
     std::uint32_t m_width, m_height;
+    bool m_fullscreenSwitch = false;
 };
 
 } // namespace platform

@@ -37,7 +37,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const char* title, std::uint32_t widt
     }
     AskForCoreContext();
     std::unique_ptr<SdlWindow> window(new SdlWindow());
-    Uint32 flags = SDL_WINDOW_OPENGL | FullscreenFlag(windowed);
+    // The player may size the window; the picture is scaled into it.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | FullscreenFlag(windowed);
     window->m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         static_cast<int>(width), static_cast<int>(height), flags);
     if (!window->m_window) {

@@ -210,6 +210,9 @@ local function hurt(car, amount, health, name)
     -- In the order they fell, so a seeded race puts them back alike.
     table.insert(wrecks, { car = car, time = WRECK_TIME, health = health })
     print("script: " .. name .. " wrecked at " .. game.formatTime(game.raceClock()))
+    if game.wreckBurns then
+        game.wreckBurns(car)
+    end
 end
 
 local function putBackWrecks(dt)
@@ -219,6 +222,9 @@ local function putBackWrecks(dt)
         if wreck.time <= 0 then
             table.remove(wrecks, i)
             Spawn(wreck.car)
+            if game.wreckPutBack then
+                game.wreckPutBack(wreck.car)
+            end
             -- Its health is what the race gave it: a negative damage heals.
             DamagePlayer(wreck.car, -wreck.health)
             if wear[wreck.car] then

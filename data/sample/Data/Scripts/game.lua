@@ -28,18 +28,20 @@
 --   rules.lua     startRules, ruleHeard, loseRace, holdEnd, racePrize,
 --                 verdict, playerCarReady, playerCarGone, playerHit
 --   records.lua   openRecords
+--   fire.lua      wreckBurns, wreckPutBack (combat.lua calls them if there)
 
 local floor, format, pairs = math.floor, string.format, pairs
 
 local game = {
-    state = "menu", -- "menu", "profile", "shop", "race", "results", "options", "records"
+    state = "menu", -- "menu", "profile", "shop", "race", "results", "options", "records", "intro"
     circuit = 1,    -- index into CIRCUITS of the next race
     place = nil,    -- "1st", "2nd", "3rd" once the race names one
     lost = false,
     money = 0,
     shots = 0,      -- times the player pulled the trigger this race
     -- The interface screens by name ("menu", "profile", "shop", "hud",
-    -- "results", "pause", "pausequit", "options", "records"), each made the first
+    -- "results", "pause", "pausequit", "options", "records", "intro"), each made the first
+    -- "results", "pause", "pausequit", "options", "intro"), each made the first
     -- time it is needed.
     screens = {},
 }

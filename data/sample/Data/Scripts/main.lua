@@ -45,6 +45,9 @@
 --   rules.lua     what wins and loses a race, the lap and checkpoint times,
 --                 the player's car's health and wrecks ("rules")
 --   records.lua   the best laps and the score ("records")
+--   fire.lua      the sound of a wreck's fire ("fire")
+--   video.lua     the intro and the main menu's video ("video"); run last,
+--                 as the intro holds the menu and its music just begun
 -- Each file makes its script objects as it runs, and the kernel steps the
 -- objects every frame in the order they were made: which object hears its
 -- commands first in a frame decides, for one, what the player's guns aim
@@ -68,6 +71,7 @@ RequireScript("pause.lua")
 RequireScript("options.lua")
 RequireScript("rules.lua")
 RequireScript("records.lua")
+RequireScript("fire.lua")
 
 -- The game's mix: the sounds of the race well above the music under them.
 SetSoundVolume(0.8)
@@ -80,3 +84,4 @@ game.screens.menu = CreateInterface("mainmenu", 0)
 game.refreshMenu()
 game.show("menu")
 PlayMusic(game.MENU_MUSIC)
+RequireScript("video.lua")
