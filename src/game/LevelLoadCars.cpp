@@ -223,6 +223,10 @@ void CPLevelLoadState::CreateOpponent(const EnemyStart& start, std::int32_t numb
     if (CPPhysicsWorld* world = GetPhysicsWorld())
         world->AddLevelObject(carPointer, 1, 1);
     car->CreateCar(false);
+    // A model outside the sides' table may name its side in its
+    // description, read as the car was created.
+    if (car->side == 0)
+        car->side = CPPlayer::SideOfDescription(car->GetDescription());
     FinishCar(*car, model);
     if (auto* mesh = car->GetRenderObject().As<CPRenderObject>())
         mesh->PrepareDeformation();
