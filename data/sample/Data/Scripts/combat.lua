@@ -312,11 +312,13 @@ local function onJeepCommand(command, p1)
         game.endRaceOncePlaced()
     elseif command == "add_object" then
         playerCar = StringToPointer(p1)
+        game.setPlayerCar(playerCar)
         enemies = {}
         selectFirstWeapon(playerCar)
         setPlayerHealth(FULL_HEALTH)
     elseif command == "delete_object" then
         playerCar = nil
+        game.setPlayerCar(nil)
     elseif command == "damage" and playerCar then
         local amount = tonumber(p1) or 0
         setPlayerHealth(math.max(0, playerHealth - amount))
@@ -377,7 +379,7 @@ for slot = 1, GRID_SLOTS do
                 end
             end
         elseif command == "damage" and car then
-            hurt(car, tonumber(p1) or 0, RIVAL_HEALTH, "rival" .. slot)
+            hurt(car, game.gloomDamage(tonumber(p1) or 0), RIVAL_HEALTH, "rival" .. slot)
         end
     end
 
@@ -430,6 +432,11 @@ local ACTIONS = {
             print("script: super weapon")
         end
     end,
+    ability = function(down)
+        if down then
+            game.useAbility()
+        end
+    end,
     mine = function(down)
         SetMineShot(playerCar, down)
         if down then
@@ -452,6 +459,7 @@ local function onMainCommand(command, p1)
         end
     elseif command == "update_bonus_list" then
         print("script: bonus " .. tostring(p1))
+        game.onBonusTaken(p1)
     end
 end
 
