@@ -504,6 +504,16 @@ const char* SoundOfShot(const std::string& name)
     return "none";
 }
 
+// The pick-ups a mission's checkpoint may lay ahead of the cars, by the
+// names of its bonus table; each lays a copy of its own scene file.
+std::string BonusShots()
+{
+    std::string t = "// bonus: model sound\n";
+    for (const char* name : {"bonus_remont", "bonus_fast", "bonus_slow", "bonus_plus", "bonus_minus"})
+        t += std::string(name) + " bonus " + name + ".rdf none\n";
+    return t;
+}
+
 std::string Shots()
 {
     std::string t = "// Shot kinds: name class parameters... sound.\n"
@@ -548,7 +558,7 @@ std::string Shots()
     t += std::string("// mine: arming time, trigger radius, damage, blast kind, lift, sound\n"
                      "mine1 mine 1.000 1.500 40.000 rocket_exp2 6.000 ") +
          SoundOfShot("mine1") + "\n";
-    return t;
+    return t + BonusShots();
 }
 
 } // namespace

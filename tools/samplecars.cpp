@@ -215,7 +215,7 @@ std::string SceneLines(const std::string& colour, const std::string& script, con
     return lines;
 }
 
-std::string Description(const CarShape& car)
+std::string Description(const CarShape& car, const std::string& side = "")
 {
     // The car's forces are in newtons, so they grow with its mass: springs
     // that carry it a few centimetres down, side grip of some metres per
@@ -251,6 +251,8 @@ std::string Description(const CarShape& car)
          "blur=\"1.0\" fov=\"70.0\" />\n";
     x += "  <camera3 distance=\"0.5\" height=\"1.2\" blur=\"1.0\" />\n";
     x += "  <render>\n    <shadow name=\"shadow.tga\" />\n  </render>\n";
+    if (!side.empty())
+        x += "  <side name=\"" + side + "\" />\n";
     x += "</car>\n";
     return x;
 }
@@ -290,6 +292,11 @@ std::string SlotDescription(int slot)
     return std::string(kOpponentCars[kSlots[slot - 1].model].model) + std::to_string(slot);
 }
 
+// The side each opponent races for: the odd grid slots Sollary's, the even
+// ones Corvane's, so both sides are on every grid. The level's own models
+// belong to neither side, so the slot's description says which.
+std::string SideOfSlot(int slot) { return slot % 2 == 1 ? "sollary" : "corvane"; }
+
 bool WriteCars(const fs::path& sources, const fs::path& meshes, const fs::path& descriptions)
 {
     // The player's: "zil_130_.rdf" comes with its mesh; in demo mode the
@@ -303,7 +310,7 @@ bool WriteCars(const fs::path& sources, const fs::path& meshes, const fs::path& 
     const int slots = static_cast<int>(std::size(kSlots));
     for (int slot = 1; slot <= slots; ++slot)
         if (!sample::WriteFile(descriptions / (SlotDescription(slot) + ".xml"),
-                               Description(Tuned(kSlots[slot - 1]))))
+                               Description(Tuned(kSlots[slot - 1]), SideOfSlot(slot))))
             return false;
     for (const char* level : kLevelModels) {
         const std::string model = level;

@@ -100,8 +100,8 @@ const char kTexts[] = "// Texts of the screens, by the keys their files name\n"
 
 // Driving on the arrow keys, the hand brake on the space bar, firing on
 // the left Ctrl key, the next weapon on Tab, the super weapon on X, a mine
-// on Z and Escape for the menu ("menu", which the sample scripts handle);
-// written as the game writes the file.
+// on Z, Escape for the menu ("menu", which the sample scripts handle) and an
+// ability used on A; written as the game writes the file.
 const char kActions[] = "accelerate;Accelerate;Up;false\r\n"
                         "brake;Brake;Down;false\r\n"
                         "left;Steer left;Left;false\r\n"
@@ -111,7 +111,8 @@ const char kActions[] = "accelerate;Accelerate;Up;false\r\n"
                         "next_weapon;Next weapon;Tab;false\r\n"
                         "super;Super weapon;X;false\r\n"
                         "mine;Mine;Z;false\r\n"
-                        "menu;Menu;Esc;false\r\n";
+                        "menu;Menu;Esc;false\r\n"
+                        "ability;Ability;A;false\r\n";
 
 struct BestTime {
     std::int32_t track;

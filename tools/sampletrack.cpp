@@ -440,7 +440,9 @@ std::string GlowBonusMesh(const std::string& name, const std::string& glow, cons
     MeshText mesh("plain");
     mesh.BeginNode(name);
     mesh.Block(Point{0, 0, 1}, Point{0.4, 0.4, 0.4});
-    mesh.Box(Point{0, 0, 1}, Point{0.8, 0.8, 0.8});
+    // Its glow reaches across the lane: a car takes it passing within a
+    // metre or two, as it does not need to hit the small box itself.
+    mesh.Box(Point{0, 0, 1}, Point{4.0, 4.0, 1.0});
     mesh.EndNode();
     mesh.BeginNode(glow);
     mesh.Block(Point{0, 0, 1}, Point{0.6, 0.6, 0.05});
@@ -457,13 +459,45 @@ std::string BarrierMesh(const std::string& name, const std::string& part)
     MeshText mesh("plain");
     mesh.BeginNode(name);
     mesh.Block(Point{0, 0, 0.6}, Point{2.0, 0.3, 0.6});
-    mesh.Box(Point{0, 0, 0.6}, Point{2.0, 0.5, 0.8});
+    // It acts on the cars passing within a metre or so, whichever way the
+    // road runs.
+    mesh.Box(Point{0, 0, 0.6}, Point{4.0, 4.0, 0.8});
     mesh.EndNode();
     mesh.BeginNode(part);
     mesh.Block(Point{0, 0, 1.5}, Point{0.5, 0.5, 0.3});
     mesh.EndNode();
     mesh.Scene(sample::Section(name, "diffuse.fx", "barrier.tga") +
                sample::Section(part, "diffuse.fx", "glow.tga"));
+    return mesh.Text();
+}
+
+// The gloom's portal, known by its child "portal_a": a car that drives
+// through it enters the gloom.
+std::string GloomPortalMesh()
+{
+    MeshText mesh("plain");
+    mesh.BeginNode("gloom_portal");
+    mesh.Block(Point{0, 0, 1.5}, Point{2.5, 0.2, 1.5});
+    mesh.Box(Point{0, 0, 1.0}, Point{4.0, 4.0, 1.5});
+    mesh.EndNode();
+    mesh.BeginNode("portal_a");
+    mesh.Block(Point{0, 0, 1.5}, Point{2.0, 0.05, 1.2});
+    mesh.EndNode();
+    mesh.Scene(sample::Section("gloom_portal", "diffuse.fx", "barrier.tga") +
+               sample::Section("portal_a", "diffuse.fx", "bonus_blue.tga"));
+    return mesh.Text();
+}
+
+// A barrier known by its own name: "light" stuns the cars of the dark side
+// that touch it, "halo" pushes those of the light side away.
+std::string NamedBarrierMesh(const std::string& name, double radius)
+{
+    MeshText mesh("plain");
+    mesh.BeginNode(name);
+    mesh.Block(Point{0, 0, 1}, Point{radius, radius, 1});
+    mesh.Box(Point{0, 0, 1}, Point{radius, radius, 1.2});
+    mesh.EndNode();
+    mesh.Scene(sample::Section(name, "diffuse.fx", "glow.tga"));
     return mesh.Text();
 }
 
@@ -562,28 +596,8 @@ std::string LevelText(const std::vector<Section>& sections, const TrackParams& p
     }
     const int zone = count * 3 / 10;
     text += ObjectLine("arrow_blue1", Offset(sections[zone], 0, 0), Yaw(sections, zone));
-    const int repair[] = {count / 8, count * 5 / 8};
-    for (int i = 0; i < 2; ++i)
-        text += ObjectLine("bonus_remont" + std::to_string(i + 1), Offset(sections[repair[i]], -lane, 0),
-                           Yaw(sections, repair[i]));
-    const int fast[] = {count * 3 / 8, count * 7 / 8};
-    for (int i = 0; i < 2; ++i)
-        text += ObjectLine("bonus_fast" + std::to_string(i + 1), Offset(sections[fast[i]], lane, 0),
-                           Yaw(sections, fast[i]));
-    // One of each other pick-up and both barriers, spread over the lap.
-    const struct {
-        const char* name;
-        double share;
-        double across;
-    } others[] = {{"bonus_slow1", 0.45, -lane},
-                  {"bonus_plus1", 0.55, lane},
-                  {"bonus_minus1", 0.65, -lane},
-                  {"barrier_sphera1", 0.7, lane},
-                  {"barrier_vbii1", 0.82, -lane}};
-    for (const auto& other : others) {
-        const int at = static_cast<int>(count * other.share);
-        text += ObjectLine(other.name, Offset(sections[at], other.across, 0), Yaw(sections, at));
-    }
+    // The pick-ups and barriers are not the level's: the race's script lays
+    // them on the driving line (bonuses.lua), where the cars find them.
     const int north = static_cast<int>(count * params.enemyShare);
     text += ObjectLine("src_north", Offset(sections[north], params.width / 2 - 1.5, 0), Yaw(sections, north));
     const int south = count * 3 / 4;
@@ -606,7 +620,7 @@ std::string MissionText(const TrackParams& params)
     std::string text = "// level" + std::to_string(params.number) +
                        ": one line per checkpoint gate, then the enemy sources\n";
     for (int c = 0; c < params.checkpoints; ++c)
-        text += "25.0 0 0 0 ; 50 bonus_remont,30;bonus_fast,30;bonus_slow,20;bonus_plus,10;bonus_minus,10\n";
+        text += "25.0 0 0 0 ; 75 bonus_remont,30;bonus_fast,30;bonus_slow,20;bonus_plus,10;bonus_minus,10\n";
     text += "sources\nnorth 1 0 10.0 soldier,100\nsouth 1 0 10.0 ;\n";
     return text;
 }
@@ -655,6 +669,9 @@ int main(int argc, char** argv)
               WriteMesh(meshes, "bonus_minus.msh", GlowBonusMesh("bonus_minus", "glow6", "bonus_red.tga")) &&
               WriteMesh(meshes, "barrier_sphera.msh", BarrierMesh("barrier_sphera", "sphera")) &&
               WriteMesh(meshes, "barrier_vbii.msh", BarrierMesh("barrier_vbii", "v_bii")) &&
+              WriteMesh(meshes, "gloom_portal.msh", GloomPortalMesh()) &&
+              WriteMesh(meshes, "light.msh", NamedBarrierMesh("light", 2.0)) &&
+              WriteMesh(meshes, "halo.msh", NamedBarrierMesh("halo", 4.5)) &&
               WriteMesh(meshes, "wrong.msh", StandInMesh());
     for (const TrackParams* params : {&day, &gloom}) {
         const std::string n = std::to_string(params->number);

@@ -227,6 +227,10 @@ void CPLevelLoadState::CreateOpponent(const EnemyStart& start, std::int32_t numb
     // Heard where it drives, its pitch following its speed as the player's.
     if (CPCar* physics = car->GetCar())
         physics->LoadPlacedEngineSound();
+    // A model outside the sides' table may name its side in its
+    // description, read as the car was created.
+    if (car->side == 0)
+        car->side = CPPlayer::SideOfDescription(car->GetDescription());
     FinishCar(*car, model);
     if (auto* mesh = car->GetRenderObject().As<CPRenderObject>())
         mesh->PrepareDeformation();

@@ -9,6 +9,8 @@
 #include "physics/PhysicData.h"
 #include "physics/RigidBody.h"
 
+#include <tinyxml.h>
+
 namespace {
 
 PhRigidBody* BodyOf(const CPGameObject& object)
@@ -40,12 +42,32 @@ std::int32_t CPPlayer::SideOfModel(const std::string& model)
     return 0;
 }
 
+std::int32_t CPPlayer::SideOfDescription(const TiXmlDocument& description)
+{
+    const TiXmlElement* root = description.RootElement();
+    const TiXmlElement* side = root ? root->FirstChildElement("side") : nullptr;
+    const char* name = side ? side->Attribute("name") : nullptr;
+    if (!name)
+        return 0;
+    const std::string text = name;
+    if (text == "sollary")
+        return kLightSide;
+    if (text == "corvane")
+        return kDarkSide;
+    return 0;
+}
+
 CPCar* CPPlayer::GetCar() const { return GetPhysicsObject().As<CPCar>(); }
 
 bool CPPlayer::CreateCar(bool withSounds)
 {
     const bool ok = ::CreateCar(CPObjectPtr(this), withSounds);
     TakeCarRecords();
+    // The slow-down asks for the rear flares while the car races: asked
+    // once here, the answer (a missing flare too) is kept from now on, so
+    // that no race frame has to make room for it.
+    GetChildByName("lflarerear");
+    GetChildByName("rflarerear");
     if (PhRigidBody* body = BodyOf(*this))
         body->SetUserData(static_cast<CPGameObject*>(this));
     if (!ok)

@@ -53,6 +53,10 @@ class CPPlayer : public CPGameObject,
     // The side an opponent of the model belongs to: 1 for the light side's
     // models, 2 for the dark side's, 0 for any other.
     static std::int32_t SideOfModel(const std::string& model);
+    // The side a car description names in its top element "side" (name
+    // "sollary" for the light side, "corvane" for the dark side); 0 when it
+    // names none or another.
+    static std::int32_t SideOfDescription(const TiXmlDocument& description);
 
     // The companion driving model; null before CreateCar.
     CPCar* GetCar() const;

@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "core/TextReader.h"
 #include "core/Tokenizer.h"
+#include "game/BonusShot.h"
 #include "game/EffectShot.h"
 #include "game/FlameShot.h"
 #include "game/MineShot.h"
@@ -37,6 +38,8 @@ CPShot* MakeShotOfClass(const std::string& className)
         return new CPFlameShot();
     if (className == "mine")
         return new CPMineShot();
+    if (className == "bonus")
+        return new CPBonusShot();
     return nullptr;
 }
 

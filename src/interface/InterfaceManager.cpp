@@ -40,10 +40,11 @@ CPFont& CPInterfaceManager::GetFont(const std::string& name)
 namespace {
 
 // Texts change every frame (times, speeds, messages) and mostly grow a
-// glyph at a time; room in steps of this many glyphs, taken the first time
+// glyph at a time, or by a word (a result line with a bigger prize); room in
+// steps of this many glyphs, taken the first time
 // a text is laid out (when its screen loads), keeps later layouts from
 // reallocating.
-constexpr std::size_t kGlyphRoomStep = 32;
+constexpr std::size_t kGlyphRoomStep = 64;
 
 void ReserveGlyphRoom(CPRenderObject& render, std::size_t bytes)
 {

@@ -47,6 +47,7 @@ int AddEnemy(lua_State* L);
 int GetPositionForEnemy(lua_State* L);
 int GetEnemyType(lua_State* L);
 int IsEnemySourceNear(lua_State* L);
+// SetBonus answers the pick-up it laid, if any.
 int SetBonus(lua_State* L);
 int GetAIPositions(lua_State* L);
 

@@ -258,7 +258,7 @@ int IsEnemySourceNear(lua_State* L)
 int SetBonus(lua_State* L)
 {
     const Vector3 position{LuaToFloat(L, 1), LuaToFloat(L, 2), 0.0f};
-    const CPGameData* data = GetGameData();
+    CPGameData* data = GetGameData();
     const CPCheckpointInfo* record = data ? Checkpoint(*data, "SetBonus", LuaToInt(L, 3)) : nullptr;
     if (!record)
         return 0;
@@ -271,8 +271,14 @@ int SetBonus(lua_State* L)
     CPShotManager* manager = GetWeaponManager();
     if (kind.empty() || !manager)
         return 0;
+    const std::size_t lying = data->bonuses.size();
     manager->Launch(kind, position, position, CPShot::kNoLaunchValue, CPObjectPtr());
-    return 0;
+    // A pick-up laid is answered, so that the script can take it off the
+    // track again without reading the whole list.
+    if (data->bonuses.size() <= lying)
+        return 0;
+    LuaPushObject(L, data->bonuses.back().Get());
+    return 1;
 }
 
 int GetAIPositions(lua_State* L)

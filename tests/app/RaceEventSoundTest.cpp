@@ -68,6 +68,11 @@ const std::map<std::string, std::string> kShotSounds = {
     {"mine1", "mine.wav"},
 };
 
+// The kinds that lay a mission's pick-up on the track: laid in silence,
+// the pick-up is heard as a car takes it.
+const std::set<std::string> kLaidInSilence = {"bonus_remont", "bonus_fast", "bonus_slow", "bonus_plus",
+                                              "bonus_minus"};
+
 // The special sounds a pick-up plays, one for each kind of bonus.
 const char* const kPickUpSounds[] = {"chik",        "bonus_fast", "bonus_slow",
                                      "bonus_minus", "bonus_plus", "enter_sumrak"};
@@ -195,6 +200,10 @@ TEST_F(RaceEventSound, EveryEventOfTheRecordedRaceIsHeard)
     ASSERT_TRUE(listener.kinds.count("sparks")) << "its bullets hit";
     for (const auto& [kind, seen] : listener.kinds) {
         SCOPED_TRACE(kind);
+        if (kLaidInSilence.count(kind)) {
+            EXPECT_EQ(seen.sound, nullptr) << "a pick-up is laid in silence";
+            continue;
+        }
         const auto expected = kShotSounds.find(kind);
         ASSERT_NE(expected, kShotSounds.end()) << "a shot kind the sample does not have";
         ASSERT_NE(seen.sound, nullptr) << "the kind is silent";

@@ -13,6 +13,7 @@
 
 #include "app/GameHost.h"
 #include "app/RaceWatch.h"
+#include "Render/RenderObjectLoader.h"
 #include "core/GameObject.h"
 #include "core/Singletons.h"
 #include "game/AIManager.h"
@@ -22,6 +23,7 @@
 #include "game/GameData.h"
 #include "game/Level.h"
 #include "game/Player.h"
+#include "game/ShotManager.h"
 #include "game/Spline.h"
 #include "platform/Dialog.h"
 #include "platform/HeadlessInputDevice.h"
@@ -160,14 +162,6 @@ void RaceTrack::CopyData()
             fs::remove(entry.path(), ignored);
 }
 
-CPGameObject* SceneObjectNamed(CPLevel& level, const std::string& name)
-{
-    for (const CPObjectPtr& object : level.firstObjects)
-        if (auto* scene = object.As<CPGameObject>(); scene && scene->GetName() == name)
-            return scene;
-    return nullptr;
-}
-
 } // namespace
 
 // The level's own gates, loaded from checkpoint.rdf, count the car that
@@ -206,9 +200,17 @@ TEST_F(RaceTrack, TheLevelsOwnGatesZoneAndBonusesTakeTheCarInThem)
     host->RunFrame();
     EXPECT_EQ(player->GetCar()->GetNitroStock(), 100.0f);
 
-    // The repair box as the scripts hand it to the race.
-    CPGameObject* repair = SceneObjectNamed(*level, "bonus_remont");
+    // The repair box as the scripts lay it on the driving line and hand it
+    // to the race.
+    ASSERT_NE(level->GetPathSpline(), nullptr);
+    const CPLine* line = level->GetPathSpline()->GetFirstLine();
+    ASSERT_NE(line, nullptr);
+    CPObjectPtr box = GetRenderObjectLoader()->LoadRenderObject("bonus_remont.rdf", 0);
+    auto* repair = box.As<CPGameObject>();
     ASSERT_NE(repair, nullptr);
+    level->AddOwnedObject(box);
+    repair->SetPosition(line->centre);
+    repair->UpdateBounds();
     GetGameData()->bonuses.push_back(CPBonusEntry(CPObjectPtr(repair), 1));
     player->damage = 50.0f;
     // Let down onto the road over it, the car settles on its wheels.
@@ -218,6 +220,18 @@ TEST_F(RaceTrack, TheLevelsOwnGatesZoneAndBonusesTakeTheCarInThem)
     EXPECT_TRUE(GetGameData()->bonuses.empty());
     EXPECT_EQ(player->damage, 30.0f);
     EXPECT_TRUE(SawParams("update_bonus_list:repair"));
+
+    // A mission's pick-up, launched by its kind as the checkpoints' table
+    // names it, lies on the road under the point on the map it was given,
+    // in the race's list.
+    const Vector3 map{line->centre.x, line->centre.y, 0.0f};
+    GetWeaponManager()->Launch("bonus_fast", map, map, -1.0f, CPObjectPtr());
+    ASSERT_EQ(GetGameData()->bonuses.size(), 1u);
+    const auto* laid = GetGameData()->bonuses.front().As<CPGameObject>();
+    ASSERT_NE(laid, nullptr);
+    EXPECT_TRUE(laid->FindObjectInTree("glow3")) << "the speed-up, known by its glow";
+    EXPECT_NEAR(laid->GetPosition().z, line->centre.z, 0.5f);
+    EXPECT_EQ(laid->GetPosition().x, map.x);
 }
 
 // The sample game raced from the menu by the recorded input: on the way the

@@ -1,6 +1,7 @@
 #include "game/Player.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include "Render/PRender.h"
 #include "Sound/NSound.h"
@@ -89,6 +90,25 @@ TEST(PlayerObject, SideBitsAndModelSides)
     CPPlayer player;
     player.side = CPPlayer::kDarkSide | CPPlayer::kOwnCar;
     EXPECT_TRUE(player.IsOwnCar());
+}
+
+// A model outside the table names its side in its description, if at all.
+TEST(PlayerObject, DescriptionSides)
+{
+    const struct {
+        const char* xml;
+        std::int32_t side;
+    } cases[] = {{"<car><side name=\"sollary\" /></car>", CPPlayer::kLightSide},
+                 {"<car><side name=\"corvane\" /></car>", CPPlayer::kDarkSide},
+                 {"<car><side name=\"Corvane\" /></car>", 0},
+                 {"<car><side /></car>", 0},
+                 {"<car><camera distance=\"9\" /></car>", 0},
+                 {"", 0}};
+    for (const auto& c : cases) {
+        TiXmlDocument description;
+        description.Parse(c.xml);
+        EXPECT_EQ(CPPlayer::SideOfDescription(description), c.side) << c.xml;
+    }
 }
 
 TEST(PlayerObject, ControlsFollowTheLockAndHaltStates)

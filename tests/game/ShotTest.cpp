@@ -322,6 +322,13 @@ TEST_F(ShotPoolTest, BadInputIsLoggedAndLaunchesNothing)
              shots.CreateKind("mine_word", "mine", {"1", "1.5", "much", "none", "6", "none"});
          },
          "its radius above 0"},
+        {"bonus without a model",
+         [&] {
+             shots.CreateKind("bonus_bare", "bonus", {"none", "none"});
+         },
+         "a bonus shot needs a model"},
+        {"bonus without a sound", [&] { shots.CreateKind("bonus_mute", "bonus", {"bonus.rdf"}); },
+         "a bonus shot needs"},
         {"null prototype", [&] { shots.AddKind("empty", CPObjectPtr()); }, "needs a shot as its prototype"},
         {"second prototype",
          [&] {
@@ -346,7 +353,7 @@ TEST_F(ShotPoolTest, BadInputIsLoggedAndLaunchesNothing)
     shots.Launch("bolt", {0, 0, 0}, {1, 0, 0}, -1.0f, CPObjectPtr());
     EXPECT_TRUE(log.Contains("the prototype of \"bolt\" makes no copies"));
     EXPECT_EQ(shots.GetActiveCount(), 0u);
-    for (const char* kind : {"odd", "short", "comma", "ghost", "empty"})
+    for (const char* kind : {"odd", "short", "comma", "ghost", "empty", "bonus_bare", "bonus_mute"})
         EXPECT_FALSE(shots.HasKind(kind)) << kind;
 }
 

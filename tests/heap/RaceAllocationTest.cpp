@@ -111,7 +111,7 @@ TEST(RaceAllocations, TheEngineAllocatesNothingInTheFramesOfARunningRace)
     std::int64_t total = 0;
     const std::int64_t scriptBefore = heapcount::ScriptAllocations();
     const std::int64_t savesBefore = heapcount::CallsApartAllocations();
-    constexpr int kStretchFrom = 17800;
+    constexpr int kStretchFrom = 16000;
     constexpr int kStretchFrames = 1200;
     std::int64_t scriptInStretch = 0;
     int frame = 0;
@@ -130,7 +130,8 @@ TEST(RaceAllocations, TheEngineAllocatesNothingInTheFramesOfARunningRace)
     EXPECT_EQ(total, 0) << "frame:allocations" << allocating;
     // The race did end with its save, which is what was counted apart.
     EXPECT_GT(heapcount::CallsApartAllocations(), savesBefore);
-    // Nor do the scripts in a stretch of plain racing (about 4:57 to 5:17):
+    // Nor do the scripts in a stretch of plain racing (about 4:27 to 4:47,
+    // between two checkpoints, whose messages are new strings):
     // the display's texts are made only when they change, and its time,
     // which changes every frame, is written without a new string. Over the
     // whole race they do allocate (the results screen builds its tables),

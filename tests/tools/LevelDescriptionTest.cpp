@@ -120,15 +120,17 @@ TEST_F(LevelDescription, CarsStandBehindTheStartLineFacingTheWayOfTravel)
     }
 }
 
-TEST_F(LevelDescription, GatesZoneAndBonusesStandOnTheRoadAcrossIt)
+// The pick-ups and barriers are the race script's to lay, not the level's.
+TEST_F(LevelDescription, GatesAndZoneStandOnTheRoadAcrossIt)
 {
     const std::vector<const CPLevelObjectRecord*> gates = Starting(level, "checkpoint");
     ASSERT_EQ(gates.size(), 4u);
     std::vector<const CPLevelObjectRecord*> onRoad = gates;
-    for (const char* prefix : {"arrow_blue", "bonus_remont", "bonus_fast"})
-        for (const CPLevelObjectRecord* placed : Starting(level, prefix))
-            onRoad.push_back(placed);
-    ASSERT_EQ(onRoad.size(), 9u);
+    for (const CPLevelObjectRecord* placed : Starting(level, "arrow_blue"))
+        onRoad.push_back(placed);
+    ASSERT_EQ(onRoad.size(), 5u);
+    for (const char* prefix : {"bonus_", "barrier_"})
+        EXPECT_TRUE(Starting(level, prefix).empty()) << prefix;
     for (const CPLevelObjectRecord* placed : onRoad) {
         SCOPED_TRACE(placed->name);
         const CPLine& line = NearestLine(*path, placed->position);

@@ -305,6 +305,7 @@ local function onJeepCommand(command, p1)
         game.endRaceOncePlaced()
     elseif command == "add_object" then
         playerCar = StringToPointer(p1)
+        game.setPlayerCar(playerCar)
         enemies = {}
         selectFirstWeapon(playerCar)
         -- Its health and its wrecks are the rules' (rules.lua).
@@ -312,6 +313,7 @@ local function onJeepCommand(command, p1)
     elseif command == "delete_object" then
         playerCar = nil
         game.playerCarGone()
+        game.setPlayerCar(nil)
     elseif command == "damage" and playerCar then
         game.playerHit(tonumber(p1) or 0)
     end
@@ -370,7 +372,7 @@ for slot = 1, GRID_SLOTS do
                 end
             end
         elseif command == "damage" and car then
-            hurt(car, tonumber(p1) or 0, RIVAL_HEALTH, "rival" .. slot)
+            hurt(car, game.gloomDamage(tonumber(p1) or 0), RIVAL_HEALTH, "rival" .. slot)
         end
     end
 
@@ -423,6 +425,11 @@ local ACTIONS = {
             print("script: super weapon")
         end
     end,
+    ability = function(down)
+        if down then
+            game.useAbility()
+        end
+    end,
     mine = function(down)
         SetMineShot(playerCar, down)
         if down then
@@ -443,6 +450,7 @@ local function onMainCommand(command, p1)
         end
     elseif command == "update_bonus_list" then
         print("script: bonus " .. tostring(p1))
+        game.onBonusTaken(p1)
     end
 end
 

@@ -17,7 +17,9 @@
 --   shop.lua      openShop
 --   hud.lua       say, startRaceClock, raceClock, endRaceOncePlaced,
 --                 showHealth
---   bonuses.lua   placeBonuses, restockOnNewLap, drawLyingBonuses
+--   bonuses.lua   placeBonuses, restockOnNewLap, drawLyingBonuses,
+--                 chooseSide, setPlayerCar, onBonusTaken, onCheckpoint,
+--                 gloomDamage, useAbility
 --   combat.lua    startCombat, holdFire, leaveCar, gridPlace
 --   race.lua      startRace, endRace, leaveRace, quitRace
 --   results.lua   showResults

@@ -154,6 +154,7 @@ local function onDisplayCommand(command, p1, p2, p3)
         say(timeout and "Time out" or "Checkpoint")
         if not timeout then
             game.sound("checkpoint")
+            game.onCheckpoint()
         end
         print("script: checkpoint " .. tostring(p1))
     elseif command == "bonus_points" then

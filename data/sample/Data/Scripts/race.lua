@@ -38,6 +38,7 @@ function game.startRace()
     -- Opponents past the fifth are driven by the traffic drivers, as many
     -- as asked for here.
     SetLevelTransportCount(2)
+    game.chooseSide(level)
     -- Only false says the level failed: a build that answers nothing loads
     -- as it can.
     if call("InitLevel", level, false) == false then
