@@ -39,6 +39,8 @@
 --   keys.lua      the menus by keyboard, Escape in the menus and the race ("keys")
 --   pause.lua     the pause in a race ("pause")
 --   options.lua   the options screen: keys, volumes, picture ("options")
+--   effects.lua   the scenery seen in a race: lamps, flag, sign, loading
+--                 screen, lens flare ("effects")
 -- Each file makes its script objects as it runs, and the kernel steps the
 -- objects every frame in the order they were made: which object hears its
 -- commands first in a frame decides, for one, what the player's guns aim
@@ -60,6 +62,7 @@ RequireScript("results.lua")
 RequireScript("keys.lua")
 RequireScript("pause.lua")
 RequireScript("options.lua")
+RequireScript("effects.lua")
 
 -- The game's mix: the sounds of the race well above the music under them.
 SetSoundVolume(0.8)
