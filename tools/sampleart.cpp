@@ -382,8 +382,8 @@ const SkyKey kDaySky[] = {
 // The gloom circuit's: a low violet dusk that darkens to a night sky,
 // under its own, heavier clouds.
 const SkyKey kGloomSky[] = {
-    {"dusk", {{110, 90, 130}, {60, 50, 90}, {25, 20, 50}}, {200, 150, 170}, {60, 55, 75}, {70, 60, 85}, 8.0},
-    {"night", {{50, 50, 80}, {25, 25, 55}, {8, 8, 25}}, {150, 150, 200}, {40, 40, 60}, {35, 35, 50}, 4.0},
+    {"dusk", {{110, 90, 130}, {60, 50, 90}, {25, 20, 50}}, {90, 75, 100}, {30, 28, 42}, {70, 60, 85}, 8.0},
+    {"night", {{50, 50, 80}, {25, 25, 55}, {8, 8, 25}}, {50, 50, 80}, {16, 16, 28}, {35, 35, 50}, 4.0},
 };
 
 std::string Skyscape(const SkyKey (&keys)[2], const char* title, const char* cloudSet, const char* layers)
@@ -489,8 +489,8 @@ std::string PlayParticles()
         int count;
         const char* then;
     } prototypes[] = {
-        {"fire", "particle_add.fx", "fire.tga", 0.8, 0.7, 2.5, -2.0, 0.0, 5.0, 24, ""},
-        {"bigfire", "particle_add.fx", "fire.tga", 1.1, 1.0, 3.5, -2.0, 0.0, 8.0, 40, ""},
+        {"fire", "particle_add.fx", "fire.tga", 0.9, 1.0, 4.0, -2.0, 0.0, 9.0, 32, ""},
+        {"bigfire", "particle_add.fx", "fire.tga", 1.2, 1.4, 5.0, -2.0, 0.0, 12.0, 48, ""},
         {"blast", "particle.fx", "smoke.tga", 2.5, 1.0, 2.0, 0.6, 1.0, 0.0, 3, "fire"},
         {"bigblast", "particle.fx", "smoke.tga", 3.0, 1.2, 2.5, 0.6, 1.0, 0.0, 3, "bigfire"},
         {"pil_", "particle.fx", "dust.tga", 1.0, 0.45, 1.2, -0.4, 0.0, 0.0, 1, "skid_"},

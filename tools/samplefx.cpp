@@ -32,7 +32,8 @@ std::string Lamp()
     mesh.Box(Point{0, -0.9, 3.0}, Point{0.3, 1.2, 3.1});
     mesh.EndNode();
     mesh.Line("scene");
-    mesh.Line(sample::Section("lamp", "diffuse.fx", "pole.tga"));
+    // A metal pole: the environment effect gives it its sheen.
+    mesh.Line(sample::Section("lamp", "diffuse.fx", "pole.tga") + "vertexeffect = environment 4");
     // name, x, y, z, size, parent, direction, cone limit (0: always shown)
     mesh.Line("sprite = halo,0,-1.9,5.6,1.4,,0,0,0,0");
     mesh.Line(sample::Section("halo", "glow_add.fx", "halo.tga"));
