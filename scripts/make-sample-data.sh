@@ -30,7 +30,7 @@ done
 "$bin/sampleinterface" "$work/textures" "$out/Data/Interface"
 "$bin/samplegamedata" "$out/Data"
 "$bin/samplecombat" "$work/meshsrc" "$work/meshes" "$out/Data"
-"$bin/samplefx" "$work/meshsrc" "$work/meshes" "$out/Data/Interface"
+"$bin/samplefx" "$work/meshsrc" "$work/meshes" "$out/Data/Interface" "$work/textures"
 
 # Each description NAME.EXT.txt gives the mesh file NAME.EXT and the scene
 # file NAME.rdf.

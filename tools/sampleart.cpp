@@ -264,6 +264,20 @@ std::uint32_t Chrome(int, int y, int size)
     return Argb(255, v, v, std::min(255, v + 20));
 }
 
+// The lightning's band: a white-blue zigzag down a black picture.
+std::uint32_t Bolt(int x, int y, int size)
+{
+    const double t = double(y) / size;
+    const double centre = size * (0.5 + 0.25 * std::sin(t * 19.0) * std::cos(t * 7.0));
+    const double d = std::abs(x + 0.5 - centre) / (size * 0.12);
+    const double a = std::max(0.0, 1.0 - d);
+    // Drawn by adding its light: black adds nothing, so the band needs no
+    // alpha (the file keeps none).
+    const double glow = a * a;
+    return Argb(255, static_cast<int>(220 * glow), static_cast<int>(230 * glow),
+                static_cast<int>(255 * glow));
+}
+
 std::vector<Picture> EffectPictures()
 {
     return {
@@ -291,7 +305,8 @@ bool WriteTextures(const fs::path& folder)
         if (!sample::WriteFile(folder / picture.name, bytes))
             return false;
     }
-    return sample::WriteFile(folder / "color.dds", DdsBytes(64, Paint(64, Solid(70, 120, 50, 14)))) &&
+    return sample::WriteFile(folder / "razlom.dds", DdsBytes(32, Paint(32, Bolt))) &&
+           sample::WriteFile(folder / "color.dds", DdsBytes(64, Paint(64, Solid(70, 120, 50, 14)))) &&
            sample::WriteFile(folder / "detail1.dds", DdsBytes(32, Paint(32, Solid(128, 128, 128, 30))));
 }
 
@@ -313,7 +328,8 @@ bool WriteGlowEffects(const fs::path& folder)
 {
     const std::string add = "AlphaBlendEnable = true; SrcBlend = 5; DestBlend = 2; ZWriteEnable = false; ";
     return sample::WriteFile(folder / "particle_add.fx", Effect("ParticleGlow", 1, add)) &&
-           sample::WriteFile(folder / "glow_add.fx", Effect("Glow", 1, add));
+           sample::WriteFile(folder / "glow_add.fx", Effect("Glow", 1, add)) &&
+           sample::WriteFile(folder / "light_nofog.fx", Effect("Lightning", 1, add + "FogEnable = false; "));
 }
 
 bool WriteEffects(const fs::path& folder)

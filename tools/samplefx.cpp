@@ -1,14 +1,19 @@
 // Writes the sample's scenery of effects: a street lamp with its light and
 // halo for the night circuit, a waving flag, and a sign board whose parts
-// each run one kind of vertex effect; and the sun's lens-flare screen.
-//   samplefx MESH_SOURCES MESH_FOLDER INTERFACE_FOLDER
+// each run one kind of vertex effect; the sun's lens-flare screen; and the
+// loading screen's picture.
+//   samplefx MESH_SOURCES MESH_FOLDER INTERFACE_FOLDER TEXTURE_FOLDER
 // The meshes go to MESH_SOURCES as descriptions for rsmesh; scenes without
 // a mesh source of their own (the flag's) go to MESH_FOLDER.
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include <jpeglib.h>
 
 #include "MeshText.h"
 #include "SampleFiles.h"
@@ -156,13 +161,81 @@ std::string LensFlare()
     return text;
 }
 
+// The loading screen's picture: a road running to a night horizon under
+// lamps, in the top three quarters of a square (the screen shows those).
+std::vector<unsigned char> LoadingPicture(int size)
+{
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(size * size * 3));
+    const double horizon = size * 0.36;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            double r, g, b;
+            if (y < horizon) {
+                const double t = y / horizon;
+                r = 10 + 30 * t;
+                g = 12 + 30 * t;
+                b = 40 + 60 * t;
+            } else {
+                // The road narrows to the middle of the horizon.
+                const double depth = (y - horizon) / (size * 0.75 - horizon);
+                const double half = 0.04 * size + depth * 0.45 * size;
+                const double across = std::abs(x - size / 2.0);
+                const bool road = across < half;
+                const bool line = across < half * 0.03 && static_cast<int>(depth * 12) % 2 == 0;
+                r = road ? (line ? 230 : 70) : 20;
+                g = road ? (line ? 230 : 70) : 45;
+                b = road ? (line ? 210 : 78) : 25;
+            }
+            // Two lamps' glows over the road.
+            for (const double lx : {0.3, 0.7}) {
+                const double dx = x - size * lx, dy = y - horizon + size * 0.08;
+                const double glow = std::max(0.0, 1.0 - std::sqrt(dx * dx + dy * dy) / (size * 0.12));
+                r += 255 * glow * glow;
+                g += 220 * glow * glow;
+                b += 150 * glow * glow;
+            }
+            unsigned char* pixel = &rgb[static_cast<std::size_t>((y * size + x) * 3)];
+            pixel[0] = static_cast<unsigned char>(std::min(255.0, r));
+            pixel[1] = static_cast<unsigned char>(std::min(255.0, g));
+            pixel[2] = static_cast<unsigned char>(std::min(255.0, b));
+        }
+    return rgb;
+}
+
+bool WriteJpeg(const fs::path& path, int size, const std::vector<unsigned char>& rgb)
+{
+    std::FILE* file = std::fopen(path.string().c_str(), "wb");
+    if (!file)
+        return false;
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = static_cast<JDIMENSION>(size);
+    info.image_height = static_cast<JDIMENSION>(size);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 85, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row =
+            const_cast<unsigned char*>(&rgb[info.next_scanline * static_cast<std::size_t>(size) * 3]);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return std::fclose(file) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "C");
-    if (argc != 4) {
-        std::fprintf(stderr, "Usage: samplefx MESH_SOURCES MESH_FOLDER INTERFACE_FOLDER\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "Usage: samplefx MESH_SOURCES MESH_FOLDER INTERFACE_FOLDER TEXTURE_FOLDER\n");
         return 2;
     }
     const fs::path sources = argv[1];
@@ -172,6 +245,7 @@ int main(int argc, char** argv)
                     sample::WriteFile(sources / "flag_idle.an.txt", FlagFrames(0.08, 4)) &&
                     sample::WriteFile(sources / "flag_wave.an.txt", FlagFrames(0.45, 8)) &&
                     sample::WriteFile(meshes / "flag.rdf", FlagScene()) &&
-                    sample::WriteFile(fs::path(argv[3]) / "lensflare2.int", LensFlare());
+                    sample::WriteFile(fs::path(argv[3]) / "lensflare2.int", LensFlare()) &&
+                    WriteJpeg(fs::path(argv[4]) / "back2.jpg", 256, LoadingPicture(256));
     return ok ? 0 : 1;
 }

@@ -1,8 +1,8 @@
 -- The scenery of a race that is there to be seen: street lamps along the
--- night circuit, their pools of light and halos, a flag that waves at the
--- start, a sign board by the start line whose parts each run a vertex
--- effect, the loading screen while a circuit loads, and the sun's lens
--- flare on the day circuit.
+-- night circuit, their light and halos, lightning in its sky, a flag that
+-- waves at the start, a sign board by the start line whose parts each run
+-- a vertex effect, the loading screen while a circuit loads, and the sun's
+-- lens flare on the day circuit.
 --
 -- The pieces are loaded once, now, before any circuit: the vertex effects
 -- that flicker and scroll start at a random phase, and drawing it here
@@ -28,6 +28,12 @@ local LAMP_REACH = 90
 local LAMP_FULL = 1.4
 local LAMP_WARMUP = 4
 
+-- A storm over the night circuit: now and then lightning strikes beside
+-- the road ahead of the player's car, far enough off it to strike no car.
+local STRIKE_EVERY = 6
+local STRIKE_AHEAD, STRIKE_SIDE, STRIKE_HEIGHT = 70, 32, 22
+local MAX_STRIKES = 12
+
 local pieces = {
     lamp = LoadRenderObject("lamp.rdf", 0),
     sign = LoadRenderObject("sign.rdf", 0),
@@ -40,6 +46,7 @@ local lampCount = 0
 local near = {}
 local night = false
 local warm = 0
+local strike, strikeTimer, strikes = nil, 0, 0
 
 -- The track's line points, walked once round; at most `limit`.
 local function trackPoints(limit)
@@ -141,8 +148,10 @@ local function placeScenery()
     local points = trackPoints(2000)
     placeStart(points)
     night = game.level == NIGHT_CIRCUIT
+    flareAimed = false
     lamps, lampCount = {}, 0
     warm = 0
+    strike, strikeTimer, strikes = nil, 0, 0
     if night then
         placeLamps(points)
         darken()
@@ -150,18 +159,54 @@ local function placeScenery()
     else
         SetLightCoeff(1)
     end
-    InitWarning(100)
+end
+
+-- The flare follows the sky's sun, which the sky sets from the race's
+-- first frame on: it is aimed again once the race has run a frame.
+local flareAimed = false
+
+-- The strike under way grows a step a frame until it has done; the next
+-- comes a while after.
+local function storm(dt)
+    if strike then
+        if UpdateTrasser(strike) ~= 1 then
+            strike = nil
+        end
+        return
+    end
+    strikeTimer = strikeTimer + dt
+    if strikeTimer < STRIKE_EVERY or strikes >= MAX_STRIKES then
+        return
+    end
+    local px, py, pz = GetPlayerPosition()
+    local dx, dy = GetPlayerDirection()
+    if not dx then
+        return
+    end
+    strikeTimer = 0
+    strikes = strikes + 1
+    local side = strikes % 2 == 0 and 1 or -1
+    local x = px + dx * STRIKE_AHEAD - dy * STRIKE_SIDE * side
+    local y = py + dy * STRIKE_AHEAD + dx * STRIKE_SIDE * side
+    strike = StartLighting("storm", x, y, pz + STRIKE_HEIGHT, 0, 0, -1)
 end
 
 -- The lamps near the player's car, the start's pieces, and the lamps'
 -- warming light.
 local function drawScenery()
+    if not flareAimed then
+        flareAimed = true
+        if game.lensFlare then
+            game.applyLensFlare()
+        end
+    end
     if #scenery > 0 then
         DrawDynamicObject(unpack(scenery))
     end
     if lampCount == 0 then
         return
     end
+    storm(GetDeltaTime())
     if warm < LAMP_WARMUP then
         warm = warm + GetDeltaTime()
         SetLightCoeff(LAMP_FULL * math.min(1, warm / LAMP_WARMUP))
@@ -181,13 +226,15 @@ local function drawScenery()
     end
 end
 
--- The loading screen shows as the circuit starts to load; the scenery is
--- placed once the race is under way, and the screen's bar ends full.
+-- The loading screen shows while the circuit loads (the load holds the
+-- frame); the scenery is placed once the race is under way. It is drawn
+-- before the load only: the level's load sets the device's states for the
+-- race afresh, which the screen leaves as it drew with.
 local startRace = game.startRace
 function game.startRace()
     if game.state == "menu" then
         game.level = game.CIRCUITS[game.circuit]
-        InitWarning(0)
+        InitWarning(10)
     end
     return startRace()
 end
