@@ -1,6 +1,6 @@
 // The sample race's effects in a window, looked at as a player would: a
 // rocket's blast brightens the road ahead with fire, and on the night
-// circuit the street lamps glow with halos.
+// circuit the street lamps glow with halos and light the road.
 // The checks count pixels over wide parts of the picture, not colours at
 // points, so that they hold whatever the camera's distance.
 #include <cstdlib>
@@ -136,6 +136,20 @@ TEST_F(EffectsShot, TheNightCircuitsLampsGlowByTheStart)
     const Rect sky{0, 100, kWidth, kHeight / 2 + 20 - 100};
     EXPECT_LT(night.Mean(sky).b, 110) << "the sky is no night sky";
     EXPECT_GT(Count(night, sky, IsBright), 15) << "no lamp's halo is seen";
+}
+
+// Further on, the lamps have warmed up: their light falls on the road and
+// the walls, and with it turned off the scene is darker.
+TEST_F(EffectsShot, TheNightCircuitsLampsLightTheRoad)
+{
+    if (!Race("RequireScript(\"game.lua\").circuit = 2", 330))
+        GTEST_SKIP() << "no OpenGL 3.3 window can be had here: " << host->GetDeviceError();
+    const Frame lit = Read("night_lit");
+    ASSERT_TRUE(Lua("SetLightCoeff(0)"));
+    Frames(1);
+    const Frame unlit = Read("night_unlit");
+    const Rect ground{0, kHeight / 2, kWidth, kHeight / 2 - 100};
+    EXPECT_GT(Luminance(lit.Mean(ground)), Luminance(unlit.Mean(ground)) + 3) << "the lamps light nothing";
 }
 
 #endif

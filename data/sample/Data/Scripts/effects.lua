@@ -16,8 +16,8 @@ local sqrt, floor = math.sqrt, math.floor
 local DrawDynamicObject, GetPlayerPosition = DrawDynamicObject, GetPlayerPosition
 
 local NIGHT_CIRCUIT = "level2"
--- A lamp every so many metres of track, on alternate sides, past the
--- walls; their arms reach over the road.
+-- A lamp every so many metres of track at least, on alternate sides, past
+-- the walls; their arms reach over the road.
 local LAMP_SPACING = 45
 local LAMP_SIDE = 8.6
 local MAX_LAMPS = 24
@@ -83,12 +83,20 @@ local function placeLamps(points)
     if not pieces.lamp then
         return
     end
-    local walked, side = LAMP_SPACING, 1
+    -- Spread over the whole lap when it is too long for the lamps there are.
+    local length = 0
+    for i = 1, #points do
+        local nextPoint = points[i % #points + 1]
+        local dx, dy = nextPoint[1] - points[i][1], nextPoint[2] - points[i][2]
+        length = length + sqrt(dx * dx + dy * dy)
+    end
+    local spacing = math.max(LAMP_SPACING, length / MAX_LAMPS)
+    local walked, side = spacing, 1
     for i = 1, #points do
         local nextPoint = points[i % #points + 1]
         local dx, dy = nextPoint[1] - points[i][1], nextPoint[2] - points[i][2]
         walked = walked + sqrt(dx * dx + dy * dy)
-        if walked >= LAMP_SPACING and lampCount < MAX_LAMPS then
+        if walked >= spacing and lampCount < MAX_LAMPS then
             walked = 0
             local fx, fy = heading(points, i)
             -- The lamp's arm reaches along its -y: turned to face the road.
