@@ -127,7 +127,12 @@ local function placeStart(points)
     if flag then
         SetPosition(flag, p[1] + lx * 9.5, p[2] + ly * 9.5, p[3])
         SetRotation(flag, 0, 0, math.atan2(fy, fx))
-        StartAnimation(flag, "wave", 0)
+        -- The day's breeze waves it briskly; the still night barely.
+        if game.level == NIGHT_CIRCUIT then
+            SetAnimation(flag, "wave", 0.4)
+        else
+            StartAnimation(flag, "wave", 0)
+        end
         scenery[#scenery + 1] = flag
     end
     local q = points[math.min(#points, 4)]
