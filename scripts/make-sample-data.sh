@@ -30,6 +30,7 @@ done
 "$bin/sampleinterface" "$work/textures" "$out/Data/Interface"
 "$bin/samplegamedata" "$out/Data"
 "$bin/samplecombat" "$work/meshsrc" "$work/meshes" "$out/Data"
+"$bin/samplefx" "$work/meshsrc" "$work/meshes" "$out/Data/Interface" "$work/textures"
 
 # Videos stay loose in Data/Video, where the players open them: the intro
 # (three seconds of colours with a rising chord's tone) and the main menu's

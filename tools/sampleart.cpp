@@ -224,15 +224,89 @@ std::string DdsBytes(int size, const std::vector<std::uint32_t>& pixels)
     return bytes;
 }
 
+// The pictures of the effects in play: blasts and flames, skid marks,
+// lamps and their halos, the circuit's flag. Made after the others, so
+// that their grain leaves the others' as it was.
+std::uint32_t Fire(int x, int y, int size)
+{
+    const double r = Radial(x, y, size);
+    const double a = std::pow(1.0 - r, 1.2);
+    // White-hot in the middle, orange at the rim.
+    return Argb(static_cast<int>(a * 255), 255, static_cast<int>(140 + 115 * (1.0 - r)),
+                static_cast<int>(40 + 180 * std::pow(1.0 - r, 3.0)));
+}
+
+// A flag of squares in the circuit's colours with a pale pole strip.
+std::uint32_t Flag(int x, int y, int size)
+{
+    if (x < size / 16)
+        return Argb(255, 200, 200, 200);
+    const bool square = ((x * 4 / size) + (y * 4 / size)) % 2 == 0;
+    return square ? Argb(255, 220, 30, 30) : Argb(255, 250, 250, 250);
+}
+
+// Four puffs of smoke in a strip of two by two cells, each a little
+// larger: an atlas the exhaust steps through.
+std::uint32_t Puffs(int x, int y, int size)
+{
+    const int half = size / 2;
+    const int cell = (y / half) * 2 + x / half;
+    const double radius = 0.45 + 0.15 * cell;
+    const double r = std::min(1.0, Radial(x % half, y % half, half) / radius);
+    return Argb(static_cast<int>(std::pow(1.0 - r, 1.5) * 200), 150, 150, 150);
+}
+
+// A chrome stripe for the environment-mapped gate: light above, dark below.
+std::uint32_t Chrome(int, int y, int size)
+{
+    const double t = double(y) / size;
+    const int v = static_cast<int>(240 - 180 * t);
+    return Argb(255, v, v, std::min(255, v + 20));
+}
+
+// The lightning's band: a white-blue zigzag down a black picture.
+std::uint32_t Bolt(int x, int y, int size)
+{
+    const double t = double(y) / size;
+    const double centre = size * (0.5 + 0.25 * std::sin(t * 19.0) * std::cos(t * 7.0));
+    const double d = std::abs(x + 0.5 - centre) / (size * 0.12);
+    const double a = std::max(0.0, 1.0 - d);
+    // Drawn by adding its light: black adds nothing, so the band needs no
+    // alpha (the file keeps none).
+    const double glow = a * a;
+    return Argb(255, static_cast<int>(220 * glow), static_cast<int>(230 * glow),
+                static_cast<int>(255 * glow));
+}
+
+std::vector<Picture> EffectPictures()
+{
+    return {
+        {"fire.tga", 32, Fire},
+        {"skid.tga", 16, Soft(20, 20, 20, 0.7)},
+        {"brass.tga", 8, Soft(230, 190, 60, 0.5)},
+        {"halo.tga", 32, Soft(255, 230, 170, 1.3)},
+        {"lamp.tga", 16, Solid(250, 245, 210, 4)},
+        {"pole.tga", 16, Solid(60, 62, 70, 4)},
+        {"flag.tga", 32, Flag},
+        {"puffs.tga", 32, Puffs},
+        {"chrome.tga", 32, Chrome},
+        {"sign.tga", 32, Checker(Argb(255, 250, 200, 0), Argb(255, 20, 20, 20), 2)},
+    };
+}
+
 bool WriteTextures(const fs::path& folder)
 {
-    for (const Picture& picture : Pictures()) {
+    std::vector<Picture> pictures = Pictures();
+    for (Picture& picture : EffectPictures())
+        pictures.push_back(std::move(picture));
+    for (const Picture& picture : pictures) {
         const std::string bytes =
             sample::TgaBytes(picture.size, picture.size, Paint(picture.size, picture.painter));
         if (!sample::WriteFile(folder / picture.name, bytes))
             return false;
     }
-    return sample::WriteFile(folder / "color.dds", DdsBytes(64, Paint(64, Solid(70, 120, 50, 14)))) &&
+    return sample::WriteFile(folder / "razlom.dds", DdsBytes(32, Paint(32, Bolt))) &&
+           sample::WriteFile(folder / "color.dds", DdsBytes(64, Paint(64, Solid(70, 120, 50, 14)))) &&
            sample::WriteFile(folder / "detail1.dds", DdsBytes(32, Paint(32, Solid(128, 128, 128, 30))));
 }
 
@@ -246,6 +320,16 @@ std::string Effect(const std::string& technique, int textures, const std::string
     for (int i = 0; i < textures; ++i)
         text += "texture tex" + std::to_string(i) + ";\n";
     return text + "technique " + technique + " { pass P0 { " + states + "} }\n";
+}
+
+// Fire, sparks and halos add their light to what is behind them (source
+// alpha, one), so a blast brightens the picture whatever lies behind it.
+bool WriteGlowEffects(const fs::path& folder)
+{
+    const std::string add = "AlphaBlendEnable = true; SrcBlend = 5; DestBlend = 2; ZWriteEnable = false; ";
+    return sample::WriteFile(folder / "particle_add.fx", Effect("ParticleGlow", 1, add)) &&
+           sample::WriteFile(folder / "glow_add.fx", Effect("Glow", 1, add)) &&
+           sample::WriteFile(folder / "light_nofog.fx", Effect("Lightning", 1, add + "FogEnable = false; "));
 }
 
 bool WriteEffects(const fs::path& folder)
@@ -272,7 +356,7 @@ bool WriteEffects(const fs::path& folder)
     for (const auto& effect : effects)
         if (!sample::WriteFile(folder / effect.first, effect.second))
             return false;
-    return true;
+    return WriteGlowEffects(folder);
 }
 
 std::string Rgb(int r, int g, int b)
@@ -314,8 +398,8 @@ const SkyKey kDaySky[] = {
 // The gloom circuit's: a low violet dusk that darkens to a night sky,
 // under its own, heavier clouds.
 const SkyKey kGloomSky[] = {
-    {"dusk", {{110, 90, 130}, {60, 50, 90}, {25, 20, 50}}, {200, 150, 170}, {60, 55, 75}, {70, 60, 85}, 8.0},
-    {"night", {{50, 50, 80}, {25, 25, 55}, {8, 8, 25}}, {150, 150, 200}, {40, 40, 60}, {35, 35, 50}, 4.0},
+    {"dusk", {{110, 90, 130}, {60, 50, 90}, {25, 20, 50}}, {90, 75, 100}, {30, 28, 42}, {70, 60, 85}, 8.0},
+    {"night", {{50, 50, 80}, {25, 25, 55}, {8, 8, 25}}, {50, 50, 80}, {16, 16, 28}, {35, 35, 50}, 4.0},
 };
 
 std::string Skyscape(const SkyKey (&keys)[2], const char* title, const char* cloudSet, const char* layers)
@@ -405,6 +489,44 @@ bool WriteSky(const fs::path& folder)
            sample::WriteFile(folder / "layers2.txt", Layers("cloudset2.txt"));
 }
 
+// The particles of the race's moments, under the names the game spawns
+// them by: a wheel's dust ("pil_") and the mark it leaves, a wreck's smoke
+// ("smoke3car") and fire, the cases a gun throws ("gilze"), and the blasts
+// the rockets and mines launch. None strays at random (scatter 0): the
+// race's random sequence stays the one it is without them. A blast keeps
+// the smoke's three random strays and throws its fire out evenly.
+std::string PlayParticles()
+{
+    const struct {
+        const char* name;
+        const char* effect;
+        const char* texture;
+        double life, size, grow, gravity, scatter, burst;
+        int count;
+        const char* then;
+    } prototypes[] = {
+        {"fire", "particle_add.fx", "fire.tga", 0.9, 1.0, 4.0, -2.0, 0.0, 9.0, 32, ""},
+        {"bigfire", "particle_add.fx", "fire.tga", 1.2, 1.4, 5.0, -2.0, 0.0, 12.0, 48, ""},
+        {"blast", "particle.fx", "smoke.tga", 2.5, 1.0, 2.0, 0.6, 1.0, 0.0, 3, "fire"},
+        {"bigblast", "particle.fx", "smoke.tga", 3.0, 1.2, 2.5, 0.6, 1.0, 0.0, 3, "bigfire"},
+        {"pil_", "particle.fx", "dust.tga", 1.0, 0.45, 1.2, -0.4, 0.0, 0.0, 1, "skid_"},
+        {"skid_", "particle.fx", "skid.tga", 6.0, 0.3, 0.0, 0.0, 0.0, 0.0, 1, ""},
+        {"smoke3car", "particle.fx", "smoke.tga", 3.0, 0.8, 1.4, -0.5, 0.0, 0.0, 1, "wreckfire"},
+        {"wreckfire", "particle_add.fx", "fire.tga", 0.7, 0.8, 0.6, -3.0, 0.0, 0.8, 4, ""},
+        {"gilze", "particle.fx", "brass.tga", 1.0, 0.06, 0.0, 9.8, 0.0, 0.0, 1, ""},
+    };
+    std::string t = "// The race's own particles: no random strays.\n";
+    for (const auto& p : prototypes) {
+        t += std::string("[") + p.name + "]\nkind = particles\neffectfile = " + p.effect +
+             "\ntexturefile1 = " + p.texture + "\nlife = " + Num(p.life) + "\nsize = " + Num(p.size) +
+             "\ngrow = " + Num(p.grow) + "\ngravity = " + Num(p.gravity) + "\nscatter = " + Num(p.scatter) +
+             "\nburst = " + Num(p.burst) + "\ncount = " + std::to_string(p.count) + "\n";
+        if (*p.then)
+            t += std::string("then = ") + p.then + "\n";
+    }
+    return t;
+}
+
 // The particle prototypes and the emitters that spawn them, one section
 // each; emitter keys are the fields of an emitter record.
 std::string Particles()
@@ -412,19 +534,21 @@ std::string Particles()
     std::string t = "// Effect prototypes: sprites that live, grow and fade.\n";
     const struct {
         const char* name;
+        const char* effect;
         const char* texture;
         double life, size, grow, gravity;
         int count;
     } prototypes[] = {
-        {"iskra", "spark.tga", 0.4, 0.15, 0.0, -9.8, 12},
-        {"dust", "dust.tga", 1.2, 0.8, 1.5, 0.0, 4},
-        {"smoke", "smoke.tga", 2.5, 1.0, 2.0, 0.6, 3},
+        {"iskra", "particle_add.fx", "spark.tga", 0.4, 0.15, 0.0, -9.8, 12},
+        {"dust", "particle.fx", "dust.tga", 1.2, 0.8, 1.5, 0.0, 4},
+        {"smoke", "particle.fx", "smoke.tga", 2.5, 1.0, 2.0, 0.6, 3},
     };
     for (const auto& p : prototypes)
-        t += std::string("[") + p.name +
-             "]\nkind = particles\neffectfile = particle.fx\ntexturefile1 = " + p.texture +
-             "\nlife = " + Num(p.life) + "\nsize = " + Num(p.size) + "\ngrow = " + Num(p.grow) +
-             "\ngravity = " + Num(p.gravity) + "\ncount = " + std::to_string(p.count) + "\n";
+        t += std::string("[") + p.name + "]\nkind = particles\neffectfile = " + p.effect +
+             "\ntexturefile1 = " + p.texture + "\nlife = " + Num(p.life) + "\nsize = " + Num(p.size) +
+             "\ngrow = " + Num(p.grow) + "\ngravity = " + Num(p.gravity) +
+             "\ncount = " + std::to_string(p.count) + "\n";
+    t += PlayParticles();
     t += "// Emitters: what a particle system's tick asks for.\n";
     const struct {
         const char* name;
@@ -514,6 +638,16 @@ std::string BonusShots()
     return t;
 }
 
+// The rockets' and the mines' blasts show fire in their smoke.
+const char* BlastOfShot(const std::string& name, const char* effect)
+{
+    if (name == "rocket_exp")
+        return "blast";
+    if (name == "rocket_exp2")
+        return "bigblast";
+    return effect;
+}
+
 std::string Shots()
 {
     std::string t = "// Shot kinds: name class parameters... sound.\n"
@@ -550,8 +684,8 @@ std::string Shots()
         {"oil1", "smoke", 3.0},           {"super", "none", 0.1},
     };
     for (const auto& e : effects)
-        t += std::string(e.name) + " effect " + e.effect + " " + Num(e.lifetime) + " " + SoundOfShot(e.name) +
-             "\n";
+        t += std::string(e.name) + " effect " + BlastOfShot(e.name, e.effect) + " " + Num(e.lifetime) + " " +
+             SoundOfShot(e.name) + "\n";
     t += std::string("// flame: gravity (negative rises) sound\nflame flame -2.000 ") + SoundOfShot("flame") +
          "\n";
     // Laid by the mine key under the shop's mine's own name.

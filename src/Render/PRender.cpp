@@ -417,13 +417,28 @@ bool CPRender::AddLight(const Light& light)
     return true;
 }
 
+// The lamps of a scene shine by the light coefficient, which the scripts
+// turn up at night; the sun and the sky's light stay as the sky sets them.
+Light CPRender::ScaledByCoefficient(const Light& light) const
+{
+    Light scaled = light;
+    if (light.type == LightType::Directional || m_lightCoefficient == 1.0f)
+        return scaled;
+    for (ColorValue* colour : {&scaled.diffuse, &scaled.specular, &scaled.ambient}) {
+        colour->r *= m_lightCoefficient;
+        colour->g *= m_lightCoefficient;
+        colour->b *= m_lightCoefficient;
+    }
+    return scaled;
+}
+
 void CPRender::ApplyLights()
 {
     m_lightsApplied = true;
     if (m_device) {
         std::int32_t i = 0;
         for (; i < m_lightCount; ++i) {
-            m_device->SetLight(i, m_lights[i]);
+            m_device->SetLight(i, ScaledByCoefficient(m_lights[i]));
             if (m_lights[i].type == LightType::Directional)
                 m_mainLight = m_lights[i];
             m_device->LightEnable(i, true);

@@ -1,9 +1,11 @@
 #include "Render/ParticleEffect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Render/CurrentCamera.h"
+#include "Render/EffectManager.h"
 #include "Render/InstanceDesc.h"
 #include "Render/ParticleQuads.h"
 #include "Render/PRender.h"
@@ -17,11 +19,18 @@
 
 namespace {
 
-// A particle's start velocity strays this far (units a second) from the
-// request's, each axis on its own.
-constexpr float kScatter = 1.0f;
-
 float RandomSigned() { return static_cast<float>(platform::Rand()) / 32767.0f * 2.0f - 1.0f; }
+
+// The direction of particle `index` of `count`, spread evenly over the unit
+// sphere along a spiral from the top to the bottom.
+Vector3 BurstDirection(int index, int count)
+{
+    constexpr float kGoldenAngle = 2.39996323f;
+    const float z = 1.0f - 2.0f * (static_cast<float>(index) + 0.5f) / static_cast<float>(count);
+    const float ring = std::sqrt(std::max(0.0f, 1.0f - z * z));
+    const float turn = kGoldenAngle * static_cast<float>(index);
+    return Vector3{ring * std::cos(turn), ring * std::sin(turn), z};
+}
 
 } // namespace
 
@@ -75,6 +84,8 @@ CPParticleEffect::~CPParticleEffect() { CPGameObject::DeleteTree(m_object); }
 
 void CPParticleEffect::SpawnInstance(CPInstanceDesc& instance)
 {
+    if (m_spawning)
+        return;
     for (int i = 0; i < m_settings.count; ++i) {
         Particle* particle = nullptr;
         if (m_live < kMaxParticles) {
@@ -84,10 +95,30 @@ void CPParticleEffect::SpawnInstance(CPInstanceDesc& instance)
             m_oldest = (m_oldest + 1) % kMaxParticles;
         }
         particle->position = instance.position;
-        const Vector3 scatter{RandomSigned(), RandomSigned(), RandomSigned()};
-        particle->velocity = instance.velocity + scatter * kScatter;
+        particle->velocity = instance.velocity;
+        // No scatter draws no random numbers, so effects that are only
+        // seen leave the game's random sequence as it was.
+        if (m_settings.scatter != 0.0f) {
+            const Vector3 scatter{RandomSigned(), RandomSigned(), RandomSigned()};
+            particle->velocity = particle->velocity + scatter * m_settings.scatter;
+        }
+        if (m_settings.burst != 0.0f)
+            particle->velocity = particle->velocity + BurstDirection(i, m_settings.count) * m_settings.burst;
         particle->age = 0.0f;
     }
+    SpawnFollower(instance);
+}
+
+void CPParticleEffect::SpawnFollower(CPInstanceDesc& instance)
+{
+    CPEffectManager* manager = GetEffectManager();
+    CPEffectPrototype* follower =
+        m_settings.then.empty() || !manager ? nullptr : manager->FindPrototype(m_settings.then);
+    if (!follower)
+        return;
+    m_spawning = true;
+    follower->SpawnInstance(instance);
+    m_spawning = false;
 }
 
 void CPParticleEffect::Step(float dt)

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "Render/EffectPrototype.h"
 #include "platform/MathTypes.h"
@@ -9,15 +10,21 @@
 class CPGameObject;
 
 // How the particles of one effect live: each request starts `count` of
-// them at its position, moving with its velocity (scattered a little); they
-// fall by `gravity` (negative rises), grow from `size` by `grow` a second
-// and fade out over `life` seconds.
+// them at its position, moving with its velocity, each axis strayed at
+// random by up to `scatter` and thrown outwards at `burst` (spread evenly
+// over a sphere, so a blast needs no random numbers); they fall by
+// `gravity` (negative rises), grow from `size` by `grow` a second and fade
+// out over `life` seconds. A request also starts the prototype named by
+// `then`, if any, at the same place: a blast's fire then its smoke.
 struct CPParticleSettings {
     float life = 1.0f;
     float size = 1.0f;
     float grow = 0.0f;
     float gravity = 0.0f;
+    float scatter = 1.0f;
+    float burst = 0.0f;
     int count = 1;
+    std::string then;
 };
 
 // An effect prototype of camera-facing particles. The particles live in a
@@ -57,11 +64,16 @@ class CPParticleEffect : public CPEffectPrototype {
   private:
     friend class CPParticleQuads;
 
+    void SpawnFollower(CPInstanceDesc& instance);
+
     CPParticleSettings m_settings;
     CPObjectPtr m_material;
     std::array<Particle, kMaxParticles> m_particles;
     int m_live = 0;
     int m_oldest = 0; // where the next particle goes when the pool is full
+    // Set while a request runs, so that a chain of `then` names that comes
+    // back to this prototype stops there.
+    bool m_spawning = false;
     // The scene object the quads are drawn through (render kind sprite).
     CPGameObject* m_object = nullptr;
 };

@@ -155,6 +155,12 @@ class ParticleParser {
             return ParseFloats(value, &s.grow, 1);
         if (key == "gravity")
             return ParseFloats(value, &s.gravity, 1);
+        if (key == "scatter")
+            return ParseFloats(value, &s.scatter, 1) && s.scatter >= 0.0f;
+        if (key == "burst")
+            return ParseFloats(value, &s.burst, 1);
+        if (key == "then")
+            return !(s.then = value).empty();
         if (key == "count") {
             section.hasCount = true;
             return ParseInt(value, s.count) && s.count >= 1 && s.count <= CPParticleEffect::kMaxParticles;

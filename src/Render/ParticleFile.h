@@ -15,6 +15,12 @@ class CPEffectManager;
 //   grow = 0                       growth of the half width a second
 //   gravity = -9.8                 fall speed gained a second (negative rises)
 //   count = 12                     particles a request starts
+//   scatter = 1                    random stray of each velocity axis, 0 or
+//                                  more (1 when left out; 0 draws no
+//                                  random numbers)
+//   burst = 0                      speed thrown outwards, evenly over a
+//                                  sphere
+//   then = smoke                   a prototype each request also starts
 //
 //   [sparks]
 //   kind = emitter                 a record particle systems are built from
@@ -26,7 +32,8 @@ class CPEffectManager;
 //   param_a, param_b, param_d      words handed on to the requests
 //   vector_c = 0,0,0               vector handed on to the requests
 //   flag = 0                       byte handed on to the requests
-// grow, gravity and the emitter's keys after speed may be left out (0). A
+// grow, gravity, burst and the emitter's keys after speed may be left out
+// (0). A
 // file that cannot be read, or any section with an unknown kind or key, a
 // value out of range or a required key missing, registers nothing: the
 // reason goes to the log.

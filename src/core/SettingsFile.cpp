@@ -12,6 +12,7 @@
 const char* const kScreenWidthKey = "ScreenWidth";
 const char* const kScreenHeightKey = "ScreenHeight";
 const char* const kFullscreenKey = "Fullscreen";
+const char* const kQuadTreeKey = "QuadTree";
 
 namespace {
 
@@ -79,6 +80,14 @@ bool ReadSettingsFile(const std::string& path, GameSettings& settings, std::int3
     Take(values, "MotionBlur", settings.motionBlur);
     Take(values, "LensFlare", settings.lensFlare);
     Take(values, "Smoke", settings.smoke);
+    std::int32_t depth = settings.quadTree;
+    Take(values, kQuadTreeKey, depth);
+    if (depth >= 0 && depth <= kMaxQuadTreeDepth)
+        settings.quadTree = depth;
+    else
+        LogLine(path + ": a quad tree " + std::to_string(depth) +
+                " levels deep is not one the game builds (0 to " + std::to_string(kMaxQuadTreeDepth) +
+                "); it stays " + std::to_string(settings.quadTree));
     if (fullscreen)
         Take(values, kFullscreenKey, *fullscreen);
     return true;

@@ -10,6 +10,10 @@ struct GameSettings;
 extern const char* const kScreenWidthKey;  // "ScreenWidth"
 extern const char* const kScreenHeightKey; // "ScreenHeight"
 extern const char* const kFullscreenKey;   // "Fullscreen"
+// The depth of the quad tree a level's scene is drawn through; 0 (the
+// default) keeps the level's branches, which also answer its ray tests.
+extern const char* const kQuadTreeKey; // "QuadTree"
+constexpr std::int32_t kMaxQuadTreeDepth = 8;
 
 // The screen sizes the game accepts, from config.cfg or the command line.
 constexpr std::int32_t kMinScreenWidth = 320, kMinScreenHeight = 200;
@@ -18,7 +22,7 @@ bool IsScreenSizeAllowed(std::int32_t width, std::int32_t height);
 
 // Reads a settings file of "key = value" lines, as the settings store writes
 // them, into the setting variables it names: the screen size, the video
-// options and, into *fullscreen when given, the window mode. Values that
+// options, the quad tree's depth and, into *fullscreen when given, the window mode. Values that
 // are no whole number are skipped; a screen size the game does not accept
 // is refused whole, with a line in the log. False, changing nothing, when
 // the file cannot be read (a missing file is no error of the user's: the

@@ -191,31 +191,43 @@ void CullScene(CPLevel& level)
         branches->CollectVisible(view);
 }
 
+namespace {
+
+// Whether the sun stands on the screen, in front of the camera, and where.
+bool SunSeen(CPLevel& level, CPRender& render, Vector3& screen)
+{
+    const Vector3& sun = GetSunPosition();
+    screen = render.WorldToScreen(sun);
+    const GameSettings& settings = GetGameSettings();
+    const bool offScreen = !(screen.x >= 0.0f && screen.y >= 0.0f) ||
+                           screen.x >= static_cast<float>(settings.screenWidth) ||
+                           screen.y >= static_cast<float>(settings.screenHeight);
+    if (offScreen || sun.z <= 0.0f)
+        return false;
+    CPCamera* camera = GameCamera(level);
+    CPPerspectiveCamera* view = camera ? camera->GetMainCamera() : nullptr;
+    if (!view)
+        return false;
+    const Vector3 look = view->Target() - view->Eye();
+    return Dot(look, Normalize(sun)) >= 0.0f;
+}
+
+} // namespace
+
 void UpdateSunFlare(CPLevel& level)
 {
     auto* flare = level.GetLensFlare().As<CPLensFlareInterface>();
     CPRender* render = GetRender();
     if (!flare || !render || GetGameSettings().lensFlare == 0)
         return;
-    const Vector3& sun = GetSunPosition();
-    const Vector3 screen = render->WorldToScreen(sun);
-    const GameSettings& settings = GetGameSettings();
-    const bool offScreen = !(screen.x >= 0.0f && screen.y >= 0.0f) ||
-                           screen.x >= static_cast<float>(settings.screenWidth) ||
-                           screen.y >= static_cast<float>(settings.screenHeight);
-    if (offScreen || sun.z <= 0.0f) {
-        flare->SetSunVisible(false);
-        return;
-    }
-    flare->SetSunPosition(static_cast<std::int32_t>(screen.x), static_cast<std::int32_t>(screen.y));
-    CPCamera* camera = GameCamera(level);
-    CPPerspectiveCamera* view = camera ? camera->GetMainCamera() : nullptr;
-    if (!view) {
-        flare->SetSunVisible(false);
-        return;
-    }
-    const Vector3 look = view->Target() - view->Eye();
-    flare->SetSunVisible(Dot(look, Normalize(sun)) >= 0.0f);
+    Vector3 screen;
+    const bool seen = SunSeen(level, *render, screen);
+    if (seen)
+        flare->SetSunPosition(static_cast<std::int32_t>(screen.x), static_cast<std::int32_t>(screen.y));
+    flare->SetSunVisible(seen);
+    // Every frame, so that the flare fades in and out as the sun comes and
+    // goes.
+    flare->Submit();
 }
 
 } // namespace race

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "Render/EffectManager.h"
 #include "Render/InstanceDesc.h"
 #include "Render/ParticleEffect.h"
 #include "platform/Random.h"
+#include "platform/VectorMath.h"
 #include "support/ScratchFolder.h"
 
 namespace {
@@ -95,6 +99,8 @@ TEST_F(ParticleFileTest, AFaultAnywhereRegistersNothingAndSaysWhy)
         {replace("life = 0.5", "life = half"), "out of range"},
         {replace("count = 3", "count = 0"), "out of range"},
         {replace("count = 3", "count = 257"), "out of range"},
+        {replace("count = 3", "count = 3\nscatter = -1"), "out of range"},
+        {replace("count = 3", "count = 3\nthen ="), "out of range"},
         {replace("cone = 60", "cone = 1"), "out of range"},
         {replace("direction = 0,0,2", "direction = 0,0,0"), "out of range"},
         {replace("spread = 0.1,0.2,0.3", "spread = 0.1,0.2"), "out of range"},
@@ -154,6 +160,57 @@ TEST(ParticleEffect, ParticlesMoveFallFadeAndLeave)
     effect.SpawnInstance(request);
     effect.ClearInstances();
     EXPECT_EQ(effect.GetLiveCount(), 0);
+}
+
+// A blast: a prototype read from the file starts its follower at the same
+// place; the fire is thrown out evenly and, like the smoke without scatter,
+// takes nothing of the game's random sequence.
+TEST_F(ParticleFileTest, ABlastStartsItsFireEvenlyWithoutRandomNumbers)
+{
+    ASSERT_TRUE(Load("[fire]\nkind = particles\neffectfile = particle.fx\ntexturefile1 = fire.tga\n"
+                     "life = 1\nsize = 1\nscatter = 0\nburst = 5\ncount = 24\n"
+                     "[blast]\nkind = particles\neffectfile = particle.fx\ntexturefile1 = smoke.tga\n"
+                     "life = 2\nsize = 1\nscatter = 0\ncount = 2\nthen = fire\n"
+                     "[loop]\nkind = particles\neffectfile = particle.fx\ntexturefile1 = smoke.tga\n"
+                     "life = 2\nsize = 1\nscatter = 0\ncount = 1\nthen = loop\n"))
+        << log.Text();
+    auto* fire = dynamic_cast<CPParticleEffect*>(manager.FindPrototype("fire"));
+    auto* blast = dynamic_cast<CPParticleEffect*>(manager.FindPrototype("blast"));
+    auto* loop = dynamic_cast<CPParticleEffect*>(manager.FindPrototype("loop"));
+    ASSERT_TRUE(fire && blast && loop);
+    EXPECT_EQ(blast->GetSettings().then, "fire");
+
+    CPEffectManager* before = GetEffectManager();
+    SetEffectManager(&manager);
+    platform::SeedRand(3);
+    CPInstanceDesc request;
+    request.position = Vector3{1.0f, 2.0f, 3.0f};
+    blast->SpawnInstance(request);
+    loop->SpawnInstance(request); // a `then` back to itself stops at once
+    const int next = platform::Rand();
+    SetEffectManager(before);
+
+    platform::SeedRand(3);
+    EXPECT_EQ(next, platform::Rand()) << "no random number was drawn";
+    EXPECT_EQ(blast->GetLiveCount(), 2);
+    EXPECT_EQ(loop->GetLiveCount(), 1);
+    ASSERT_EQ(fire->GetLiveCount(), 24);
+    Vector3 sum{};
+    float lowest = 1.0f, highest = -1.0f;
+    for (int i = 0; i < 24; ++i) {
+        const CPParticleEffect::Particle& p = fire->GetParticle(i);
+        EXPECT_EQ(p.position.z, 3.0f);
+        EXPECT_NEAR(std::sqrt(p.velocity.x * p.velocity.x + p.velocity.y * p.velocity.y +
+                              p.velocity.z * p.velocity.z),
+                    5.0f, 1e-4f);
+        sum = sum + p.velocity;
+        lowest = std::min(lowest, p.velocity.z / 5.0f);
+        highest = std::max(highest, p.velocity.z / 5.0f);
+    }
+    // Out every way: up and down, and nearly balanced about the centre.
+    EXPECT_GT(highest, 0.9f);
+    EXPECT_LT(lowest, -0.9f);
+    EXPECT_LT(std::fabs(sum.x) + std::fabs(sum.y) + std::fabs(sum.z), 24 * 5.0f * 0.1f);
 }
 
 TEST(ParticleEffect, AFullPoolReplacesItsOldestParticles)

@@ -401,6 +401,36 @@ TEST_F(Renderer, ApplyLightsSetsTheTableAndEmptiesIt)
     EXPECT_EQ(render.GetMainLight().range, 20.0f);
 }
 
+// The light coefficient turns the lamps (point lights) up or down as the
+// device gets them; the sun keeps the sky's colour.
+TEST_F(Renderer, TheLightCoefficientScalesTheLampsNotTheSun)
+{
+    Light lamp;
+    lamp.type = LightType::Point;
+    lamp.diffuse = {0.5f, 0.4f, 0.2f, 1.0f};
+    lamp.ambient = {0.1f, 0.1f, 0.1f, 1.0f};
+    Light sun = lamp;
+    sun.type = LightType::Directional;
+    render.LightCoefficient() = 1.5f;
+    ASSERT_TRUE(render.AddLight(lamp));
+    ASSERT_TRUE(render.AddLight(sun));
+    render.ApplyLights();
+    Light seen;
+    ASSERT_EQ(device.GetLight(0, &seen), S_OK);
+    EXPECT_FLOAT_EQ(seen.diffuse.r, 0.75f);
+    EXPECT_FLOAT_EQ(seen.diffuse.b, 0.3f);
+    EXPECT_FLOAT_EQ(seen.ambient.g, 0.15f);
+    EXPECT_FLOAT_EQ(seen.diffuse.a, 1.0f); // alpha is no brightness
+    ASSERT_EQ(device.GetLight(1, &seen), S_OK);
+    EXPECT_FLOAT_EQ(seen.diffuse.r, 0.5f);
+
+    render.LightCoefficient() = 0.0f; // the lamps off
+    ASSERT_TRUE(render.AddLight(lamp));
+    render.ApplyLights();
+    ASSERT_EQ(device.GetLight(0, &seen), S_OK);
+    EXPECT_FLOAT_EQ(seen.diffuse.g, 0.0f);
+}
+
 TEST_F(Renderer, LoadSkyscapeReplacesTheSkyThroughTheInstalledFactory)
 {
     struct Sky : CPRenderSky {

@@ -55,3 +55,24 @@ TEST(SettingsFile, ParsesAScreenSizeOfTheCommandLine)
         EXPECT_EQ(width, 7) << bad;
     }
 }
+
+// The quad tree's depth is a maintainer's switch in config.cfg; a depth the
+// tree cannot be built to leaves the setting as it was.
+TEST(SettingsFile, SetsTheQuadTreeDepthWithinWhatTheTreeBuilds)
+{
+    const struct {
+        const char* text;
+        std::int32_t depth;
+    } cases[] = {
+        {"QuadTree = 3\r\n", 3}, {"QuadTree = 0\r\n", 0},  {"QuadTree = 8\r\n", 8},
+        {"QuadTree = 9\r\n", 2}, {"QuadTree = -1\r\n", 2}, {"Bloom = 0\r\n", 2},
+    };
+    ScratchFolder folder;
+    for (const auto& c : cases) {
+        std::ofstream(folder.Path("config.cfg"), std::ios::binary) << c.text;
+        GameSettings settings;
+        settings.quadTree = 2;
+        EXPECT_TRUE(ReadSettingsFile(folder.Path("config.cfg"), settings, nullptr)) << c.text;
+        EXPECT_EQ(settings.quadTree, c.depth) << c.text;
+    }
+}

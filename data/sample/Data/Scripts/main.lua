@@ -46,6 +46,8 @@
 --                 the player's car's health and wrecks ("rules")
 --   records.lua   the best laps and the score ("records")
 --   fire.lua      the sound of a wreck's fire ("fire")
+--   effects.lua   the scenery seen in a race: lamps, flag, sign, loading
+--                 screen, lens flare ("effects")
 --   video.lua     the intro and the main menu's video ("video"); run last,
 --                 as the intro holds the menu and its music just begun
 -- Each file makes its script objects as it runs, and the kernel steps the
@@ -72,6 +74,7 @@ RequireScript("options.lua")
 RequireScript("rules.lua")
 RequireScript("records.lua")
 RequireScript("fire.lua")
+RequireScript("effects.lua")
 
 -- The game's mix: the sounds of the race well above the music under them.
 SetSoundVolume(0.8)

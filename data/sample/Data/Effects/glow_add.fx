@@ -1,0 +1,5 @@
+// Glow
+float4x4 g_mWorldViewProjection : WORLDVIEWPROJECTION;
+float4 g_vLight : LIGHTDIRECTION;
+texture tex0;
+technique Glow { pass P0 { AlphaBlendEnable = true; SrcBlend = 5; DestBlend = 2; ZWriteEnable = false; } }

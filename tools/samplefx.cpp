@@ -1,0 +1,251 @@
+// Writes the sample's scenery of effects: a street lamp with its light and
+// halo for the night circuit, a waving flag, and a sign board whose parts
+// each run one kind of vertex effect; the sun's lens-flare screen; and the
+// loading screen's picture.
+//   samplefx MESH_SOURCES MESH_FOLDER INTERFACE_FOLDER TEXTURE_FOLDER
+// The meshes go to MESH_SOURCES as descriptions for rsmesh; scenes without
+// a mesh source of their own (the flag's) go to MESH_FOLDER.
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "MeshText.h"
+#include "SampleFiles.h"
+
+namespace fs = std::filesystem;
+using sample::MeshText;
+using sample::Num;
+using sample::Point;
+
+namespace {
+
+// A lamp post 6 m high whose arm reaches over the road (-y); the lamp
+// throws a warm pool of light below its head, and a halo glows there.
+std::string Lamp()
+{
+    MeshText mesh("plain");
+    mesh.BeginNode("lamp");
+    mesh.Block(Point{0, 0, 3.0}, Point{0.12, 0.12, 3.0});
+    mesh.Block(Point{0, -1.0, 6.0}, Point{0.1, 1.1, 0.08});
+    mesh.Block(Point{0, -1.9, 5.85}, Point{0.25, 0.25, 0.1});
+    mesh.Box(Point{0, -0.9, 3.0}, Point{0.3, 1.2, 3.1});
+    mesh.EndNode();
+    mesh.Line("scene");
+    // A metal pole: the environment effect gives it its sheen.
+    mesh.Line(sample::Section("lamp", "diffuse.fx", "pole.tga") + "vertexeffect = environment 4");
+    // name, x, y, z, size, parent, direction, cone limit (0: always shown)
+    mesh.Line("sprite = halo,0,-1.9,5.6,1.4,,0,0,0,0");
+    mesh.Line(sample::Section("halo", "glow_add.fx", "halo.tga"));
+    // name, parent, spare, x, y, z, red, green, blue, attenuation, range
+    mesh.Line("light = lamplight,lamp,0,0,-1.9,5.2,1.0,0.85,0.55,0.12,16");
+    return mesh.Text();
+}
+
+// The flag: a pole and a cloth of 6 x 3 cells, one animated mesh file per
+// animation; "idle" hangs nearly still, "wave" ripples along the cloth.
+// One frame's lines; each frame numbers its vertices from 0.
+std::string FlagFrame(double amplitude, int frame, int frames)
+{
+    MeshText text("plain");
+    text.BeginNode("frame");
+    const std::string opened = text.Text();
+    text.Block(Point{0, 0, 2.5}, Point{0.06, 0.06, 2.5});
+    const int columns = 6, rows = 3;
+    int first = -1;
+    for (int r = 0; r <= rows; ++r)
+        for (int c = 0; c <= columns; ++c) {
+            const double along = c * 0.4;
+            const double phase = 6.2831853 * frame / frames - along * 1.8;
+            const double sway = amplitude * (along / 2.4) * std::sin(phase);
+            const int index = text.Vertex(Point{sway, along, 5.0 - r * 0.45}, Point{1, 0, 0},
+                                          double(c) / columns, double(r) / rows);
+            if (first < 0)
+                first = index;
+        }
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const int a = first + r * (columns + 1) + c;
+            const int b = a + columns + 1;
+            // Both sides of the cloth show.
+            text.Quad(a, a + 1, b + 1, b);
+            text.Quad(a, b, b + 1, a + 1);
+        }
+    std::string lines = text.Text().substr(opened.size());
+    lines.pop_back();
+    return lines;
+}
+
+std::string FlagFrames(double amplitude, int frames)
+{
+    MeshText mesh("animated");
+    mesh.BeginNode("flag");
+    mesh.Line("rate 240");
+    mesh.Line("ownpart 0.4 2.4 5 1");
+    for (int f = 0; f < frames; ++f) {
+        mesh.Line("frame");
+        mesh.Line(FlagFrame(amplitude, f, frames));
+    }
+    mesh.EndNode();
+    return mesh.Text();
+}
+
+std::string FlagScene()
+{
+    return "mesh = x\ndescription = anim;idle,flag_idle.an;wave,flag_wave.an\n" +
+           sample::Section("flag", "diffuse.fx", "flag.tga");
+}
+
+// A sign board by the road, 4 m wide on two legs: a chrome frame (the
+// environment effect), a board of chevrons that run along it (moving
+// texture), a lamp that blinks (flick), a screen that steps through the
+// cells of an atlas (anim) and a welcome banner that fades out (fade).
+std::string Sign()
+{
+    MeshText mesh("plain");
+    const struct {
+        const char* name;
+        Point centre, half;
+    } parts[] = {
+        {"frame", {0, 0, 2.0}, {2.2, 0.1, 2.0}},         {"board", {0, -0.15, 3.0}, {2.0, 0.05, 0.6}},
+        {"blinker", {0, -0.15, 4.2}, {0.3, 0.08, 0.3}},  {"screen", {-1.2, -0.15, 1.6}, {0.7, 0.05, 0.6}},
+        {"banner", {1.2, -0.15, 1.6}, {0.7, 0.05, 0.6}},
+    };
+    for (const auto& part : parts) {
+        mesh.BeginNode(part.name);
+        mesh.Block(part.centre, part.half);
+        mesh.EndNode();
+    }
+    mesh.Line("scene");
+    const struct {
+        const char* name;
+        const char* effect;
+        const char* texture;
+        const char* vertexEffect;
+    } looks[] = {
+        {"frame", "diffuse.fx", "chrome.tga", "environment 6"},
+        {"board", "diffuse.fx", "sign.tga", "movingtex 0.6,0"},
+        {"blinker", "glow_add.fx", "lamp.tga", "flick 5,40,255"},
+        {"screen", "diffuse.fx", "puffs.tga", "anim 2,2,3"},
+        {"banner", "interface.fx", "flag.tga", "fade 25"},
+    };
+    for (const auto& look : looks)
+        mesh.Line(sample::Section(look.name, look.effect, look.texture) +
+                  "vertexeffect = " + look.vertexEffect);
+    return mesh.Text();
+}
+
+// The sun's lens flare: rings and discs along the line from the sun
+// through the middle of the screen, cut from the halo picture.
+// texture, axis factor (fiftieths), x and y scale, colour, width, height,
+// texture x, texture y; tab-separated.
+std::string LensFlare()
+{
+    const struct {
+        int factor;
+        double scale;
+        int colour;
+    } elements[] = {
+        {0, 3.0, -1},           {20, 0.8, -1862314376},  {45, 0.5, -1866947504},
+        {70, 1.2, -2013195776}, {100, 0.7, -1868365825}, {130, 1.6, -2015950593},
+    };
+    std::string text;
+    for (const auto& e : elements)
+        text += "halo.tga\t" + std::to_string(e.factor) + "\t" + Num(e.scale) + "\t" + Num(e.scale) + "\t" +
+                std::to_string(e.colour) + "\t40\t40\t0\t0\n";
+    return text;
+}
+
+// The loading screen's picture: a road running to a night horizon under
+// lamps, in the top three quarters of a square (the screen shows those).
+std::vector<unsigned char> LoadingPicture(int size)
+{
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(size * size * 3));
+    const double horizon = size * 0.36;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            double r, g, b;
+            if (y < horizon) {
+                const double t = y / horizon;
+                r = 10 + 30 * t;
+                g = 12 + 30 * t;
+                b = 40 + 60 * t;
+            } else {
+                // The road narrows to the middle of the horizon.
+                const double depth = (y - horizon) / (size * 0.75 - horizon);
+                const double half = 0.04 * size + depth * 0.45 * size;
+                const double across = std::abs(x - size / 2.0);
+                const bool road = across < half;
+                const bool line = across < half * 0.03 && static_cast<int>(depth * 12) % 2 == 0;
+                r = road ? (line ? 230 : 70) : 20;
+                g = road ? (line ? 230 : 70) : 45;
+                b = road ? (line ? 210 : 78) : 25;
+            }
+            // Two lamps' glows over the road.
+            for (const double lx : {0.3, 0.7}) {
+                const double dx = x - size * lx, dy = y - horizon + size * 0.08;
+                const double glow = std::max(0.0, 1.0 - std::sqrt(dx * dx + dy * dy) / (size * 0.12));
+                r += 255 * glow * glow;
+                g += 220 * glow * glow;
+                b += 150 * glow * glow;
+            }
+            unsigned char* pixel = &rgb[static_cast<std::size_t>((y * size + x) * 3)];
+            pixel[0] = static_cast<unsigned char>(std::min(255.0, r));
+            pixel[1] = static_cast<unsigned char>(std::min(255.0, g));
+            pixel[2] = static_cast<unsigned char>(std::min(255.0, b));
+        }
+    return rgb;
+}
+
+bool WriteJpeg(const fs::path& path, int size, const std::vector<unsigned char>& rgb)
+{
+    std::FILE* file = std::fopen(path.string().c_str(), "wb");
+    if (!file)
+        return false;
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = static_cast<JDIMENSION>(size);
+    info.image_height = static_cast<JDIMENSION>(size);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 85, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row =
+            const_cast<unsigned char*>(&rgb[info.next_scanline * static_cast<std::size_t>(size) * 3]);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return std::fclose(file) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_ALL, "C");
+    if (argc != 5) {
+        std::fprintf(stderr, "Usage: samplefx MESH_SOURCES MESH_FOLDER INTERFACE_FOLDER TEXTURE_FOLDER\n");
+        return 2;
+    }
+    const fs::path sources = argv[1];
+    const fs::path meshes = argv[2];
+    const bool ok = sample::WriteFile(sources / "lamp.msh.txt", Lamp()) &&
+                    sample::WriteFile(sources / "sign.msh.txt", Sign()) &&
+                    sample::WriteFile(sources / "flag_idle.an.txt", FlagFrames(0.08, 4)) &&
+                    sample::WriteFile(sources / "flag_wave.an.txt", FlagFrames(0.45, 8)) &&
+                    sample::WriteFile(meshes / "flag.rdf", FlagScene()) &&
+                    sample::WriteFile(fs::path(argv[3]) / "lensflare2.int", LensFlare()) &&
+                    WriteJpeg(fs::path(argv[4]) / "back2.jpg", 256, LoadingPicture(256));
+    return ok ? 0 : 1;
+}
