@@ -8,11 +8,8 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "physics/BoxesApart.h"
+#include "physics/LaneMath.h"
 #include "physics/PhysicsMath.h"
 #include "physics/Simulator.h"
 #include "physics/StepWorld.h"
@@ -56,79 +53,49 @@ Vector4 BodyPosition(const PhBody& body)
 // counts; not when a bound is not a number), the axes in one go.
 bool Overlap(const btVector3& lowA, const btVector3& highA, const btVector3& lowB, const btVector3& highB)
 {
-#if defined(__SSE2__)
-    const __m128 a0 = _mm_loadu_ps(&lowA.x()), a1 = _mm_loadu_ps(&highA.x());
-    const __m128 b0 = _mm_loadu_ps(&lowB.x()), b1 = _mm_loadu_ps(&highB.x());
-    const __m128 both = _mm_and_ps(_mm_cmple_ps(a0, b1), _mm_cmpge_ps(a1, b0));
-    return (_mm_movemask_ps(both) & 7) == 7;
-#else
-    return lowA.x() <= highB.x() && highA.x() >= lowB.x() && lowA.y() <= highB.y() && highA.y() >= lowB.y() &&
-           lowA.z() <= highB.z() && highA.z() >= lowB.z();
-#endif
+    using namespace lanes;
+    return AllXYZ(
+        And(NotGreater(Load4(&lowA.x()), Load4(&highB.x())), NotLess(Load4(&highA.x()), Load4(&lowB.x()))));
 }
 
 // A box held in registers for testing many boxes against it, as Overlap
 // tests them.
 struct BoxLanes {
-#if defined(__SSE2__)
-    __m128 low, high;
-    BoxLanes(const btVector3& l, const btVector3& h) : low(_mm_loadu_ps(&l.x())), high(_mm_loadu_ps(&h.x()))
+    lanes::Lanes low, high;
+    BoxLanes(const btVector3& l, const btVector3& h) : low(lanes::Load4(&l.x())), high(lanes::Load4(&h.x()))
     {
     }
     bool Overlaps(const btVector3& lowB, const btVector3& highB) const
     {
-        const __m128 both = _mm_and_ps(_mm_cmple_ps(low, _mm_loadu_ps(&highB.x())),
-                                       _mm_cmpge_ps(high, _mm_loadu_ps(&lowB.x())));
-        return (_mm_movemask_ps(both) & 7) == 7;
+        using namespace lanes;
+        return AllXYZ(And(NotGreater(low, Load4(&highB.x())), NotLess(high, Load4(&lowB.x()))));
     }
-#else
-    btVector3 low, high;
-    BoxLanes(const btVector3& l, const btVector3& h) : low(l), high(h) {}
-    bool Overlaps(const btVector3& lowB, const btVector3& highB) const
-    {
-        return Overlap(low, high, lowB, highB);
-    }
-#endif
 };
 
 // The box of boxes taken one by one, from none, as btVector3's setMin and
 // setMax grow it (all four components; a tie keeps what was there).
 class BoxGrowth {
   public:
-#if defined(__SSE2__)
     void Take(const btVector3& low, const btVector3& high)
     {
-        m_low = _mm_min_ps(_mm_loadu_ps(&low.x()), m_low);
-        m_high = _mm_max_ps(_mm_loadu_ps(&high.x()), m_high);
+        m_low = lanes::Min(lanes::Load4(&low.x()), m_low);
+        m_high = lanes::Max(lanes::Load4(&high.x()), m_high);
     }
     btVector3 Low() const { return Vector(m_low); }
     btVector3 High() const { return Vector(m_high); }
 
   private:
-    static btVector3 Vector(__m128 lanes)
+    static btVector3 Vector(lanes::Lanes box)
     {
-        alignas(16) float v[4];
-        _mm_store_ps(v, lanes);
+        float v[4];
+        lanes::Store4(v, box);
         btVector3 vector;
         vector.setValue(v[0], v[1], v[2]);
         vector.setW(v[3]);
         return vector;
     }
-    __m128 m_low = _mm_setr_ps(SIMD_INFINITY, SIMD_INFINITY, SIMD_INFINITY, 0.0f);
-    __m128 m_high = _mm_setr_ps(-SIMD_INFINITY, -SIMD_INFINITY, -SIMD_INFINITY, 0.0f);
-#else
-    void Take(const btVector3& low, const btVector3& high)
-    {
-        m_low.setMin(low);
-        m_high.setMax(high);
-    }
-    const btVector3& Low() const { return m_low; }
-    const btVector3& High() const { return m_high; }
-
-  private:
-    btVector3 m_low = btVector3(SIMD_INFINITY, SIMD_INFINITY, SIMD_INFINITY);
-    btVector3 m_high = btVector3(-SIMD_INFINITY, -SIMD_INFINITY, -SIMD_INFINITY);
-#endif
+    lanes::Lanes m_low = lanes::Set(SIMD_INFINITY, SIMD_INFINITY, SIMD_INFINITY, 0.0f);
+    lanes::Lanes m_high = lanes::Set(-SIMD_INFINITY, -SIMD_INFINITY, -SIMD_INFINITY, 0.0f);
 };
 
 // The margin contacts are looked for within, for sides that may close on
@@ -234,17 +201,8 @@ bool BesideTriangle(const btCollisionShape& shape, const btTransform& transform,
 // each (not when one is not a number).
 bool RowStill(const float (&row)[4], const float (&was)[4], float limit)
 {
-#if defined(__SSE2__)
-    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    const __m128 change = _mm_and_ps(_mm_sub_ps(_mm_loadu_ps(row), _mm_loadu_ps(was)), magnitude);
-    return (_mm_movemask_ps(_mm_cmplt_ps(change, _mm_set1_ps(limit))) & 7) == 7;
-#else
-    for (int c = 0; c < 3; ++c) {
-        if (!(std::fabs(row[c] - was[c]) < limit))
-            return false;
-    }
-    return true;
-#endif
+    using namespace lanes;
+    return AllXYZ(Less(Abs(Sub(Load4(row), Load4(was))), Fill(limit)));
 }
 
 } // namespace
@@ -387,23 +345,18 @@ btTransform PhStepWorld::GeometryTransform(const PhBody& body, const PhGeometry&
     BodyFrame(body, rows, position);
     Vector4 axes[3];
     Vector4 origin;
-#if defined(__SSE2__)
     // MulRows four lanes at a time: each lane sums the same products in
     // the same order.
-    const __m128 r0 = _mm_loadu_ps(&rows[0].x), r1 = _mm_loadu_ps(&rows[1].x), r2 = _mm_loadu_ps(&rows[2].x);
+    using namespace lanes;
+    const Lanes r0 = Load4(&rows[0].x), r1 = Load4(&rows[1].x), r2 = Load4(&rows[2].x);
     const auto turn = [&](const float(&v)[4]) {
-        __m128 sum = _mm_mul_ps(_mm_set1_ps(v[0]), r0);
-        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(v[1]), r1));
-        return _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(v[2]), r2));
+        Lanes sum = Mul(Fill(v[0]), r0);
+        sum = Add(sum, Mul(Fill(v[1]), r1));
+        return Add(sum, Mul(Fill(v[2]), r2));
     };
     for (int i = 0; i < 3; ++i)
-        _mm_storeu_ps(&axes[i].x, turn(geometry.localTransform.m[i]));
-    _mm_storeu_ps(&origin.x, _mm_add_ps(turn(geometry.localTransform.m[3]), _mm_loadu_ps(&position.x)));
-#else
-    for (int i = 0; i < 3; ++i)
-        axes[i] = phmath::MulRows(phmath::Row(geometry.localTransform, i), rows);
-    origin = phmath::Add(phmath::MulRows(phmath::Row(geometry.localTransform, 3), rows), position);
-#endif
+        Store4(&axes[i].x, turn(geometry.localTransform.m[i]));
+    Store4(&origin.x, Add(turn(geometry.localTransform.m[3]), Load4(&position.x)));
     // Bullet's basis takes the turned axes as its columns.
     btMatrix3x3 basis(axes[0].x, axes[1].x, axes[2].x, axes[0].y, axes[1].y, axes[2].y, axes[0].z, axes[1].z,
                       axes[2].z);

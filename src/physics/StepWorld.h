@@ -282,6 +282,8 @@ class PhStepWorld {
     void SenseGround(SensorRay& ray) const;
     // The segments, all running the same way, against the body's terrain.
     void SenseGroundAlike(const Motion& motion, std::size_t rays);
+    // Up to four of them, one to a lane; width is how many.
+    void SenseFourAlike(const Motion& motion, SensorRay* group, std::size_t width);
     // What the sensed geometries give the segment, then the sensor's report.
     void CastSensor(SensorRay& ray, PhSensor& sensor) const;
     bool MeetGeometries(const SensorRay& ray, float length, btVector3& normal, float& t) const;
