@@ -285,6 +285,15 @@ TEST_F(VideoDecodingTest, TheVideoLibrariesAreMappedOnlyWhileAVideoIsOpen)
     EXPECT_TRUE(IsVideoLibraryLoaded());
     EXPECT_TRUE(IsMapped(FormatLibrary()));
 
+    // Stopped, the video lets them go; running again, it shows on.
+    ASSERT_EQ(m_stream->SetState(StreamRunState::Stopped), S_OK);
+    EXPECT_FALSE(IsVideoLibraryLoaded());
+    ASSERT_EQ(m_stream->SetState(StreamRunState::Running), S_OK);
+    m_now += 100;
+    ASSERT_EQ(m_sample->Update(), S_OK);
+    EXPECT_EQ(PixelAt(*m_surface, 0, 0), Rgb(kColours[1]));
+    EXPECT_TRUE(IsVideoLibraryLoaded());
+
     CloseStream();
     EXPECT_FALSE(IsVideoLibraryLoaded());
     EXPECT_FALSE(IsMapped(FormatLibrary())) << "the last video closed unloads them";
