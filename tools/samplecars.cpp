@@ -126,7 +126,9 @@ void AddWheel(MeshText& mesh, double radius, double halfWidth)
 const char* const kFlares[] = {"", "_01", "_02", "_03"};
 // The guns every car carries by the names of the shop's weapons: the
 // race shows the one of the chosen weapon slot.
-const char* const kGuns[] = {"mgun", "rlauncher"};
+const char* const kGuns[] = {"mgun",   "rlauncher", "lgun2x", "hmgun",       "ssrlauncher",
+                             "plasma", "shotgun",   "gauss",  "firethrower", "lightning"};
+constexpr int kGunCount = static_cast<int>(sizeof(kGuns) / sizeof(kGuns[0]));
 
 // Where the guns stand: low on the car's flanks, inside the height of
 // every model's body. A gun turns only about the vertical, so its shots
@@ -135,17 +137,28 @@ constexpr double kGunHeight = 0.8;
 
 // A gun on a flank with its four muzzle flashes, which the race shows one
 // after the other as the gun fires: the machine gun on the right, the
-// rocket launcher, a fatter tube, on the left.
+// others, fatter tubes, on the left, where only the one in hand shows.
 void AddGun(MeshText& mesh, const CarShape& car, int which)
 {
     const std::string name = kGuns[which];
-    const double tube = which == 0 ? 0.04 : 0.09;
+    const double tube = which == 0 ? 0.04 : 0.06 + 0.01 * (which % 4);
     const double side = car.body.x + 0.16;
     mesh.BeginNode(name);
     mesh.Line("placement " + Num(which == 0 ? side : -side) + " " + Num(car.cabShift - 0.2) + " " +
               Num(kGunHeight) + " 0 0 0 1");
     mesh.Block(Point{0, 0, 0}, Point{0.14, 0.2, 0.1});
-    mesh.Block(Point{0, -0.55, 0.02}, Point{tube, 0.4, tube});
+    // The heavy gun's barrels are a child of their own, "stvol", which
+    // the race spins while the trigger is held.
+    const bool spins = name == "hmgun";
+    if (spins) {
+        mesh.BeginNode("stvol");
+        mesh.Line("placement 0 0 0.02 0 0 0 1");
+        mesh.Block(Point{0.05, -0.55, 0}, Point{0.03, 0.4, 0.03});
+        mesh.Block(Point{-0.05, -0.55, 0}, Point{0.03, 0.4, 0.03});
+        mesh.EndNode();
+    } else {
+        mesh.Block(Point{0, -0.55, 0.02}, Point{tube, 0.4, tube});
+    }
     for (int i = 0; i < 4; ++i) {
         mesh.BeginNode("flare_" + name + kFlares[i]);
         mesh.Line("placement 0 -1.0 0.02 0 0 0 1");
@@ -179,7 +192,7 @@ std::string MeshDescription(const CarShape& car)
               " 0 0 0 1");
     mesh.Block(Point{0, 0, 0}, car.cab);
     mesh.EndNode();
-    for (int gun = 0; gun < 2; ++gun)
+    for (int gun = 0; gun < kGunCount; ++gun)
         AddGun(mesh, car, gun);
     for (int i = 0; i < 4; ++i) {
         // w0 and w2 on the left, front wheels first.
@@ -207,6 +220,8 @@ std::string SceneLines(const std::string& colour, const std::string& script, con
     lines += sample::Section("cab", "diffuse.fx", "car_glass.tga");
     for (const char* gun : kGuns) {
         lines += sample::Section(gun, "diffuse.fx", "gun.tga");
+        if (std::string(gun) == "hmgun")
+            lines += sample::Section("stvol", "diffuse.fx", "gun.tga");
         for (const char* flare : kFlares)
             lines += sample::Section(std::string("flare_") + gun + flare, "diffuse.fx", "flash.tga");
     }

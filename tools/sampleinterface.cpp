@@ -286,10 +286,10 @@ std::string Options()
     std::string t = "// Options: keys, volumes, mouse, picture, difficulty and camera\n" + Header("options");
     t += "window\npanel 212,150,600,470,1,1,126,126,true,center\n";
     t += Text("title", 412, 160, "title_options", "center");
-    for (int i = 1; i <= 10; ++i) {
+    for (int i = 1; i <= 12; ++i) {
         const std::string n = std::to_string(i);
-        const int y = 162 + 28 * i;
-        t += Button("action" + n, 224, y, 330, 24) +
+        const int y = 166 + 24 * i;
+        t += Button("action" + n, 224, y, 330, 22) +
              Text("action" + n + "_text", 230, y + 5, "options_key", "center");
     }
     const char* settings[] = {"sound", "music", "mouse", "motion_blur", "lens_flare", "difficulty", "camera"};

@@ -31,6 +31,8 @@
 --                 verdict, playerCarReady, playerCarGone, playerHit
 --   records.lua   openRecords
 --   fire.lua      wreckBurns, wreckPutBack (combat.lua and rules.lua call them if there)
+--   arms.lua      armCar, disarmCar, inHand
+--   driving.lua   driftPaid
 
 local floor, format, pairs = math.floor, string.format, pairs
 

@@ -48,6 +48,10 @@
 --   fire.lua      the sound of a wreck's fire ("fire")
 --   effects.lua   the scenery seen in a race: lamps, flag, sign, loading
 --                 screen, lens flare ("effects")
+--   arms.lua      the guns shown, the lightning's strike, the shop's
+--                 weapons after the first race ("arms")
+--   driving.lua   the nitro, the drifts paid, the wrong-way sign
+--                 ("driving")
 --   video.lua     the intro and the main menu's video ("video"); run last,
 --                 as the intro holds the menu and its music just begun
 -- Each file makes its script objects as it runs, and the kernel steps the
@@ -75,6 +79,8 @@ RequireScript("rules.lua")
 RequireScript("records.lua")
 RequireScript("fire.lua")
 RequireScript("effects.lua")
+RequireScript("arms.lua")
+RequireScript("driving.lua")
 
 -- The game's mix: the sounds of the race well above the music under them.
 SetSoundVolume(0.8)
