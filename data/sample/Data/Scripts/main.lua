@@ -48,6 +48,9 @@
 --   fire.lua      the sound of a wreck's fire ("fire")
 --   effects.lua   the scenery seen in a race: lamps, flag, sign, loading
 --                 screen, lens flare ("effects")
+--   modes.lua     the time trial and its ghost, the demo race of an idle
+--                 menu ("demo")
+--   camera.lua    the race's camera presets and orbit on keys ("camera")
 --   video.lua     the intro and the main menu's video ("video"); run last,
 --                 as the intro holds the menu and its music just begun
 -- Each file makes its script objects as it runs, and the kernel steps the
@@ -75,6 +78,8 @@ RequireScript("rules.lua")
 RequireScript("records.lua")
 RequireScript("fire.lua")
 RequireScript("effects.lua")
+RequireScript("modes.lua")
+RequireScript("camera.lua")
 
 -- The game's mix: the sounds of the race well above the music under them.
 SetSoundVolume(0.8)
