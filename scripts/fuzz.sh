@@ -4,7 +4,8 @@
 #
 # Usage: scripts/fuzz.sh [TARGET] [SECONDS]
 #   TARGET   one target (Png, Wave, Mesh, ... as in tests/fuzz/<TARGET>Fuzz.cpp),
-#            or "all" (the default) for every target
+#            "all" (the default) for every target, or "build" to build the
+#            targets and write their seeds without running any
 #   SECONDS  how long each target runs (default 20)
 #
 # Each target keeps the inputs it found worth keeping in
@@ -29,6 +30,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
   -DRS_BUILD_TESTS=OFF -DRS_BUILD_BENCH=OFF > /dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target fuzz_all samplesounds samplevideo
 bash scripts/fuzz-seeds.sh "$build" "$build/fuzz-seeds" > /dev/null
+[ "$target" != build ] || exit 0
 
 if [ "$target" = all ]; then
   targets=()

@@ -67,7 +67,9 @@ class CPIVBlock : public CPObject, public CPDeviceListener {
     std::uint8_t m_inBuffers = 0;
     std::vector<CPObjectPtr> m_extraReferences;
     CPObjectPtr m_buffer;
-    static constexpr std::size_t kRenderableRoom = 32;
+    // A screen of text (the results table) draws dozens of letters
+    // in the font's one material.
+    static constexpr std::size_t kRenderableRoom = 128;
     std::vector<CPObjectPtr> m_renderables;
     CPObjectPtr m_material;
     int m_option = 0;

@@ -56,10 +56,11 @@ class SoundDevice;
 class GameHost {
   public:
     // Frames run when no limit is given: a short look at the menus, or a
-    // whole race (3 laps of a 3 km circuit at 30 m/s take about 18000)
-    // once a level runs.
+    // whole race once a level runs: 3 laps of a 3 km circuit at 30 m/s
+    // take about 18000, a wreck, the gloom and the brake bonus add some,
+    // and the slowest car has a minute after the player's finish.
     static constexpr int kMenuFrames = 300;
-    static constexpr int kRaceFrames = 24000;
+    static constexpr int kRaceFrames = 27000;
     // The whole game, menus and races, when a race's end does not end it.
     static constexpr int kGameFrames = 5 * kRaceFrames;
     // The start script's global that says whether to play the intro.

@@ -233,6 +233,9 @@ class HeadlessGraphicsDevice : public GraphicsDevice, private ResourceOwner {
     bool m_logCalls = false;
     std::vector<DeviceCall> m_callLog;
     static constexpr std::size_t kDrawRoom = 1024;
+    // Vertices drawn from user memory in a frame: the sky, the HUD, the
+    // fade, the particles.
+    static constexpr std::size_t kUserByteRoom = 256 * 1024;
     std::vector<DrawRecord> m_frameDraws;
     std::vector<DrawRecord> m_lastFrameDraws;
     std::vector<std::uint8_t> m_frameUserBytes;

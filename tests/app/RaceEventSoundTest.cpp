@@ -109,6 +109,7 @@ class RaceListener final : public CPTask {
     };
     struct EngineSample {
         float speed = 0.0f;
+        bool throttle = false;
         std::uint32_t frequency = 0;
     };
 
@@ -138,6 +139,7 @@ class RaceListener final : public CPTask {
         if (engine && engine->GetBuffer() && engine->IsPlaying()) {
             EngineSample sample;
             sample.speed = car->GetSpeed();
+            sample.throttle = car->GetThrottleForce() != 0.0f;
             engine->GetBuffer()->GetFrequency(&sample.frequency);
             engineSamples.push_back(sample);
         }
@@ -241,17 +243,19 @@ TEST_F(RaceEventSound, EveryEventOfTheRecordedRaceIsHeard)
     EXPECT_EQ(pickUps, static_cast<std::uint32_t>(Count(out, "script: bonus ")));
 
     // The engine's pitch follows the car's speed over the race: fast laps
-    // sound higher than a car at rest, and the pitch stays within the
-    // factors of a half and three times the sample's rate.
+    // sound higher than a car at rest, a car at rest sounds near its idle,
+    // a half of the sample's rate, raised by the rev of an open throttle,
+    // and the pitch stays under three times the sample's rate.
     ASSERT_FALSE(listener.engineSamples.empty());
     const double base = 22050.0;
     double slowSum = 0.0, fastSum = 0.0;
-    int slow = 0, fast = 0;
+    int slow = 0, fast = 0, revving = 0;
     for (const RaceListener::EngineSample& sample : listener.engineSamples) {
         EXPECT_LE(sample.frequency, base * 3.0);
         if (sample.speed < 3.0f) {
             slowSum += sample.frequency;
             ++slow;
+            revving += sample.throttle ? 1 : 0;
         } else if (sample.speed > 20.0f) {
             fastSum += sample.frequency;
             ++fast;
@@ -259,9 +263,12 @@ TEST_F(RaceEventSound, EveryEventOfTheRecordedRaceIsHeard)
     }
     ASSERT_GT(slow, 0) << "the car stands at the start";
     ASSERT_GT(fast, 0) << "the car races";
+    EXPECT_GT(revving, 0) << "the throttle opens before the car moves";
     const double slowMean = slowSum / slow;
     const double fastMean = fastSum / fast;
-    EXPECT_LT(slowMean, base * 0.7) << "at rest the engine idles near half its rate";
+    const double idle = 0.5 + CPCar::kThrottleRev;
+    EXPECT_LT(slowMean, base * (idle + 0.1))
+        << "at rest the engine sounds near its idle, revved by the throttle";
     EXPECT_GT(fastMean, slowMean * 2.0) << "at speed it sounds at least twice as high";
 }
 

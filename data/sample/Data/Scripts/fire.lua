@@ -4,8 +4,9 @@
 -- are heard in quiet, and put back no wreck). One fire sounds
 -- at a time: a newer wreck takes it over.
 --
--- combat.lua tells of a wreck through game.wreckBurns(car) and of its
--- putting back through game.wreckPutBack(car).
+-- combat.lua and rules.lua (the player's car) tell of a wreck through
+-- game.wreckBurns(car) and of its putting back through
+-- game.wreckPutBack(car).
 
 local game = RequireScript("game.lua")
 

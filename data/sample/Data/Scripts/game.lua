@@ -30,7 +30,7 @@
 --   rules.lua     startRules, ruleHeard, loseRace, holdEnd, racePrize,
 --                 verdict, playerCarReady, playerCarGone, playerHit
 --   records.lua   openRecords
---   fire.lua      wreckBurns, wreckPutBack (combat.lua calls them if there)
+--   fire.lua      wreckBurns, wreckPutBack (combat.lua and rules.lua call them if there)
 
 local floor, format, pairs = math.floor, string.format, pairs
 

@@ -280,6 +280,9 @@ function game.playerHit(amount)
     end
     print("script: the player's car wrecked at " .. game.formatTime(game.raceClock()))
     throwCar()
+    if game.wreckBurns then
+        game.wreckBurns(car)
+    end
     if spares > 0 then
         spares = spares - 1
         -- Whole again at once, so that the race does not take it for the
@@ -296,6 +299,9 @@ end
 
 local function putBack()
     wreckWait = nil
+    if game.wreckPutBack then
+        game.wreckPutBack(car)
+    end
     LockPlayer(false)
     Spawn(car)
     -- The barriers leave the car alone for a moment after it is put back.
