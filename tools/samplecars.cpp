@@ -257,12 +257,15 @@ std::string Description(const CarShape& car, const std::string& side = "")
     x += "      <friction front=\"" + Num(gripFront) + "\" back=\"" + Num(gripBack) + "\" slide=\"0.9\" />\n";
     x += "      <inertion yaw=\"0.2\" pitch=\"0.1\" />\n";
     x += "    </params>\n  </physics>\n";
-    // The race hands "angle" to the camera's pitch as it stands, and the
-    // camera takes its pitch in radians: the eye stands high enough behind
-    // the car to see the road ahead over its roof.
-    x += "  <camera distance=\"9.0\" height=\"3.6\" angle=\"0.3\" angle_div=\"8.0\" distance_div=\"6.0\" "
+    // The race hands "angle" to the camera's pitch as it stands, in
+    // radians, and the camera looks level from where the pitch lifts it:
+    // so the eye stays low and some metres back, and the car sits in the
+    // lower half of the picture under the road ahead. Speed pulls the eye
+    // in by the speed over "distance_div": a little, or at full speed the
+    // car would fill the picture's foot.
+    x += "  <camera distance=\"10.5\" height=\"2.6\" angle=\"0.15\" angle_div=\"8.0\" distance_div=\"20.0\" "
          "blur=\"1.0\" fov=\"65.0\" fov_div=\"40.0\" min=\"10\" max=\"30\" />\n";
-    x += "  <camera2 distance=\"5.0\" height=\"2.2\" angle=\"0.2\" angle_div=\"8.0\" distance_div=\"6.0\" "
+    x += "  <camera2 distance=\"6.0\" height=\"1.5\" angle=\"0.1\" angle_div=\"8.0\" distance_div=\"20.0\" "
          "blur=\"1.0\" fov=\"70.0\" />\n";
     x += "  <camera3 distance=\"0.5\" height=\"1.2\" blur=\"1.0\" />\n";
     x += "  <render>\n    <shadow name=\"shadow.tga\" />\n  </render>\n";
@@ -318,6 +321,10 @@ bool WriteCars(const fs::path& sources, const fs::path& meshes, const fs::path& 
     // game asks for "zil_130__enemy.rdf".
     if (!WriteModel(kPlayerCar, "blue", true, sources, descriptions) ||
         !WriteScene(meshes / "zil_130__enemy.rdf", kPlayerCar, "blue", "", kPlayerCar.model))
+        return false;
+    // A time trial's ghost, "zil_130__.rdf": the best run's car, in white
+    // so that it stands apart from the player's own.
+    if (!WriteScene(meshes / "zil_130__.rdf", kPlayerCar, "white", "", kPlayerCar.model))
         return false;
     for (const CarShape& car : kOpponentCars)
         if (!WriteModel(car, "red", false, sources, descriptions))

@@ -214,13 +214,14 @@ TEST(SampleDataLoad, ScreensAndFonts)
         std::size_t buttons;
         std::vector<std::string> windows;
     } screens[] = {
-        {"mainmenu", 6, {"panel", "start", "profile", "shop", "exit", "options", "records"}},
+        {"mainmenu", 7, {"panel", "start", "profile", "shop", "exit", "options", "records", "trial"}},
         {"profile", 10, {"panel", "slot1", "slot6", "new", "load", "delete", "back"}},
         {"shop", 4, {"panel", "prev", "next", "buy", "back"}},
         {"hud", 0, {"top_panel", "damage_bar", "nitro_bar"}},
         {"results", 2, {"panel", "continue", "menu"}},
         {"options", 20, {"panel", "action1", "action12", "sound", "music", "camera", "back"}},
         {"records", 2, {"panel", "circuit", "back"}},
+        {"demo", 1, {"leave"}},
     };
     for (const auto& expected : screens) {
         SCOPED_TRACE(expected.screen);

@@ -52,6 +52,9 @@
 --                 weapons after the first race ("arms")
 --   driving.lua   the nitro, the drifts paid, the wrong-way sign
 --                 ("driving")
+--   modes.lua     the time trial and its ghost, the demo race of an idle
+--                 menu ("demo")
+--   camera.lua    the race's camera presets and orbit on keys ("camera")
 --   video.lua     the intro and the main menu's video ("video"); run last,
 --                 as the intro holds the menu and its music just begun
 -- Each file makes its script objects as it runs, and the kernel steps the
@@ -81,6 +84,8 @@ RequireScript("fire.lua")
 RequireScript("effects.lua")
 RequireScript("arms.lua")
 RequireScript("driving.lua")
+RequireScript("modes.lua")
+RequireScript("camera.lua")
 
 -- The game's mix: the sounds of the race well above the music under them.
 SetSoundVolume(0.8)
