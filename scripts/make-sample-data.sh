@@ -16,7 +16,7 @@ trap 'rm -rf "$work"' EXIT
 rm -rf "$out/Data/Levels" "$out/Data/Descriptions" "$out/Data/Effects" "$out/Data/Clouds" \
        "$out/Data/Interface" "$out/Data/Music" "$out/Data/Video" "$out/Data/Saves" "$out/Data/player.dat" \
        "$out/Data/coeff.dat" "$out/Data/scores.dat" "$out/Data/texts.txt" "$out/Data/shop.txt" \
-       "$out/Actions.cfg" "$out"/*.pak
+       "$out/Actions.cfg" "$out/ActionsDefault.cfg" "$out"/*.pak
 mkdir -p "$out/Data" "$work/sounds" "$work/meshsrc" "$work/meshes" "$work/textures"
 
 "$bin/samplesounds" "$work/sounds"

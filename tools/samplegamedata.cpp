@@ -86,6 +86,7 @@ const char kTexts[] = "// Texts of the screens, by the keys their files name\n"
                       "title_options = Options\n"
                       "menu_options = Options\n"
                       "options_hint = Click an action, then press its key\n"
+                      "options_default_keys = Default keys\n"
                       "menu_records = Best\n"
                       "menu_records2 = laps\n"
                       "title_records = Best laps\n"
@@ -189,6 +190,8 @@ int main(int argc, char** argv)
                     WriteScores(data / "scores.dat") && sample::WriteFile(data / "texts.txt", kTexts) &&
                     sample::WriteFile(data / "shop.txt", kShop) &&
                     sample::WriteFile(data / ".." / "Actions.cfg", kActions) &&
+                    // The keys as shipped, which the options screen can put back.
+                    sample::WriteFile(data / ".." / "ActionsDefault.cfg", kActions) &&
                     sample::WriteFile(data / "Saves" / ".keep", "");
     return ok ? 0 : 1;
 }

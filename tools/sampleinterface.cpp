@@ -309,6 +309,10 @@ std::string Options()
         y += 28;
     }
     t += Text("brightness", 572, y + 5, "options_setting", "center");
+    // Every key back where the game shipped it.
+    y += 56;
+    t += Button("default_keys", 566, y, 236, 24) +
+         Text("default_keys_text", 572, y + 5, "options_default_keys", "center");
     t += Text("message", 230, 480, "options_hint", "center");
     t += Button("back", 384, 560) + Text("back_text", 430, 576, "menu_back", "center");
     return t + Cursor();

@@ -219,7 +219,7 @@ TEST(SampleDataLoad, ScreensAndFonts)
         {"shop", 4, {"panel", "prev", "next", "buy", "back"}},
         {"hud", 0, {"top_panel", "damage_bar", "nitro_bar"}},
         {"results", 2, {"panel", "continue", "menu"}},
-        {"options", 20, {"panel", "action1", "action12", "sound", "music", "camera", "back"}},
+        {"options", 21, {"panel", "action1", "action12", "sound", "music", "camera", "default_keys", "back"}},
         {"records", 2, {"panel", "circuit", "back"}},
         {"demo", 1, {"leave"}},
     };

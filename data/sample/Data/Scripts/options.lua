@@ -147,6 +147,23 @@ local function assignKey(code, name)
     say(action .. " is on " .. name)
 end
 
+-- Every key back as the game shipped it: the shipped bindings are read
+-- (map and code tables at once) and written over Actions.cfg.
+local DEFAULT_KEYS = "ActionsDefault.cfg"
+
+local function defaultKeys()
+    options.waiting = nil
+    if not IsFileExists(DEFAULT_KEYS) then
+        say("No default keys to go back to")
+        return
+    end
+    LoadActions(DEFAULT_KEYS)
+    SaveActions()
+    print("script: the keys are back as shipped")
+    showBindings()
+    say("Every key is back as shipped")
+end
+
 local function changeSetting(name)
     -- The click ended the wait for a key, if there was one.
     if options.waiting then
@@ -223,6 +240,8 @@ local function onOptionsCommand(command, p1, p2)
         waitForKey(row)
     elseif p1 == "back" then
         game.closeOptions()
+    elseif p1 == "default_keys" then
+        defaultKeys()
     else
         changeSetting(p1)
     end
