@@ -131,11 +131,12 @@ void CPRender::InitDeviceState()
     d.SetRenderState(RenderState::FogEnd, FloatBits(distance - 0.1f * distance));
     d.SetRenderState(RenderState::FogColor, m_fogColor);
 
-    // The 2D screen pass: pixels, y growing downwards.
+    // The 2D screen pass: interface pixels, y growing downwards.
     CPBaseCamera* previous = m_screenCamera;
     m_screenCamera = new CPBaseCamera();
-    m_screenCamera->SetMatrix(OrthoOffCenterMatrixLH(
-        0.0f, static_cast<float>(GetScreenWidth()), static_cast<float>(GetScreenHeight()), 0.0f, 0.0f, 1.0f));
+    const GameSettings& settings = GetGameSettings();
+    m_screenCamera->SetMatrix(
+        OrthoOffCenterMatrixLH(0.0f, InterfaceWidth(settings), InterfaceHeight(settings), 0.0f, 0.0f, 1.0f));
     SetCamera(kScreenPass, m_screenCamera);
     delete previous;
 }

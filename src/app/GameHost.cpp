@@ -17,6 +17,7 @@
 #include "core/ScriptObject.h"
 #include "game/GameData.h"
 #include "core/Singletons.h"
+#include "core/TerminalLine.h"
 #include "game/FlameEffect.h"
 #include "game/Level.h"
 #include "platform/HeapTrim.h"
@@ -196,7 +197,6 @@ int GameHost::Run()
     // Often enough to follow, seldom enough to cost nothing.
     constexpr int kProgressEvery = 15;
     int frame = 0;
-    bool shown = false;
     while (!IsQuitAsked() && frame < GetFrameLimit() &&
            (PlaysUntilQuit() || m_options.wholeGame || !m_watch.IsOver())) {
         // Recorded input is played into the input state, in a window beside
@@ -210,16 +210,10 @@ int GameHost::Run()
         m_watch.Update(GetCurrentLevel(), GameTimeOfFrame());
         ++frame;
         ++m_inputFrame;
-        if (m_options.progress && m_watch.IsWatching() && frame % kProgressEvery == 0) {
-            std::fprintf(m_options.progress, "\r%-48s", m_watch.FormatProgress().c_str());
-            std::fflush(m_options.progress);
-            shown = true;
-        }
+        if (m_options.progress && m_watch.IsWatching() && frame % kProgressEvery == 0)
+            terminal::ShowProgress(m_options.progress, m_watch.FormatProgress());
     }
-    if (shown) {
-        std::fprintf(m_options.progress, "\r%-48s\r", "");
-        std::fflush(m_options.progress);
-    }
+    terminal::ClearProgress();
     return frame;
 }
 

@@ -31,6 +31,8 @@ void PrintUsage(const char* program)
         "  --autopilot   a computer driver steers the player's car\n"
         "  --input FILE  plays keys and mouse back from FILE, one event a line:\n"
         "                FRAME move X Y | press B | release B | keydown CODE | keyup CODE\n"
+        "                X Y on a 640 x 480 screen, or the size a line \"screen W H\" gives;\n"
+        "                it plays alike at any screen size\n"
         "  --whole-game  the end of a race does not end the run: it goes on, race\n"
         "                after race, until the game's Exit (or N frames, default %d)\n"
         "  --sound       sounds and music are heard on the default sound output\n"

@@ -5,6 +5,7 @@
 #include <locale>
 #include <sstream>
 
+#include "core/GameSettings.h"
 #include "platform/HeadlessInputDevice.h"
 
 namespace {
@@ -67,11 +68,32 @@ bool ParseEvent(const std::string& line, InputScript::Event& event, std::string&
     return ok;
 }
 
+// "screen W H": the size of the interface the file's positions are on.
+bool ParseScreen(const std::string& line, float& width, float& height, std::string& fault)
+{
+    std::istringstream in(line);
+    in.imbue(std::locale::classic());
+    std::string word, rest;
+    in >> word;
+    if (!(in >> width >> height) || width <= 0.0f || height <= 0.0f || (in >> rest)) {
+        fault = "screen needs a width and a height above 0";
+        return false;
+    }
+    return true;
+}
+
+bool StartsWithScreen(const std::string& line)
+{
+    const std::size_t start = line.find_first_not_of(" \t");
+    return line.compare(start, 6, "screen") == 0;
+}
+
 } // namespace
 
 bool InputScript::Parse(const std::string& text, std::string& error)
 {
     std::vector<Event> events;
+    float width = kDefaultWidth, height = kDefaultHeight;
     std::istringstream lines(text);
     std::string line;
     int number = 0;
@@ -82,6 +104,13 @@ bool InputScript::Parse(const std::string& text, std::string& error)
             continue;
         Event event;
         std::string fault;
+        if (StartsWithScreen(line)) {
+            if (!ParseScreen(line, width, height, fault)) {
+                error = "line " + std::to_string(number) + ": " + fault;
+                return false;
+            }
+            continue;
+        }
         if (!ParseEvent(line, event, fault)) {
             error = "line " + std::to_string(number) + ": " + fault;
             return false;
@@ -91,6 +120,8 @@ bool InputScript::Parse(const std::string& text, std::string& error)
     std::stable_sort(events.begin(), events.end(),
                      [](const Event& a, const Event& b) { return a.frame < b.frame; });
     m_events = std::move(events);
+    m_width = width;
+    m_height = height;
     m_next = 0;
     return true;
 }
@@ -119,9 +150,12 @@ void InputScript::Play(int frame, platform::HeadlessInputDevice& device)
     for (; m_next < m_events.size() && m_events[m_next].frame == frame; ++m_next) {
         const Event& event = m_events[m_next];
         switch (event.kind) {
-        case Kind::kMove:
-            device.MoveMouseTo(event.x, event.y);
+        case Kind::kMove: {
+            float x = event.x, y = event.y;
+            ToScreen(x, y);
+            device.MoveMouseTo(x, y);
             break;
+        }
         case Kind::kPress:
         case Kind::kRelease:
             device.SetButton(event.code, event.kind == Kind::kPress);
@@ -132,4 +166,14 @@ void InputScript::Play(int frame, platform::HeadlessInputDevice& device)
             break;
         }
     }
+}
+
+void InputScript::ToScreen(float& x, float& y) const
+{
+    // The screens stand centred on the interface: a point keeps its place
+    // from the middle, and the interface is drawn at its scale.
+    const GameSettings& settings = GetGameSettings();
+    const float scale = settings.interfaceScale > 0.0f ? settings.interfaceScale : 1.0f;
+    x = (x + (InterfaceWidth(settings) - m_width) * 0.5f) * scale;
+    y = (y + (InterfaceHeight(settings) - m_height) * 0.5f) * scale;
 }

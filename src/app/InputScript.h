@@ -13,7 +13,13 @@ class HeadlessInputDevice;
 // line: the frame before which it happens (0 is the first frame), a word,
 // and its values; "#" starts a comment, blank lines are skipped.
 //
-//   30 move 512 324      the mouse moves to x 512, y 324 (screen pixels)
+//   screen 640 480       the size of the interface the positions are on
+//                        (640 x 480 when no line says)
+//   30 move 320 180      the mouse moves to x 320, y 180 of that interface
+//
+// The screens stand centred, so a position keeps its place from the middle
+// of the interface at any screen size, and the interface's scale turns it
+// into the screen's pixels: a file plays alike in a window of any size.
 //   31 press 0           mouse button 0 (the left one) goes down
 //   32 release 0         and up again
 //   40 keydown 28        a key goes down, by keyboard scan code
@@ -40,7 +46,15 @@ class InputScript {
 
     const std::vector<Event>& GetEvents() const { return m_events; }
 
+    // The file's position (x, y) on the screen the game now has, in its pixels.
+    void ToScreen(float& x, float& y) const;
+
+    static constexpr float kDefaultWidth = 640.0f;
+    static constexpr float kDefaultHeight = 480.0f;
+
   private:
     std::vector<Event> m_events; // by frame, file order within a frame
+    float m_width = kDefaultWidth;
+    float m_height = kDefaultHeight;
     std::size_t m_next = 0;
 };

@@ -246,10 +246,13 @@ std::string RaceWatch::FormatCombat()
         return std::to_string(n) + " " + (n == 1 ? one : many);
     };
     const CPCombatTally& combat = data->combat;
-    return "Combat: " + count(combat.shotsFired, "shot", "shots") + " fired, " +
-           count(combat.hits, "hit", "hits") + ", " + count(data->kills, "enemy", "enemies") + " killed, " +
-           count(combat.carsWrecked, "car", "cars") + " wrecked, " +
-           count(combat.bonusesTaken, "bonus", "bonuses") + " taken\n";
+    // The trigger pulls and every car's bonuses are what the scripts' own
+    // lines count ("trigger pulled", "bonus"): the two tell one story.
+    return "Combat: the trigger pulled " + count(combat.triggerPulls, "time", "times") + ", " +
+           count(combat.shotsFired, "shot", "shots") + " fired, " + count(combat.hits, "hit", "hits") + ", " +
+           count(data->kills, "enemy", "enemies") + " killed, " + count(combat.carsWrecked, "car", "cars") +
+           " wrecked, " + count(combat.bonusesTaken, "bonus", "bonuses") + " taken (" +
+           count(combat.bonusesOfAll, "bonus", "bonuses") + " by all cars)\n";
 }
 
 std::string RaceWatch::FormatProgress() const

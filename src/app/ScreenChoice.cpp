@@ -16,6 +16,7 @@ platform::PresentParameters ChooseScreen(const std::string& dataRoot, const Scre
         settings.screenWidth = request.width;
         settings.screenHeight = request.height;
     }
+    settings.interfaceScale = ChooseInterfaceScale(settings.screenWidth, settings.screenHeight);
     if (request.fullscreen >= 0)
         fullscreen = request.fullscreen;
     platform::PresentParameters screen;

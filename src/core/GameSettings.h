@@ -25,6 +25,19 @@ struct GameSettings {
     std::int32_t demo = 0;     // the race runs unattended
     std::int32_t quadTree = 0; // levels index their scene in a quad tree
     std::int32_t shadow = 0;   // levels take the renderer's shadow object
+    // Screen pixels per interface pixel: the screens, their texts and the
+    // heads-up display are laid out on a screen of the size divided by it.
+    float interfaceScale = 1.0f;
 };
 
 GameSettings& GetGameSettings();
+
+// The sample's screens are made to fit 640 x 480: larger screens draw them
+// larger by the share of that size they hold, so a panel keeps its part of
+// the screen and its text stays readable. Never below 1, as smaller screens
+// would draw text too small to read.
+float ChooseInterfaceScale(std::int32_t screenWidth, std::int32_t screenHeight);
+
+// The width and height of the screen in interface pixels.
+float InterfaceWidth(const GameSettings& settings);
+float InterfaceHeight(const GameSettings& settings);

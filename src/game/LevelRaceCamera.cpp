@@ -222,8 +222,11 @@ void UpdateSunFlare(CPLevel& level)
         return;
     Vector3 screen;
     const bool seen = SunSeen(level, *render, screen);
-    if (seen)
-        flare->SetSunPosition(static_cast<std::int32_t>(screen.x), static_cast<std::int32_t>(screen.y));
+    if (seen) {
+        const float scale = GetGameSettings().interfaceScale > 0.0f ? GetGameSettings().interfaceScale : 1.0f;
+        flare->SetSunPosition(static_cast<std::int32_t>(screen.x / scale),
+                              static_cast<std::int32_t>(screen.y / scale));
+    }
     flare->SetSunVisible(seen);
     // Every frame, so that the flare fades in and out as the sun comes and
     // goes.

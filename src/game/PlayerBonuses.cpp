@@ -150,9 +150,11 @@ bool CPPlayerBonuses::ApplyBonus(CPGameObject& bonus)
         break;
     }
     TellPlayer(pickUp->message);
-    CPGameData* data = GetGameData();
-    if (data && m_car.IsOwnCar())
-        ++data->combat.bonusesTaken;
+    if (CPGameData* data = GetGameData()) {
+        ++data->combat.bonusesOfAll;
+        if (m_car.IsOwnCar())
+            ++data->combat.bonusesTaken;
+    }
     if (kind == CPBonus::kGloomPortal && !m_car.IsOwnCar())
         m_car.SetVisible(false);
     SendToScript("main", "update_bonus_list", pickUp->report);

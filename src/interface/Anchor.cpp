@@ -4,8 +4,8 @@
 
 void ApplyAnchor(float& x, float& y, const std::string& anchor)
 {
-    const float w = static_cast<float>(GetGameSettings().screenWidth);
-    const float h = static_cast<float>(GetGameSettings().screenHeight);
+    const float w = InterfaceWidth(GetGameSettings());
+    const float h = InterfaceHeight(GetGameSettings());
     const bool centreX = anchor == "center" || anchor == "cu" || anchor == "cd";
     const bool right = anchor == "ru" || anchor == "rd";
     const bool down = anchor == "ld" || anchor == "rd" || anchor == "cd";

@@ -57,6 +57,8 @@ class CPInterface : public CPGameObject {
 
     // --- Mouse and keyboard ------------------------------------------------
 
+    // The Dispatch calls take screen pixels and hand the screens interface
+    // pixels (the screen pixels over the settings' interface scale).
     // Posts "mouse_move" with the position as fractions of the screen, then
     // lets every screen react, the last created first.
     static void DispatchMouseMove(float x, float y);

@@ -6,13 +6,29 @@
 #include "interface/Button.h"
 #include "interface/Interface.h"
 
+namespace {
+
+// The mouse comes in screen pixels; the screens are laid out in interface
+// pixels.
+void ToInterface(float& x, float& y)
+{
+    const float scale = GetGameSettings().interfaceScale;
+    if (scale <= 0.0f || scale == 1.0f)
+        return;
+    x /= scale;
+    y /= scale;
+}
+
+} // namespace
+
 void CPInterface::DispatchMouseMove(float x, float y)
 {
+    ToInterface(x, y);
     if (CPObjectRegistry* registry = GetObjectRegistry()) {
         const GameSettings& settings = GetGameSettings();
         char position[64];
-        std::snprintf(position, sizeof position, "%.2f,%.2f", x / static_cast<float>(settings.screenWidth),
-                      y / static_cast<float>(settings.screenHeight));
+        std::snprintf(position, sizeof position, "%.2f,%.2f", x / InterfaceWidth(settings),
+                      y / InterfaceHeight(settings));
         registry->SendCommandByCategory("interface", "mouse_move", position);
     }
     const std::list<CPInterface*>& screens = GetInterfaceList();
@@ -22,6 +38,7 @@ void CPInterface::DispatchMouseMove(float x, float y)
 
 void CPInterface::DispatchMouseDown(int button, float x, float y)
 {
+    ToInterface(x, y);
     const std::list<CPInterface*>& screens = GetInterfaceList();
     for (auto screen = screens.rbegin(); screen != screens.rend(); ++screen)
         (*screen)->OnMouseDown(button, x, y);
@@ -29,6 +46,7 @@ void CPInterface::DispatchMouseDown(int button, float x, float y)
 
 void CPInterface::DispatchMouseUp(int button, float x, float y)
 {
+    ToInterface(x, y);
     const std::list<CPInterface*>& screens = GetInterfaceList();
     for (auto screen = screens.rbegin(); screen != screens.rend(); ++screen)
         (*screen)->OnMouseUp(button, x, y);

@@ -56,8 +56,8 @@ bool CPLensFlareInterface::ReadElements(const std::string& path)
         LogLine("Lens flare \"" + GetName() + "\": cannot read " + path);
         return false;
     }
-    const float screenWidth = static_cast<float>(GetGameSettings().screenWidth);
-    const float screenHeight = static_cast<float>(GetGameSettings().screenHeight);
+    const float screenWidth = InterfaceWidth(GetGameSettings());
+    const float screenHeight = InterfaceHeight(GetGameSettings());
     CPTextReader reader(reinterpret_cast<const char*>(file.GetData()),
                         static_cast<std::int32_t>(file.GetDataSize()));
     for (std::string line; reader.GetLine(line);) {
@@ -88,8 +88,8 @@ bool CPLensFlareInterface::ReadElements(const std::string& path)
 
 void CPLensFlareInterface::MakeWindows()
 {
-    const float screenWidth = static_cast<float>(GetGameSettings().screenWidth);
-    const float screenHeight = static_cast<float>(GetGameSettings().screenHeight);
+    const float screenWidth = InterfaceWidth(GetGameSettings());
+    const float screenHeight = InterfaceHeight(GetGameSettings());
     for (std::size_t i = 0; i < m_flareElements.size(); ++i) {
         CPFlareElement& element = m_flareElements[i];
         const std::int32_t w = Truncate(static_cast<float>(element.width) * element.xScale);
@@ -118,8 +118,8 @@ void CPLensFlareInterface::Submit()
     m_lastTime = now;
     m_alpha = m_sunVisible ? std::min(m_alpha + step, 255.0f) : std::max(m_alpha - step, 0.0f);
 
-    const std::int64_t cx = GetGameSettings().screenWidth / 2 - m_sunX;
-    const std::int64_t cy = GetGameSettings().screenHeight / 2 - m_sunY;
+    const std::int64_t cx = static_cast<std::int64_t>(InterfaceWidth(GetGameSettings())) / 2 - m_sunX;
+    const std::int64_t cy = static_cast<std::int64_t>(InterfaceHeight(GetGameSettings())) / 2 - m_sunY;
     const std::uint32_t alphaBits = (static_cast<std::uint32_t>(m_alpha) & 0xFFu) << 24;
     const std::vector<CPWindow*>& windows = GetDrawList();
     const std::size_t count = std::min(windows.size(), m_flareElements.size());

@@ -25,6 +25,7 @@ class CPLensFlareInterface : public CPInterface {
     void Submit() override;
 
     void SetSunVisible(bool visible) { m_sunVisible = visible; }
+    // The sun's place on the screen in interface pixels (Interface.h).
     void SetSunPosition(std::int32_t x, std::int32_t y)
     {
         m_sunX = x;

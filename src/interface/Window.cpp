@@ -67,8 +67,8 @@ bool CPWindow::Load(CPTextReader& reader, float textureWidth, float textureHeigh
         SetVisible(values[8] != "false");
         if (values.size() > 9) {
             if (values[9] == "stretch") {
-                w = static_cast<float>(GetGameSettings().screenWidth) * w * 0.0009765625f;
-                h = static_cast<float>(GetGameSettings().screenHeight) * h * 0.0013020834f;
+                w = InterfaceWidth(GetGameSettings()) * w * 0.0009765625f;
+                h = InterfaceHeight(GetGameSettings()) * h * 0.0013020834f;
                 m_stretchedWidth = w;
                 m_stretchedHeight = h;
             } else {

@@ -266,8 +266,14 @@ int SetNextWeapon(lua_State* L) { return SwitchWeapon(L, +1); }
 
 int SetShot(lua_State* L)
 {
-    if (auto* car = LuaToObjectAs<CPPlayer>(L, 1))
-        car->weapons.SetFirePressed(lua_toboolean(L, 2) != 0);
+    auto* car = LuaToObjectAs<CPPlayer>(L, 1);
+    if (!car)
+        return 0;
+    const bool pressed = lua_toboolean(L, 2) != 0;
+    CPGameData* data = GetGameData();
+    if (pressed && data && car->IsOwnCar())
+        ++data->combat.triggerPulls;
+    car->weapons.SetFirePressed(pressed);
     return 0;
 }
 

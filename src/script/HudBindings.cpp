@@ -9,6 +9,7 @@
 
 #include "Render/PerspectiveCamera.h"
 #include "Render/RenderSettings.h"
+#include "core/GameSettings.h"
 #include "core/Singletons.h"
 #include "core/StringUtils.h"
 #include "game/Camera.h"
@@ -323,8 +324,9 @@ int GetHelthBarCoord(lua_State* L)
         left = i == 0 ? x : std::fmin(left, x);
         top = i == 0 ? y : std::fmin(top, y);
     }
-    lua_pushnumber(L, (left + 1.0f) * static_cast<float>(GetScreenWidth()) * 0.5f);
-    lua_pushnumber(L, (top + 1.0f) * static_cast<float>(GetScreenHeight()) * 0.5f);
+    // In interface pixels, where the bar's window is placed.
+    lua_pushnumber(L, (left + 1.0f) * InterfaceWidth(GetGameSettings()) * 0.5f);
+    lua_pushnumber(L, (top + 1.0f) * InterfaceHeight(GetGameSettings()) * 0.5f);
     lua_pushnumber(L, (100.0f - car->damage) * kBarLengthPerHealth);
     return 3;
 }

@@ -131,7 +131,7 @@ void PushRadar(lua_State* L, const CPLevel& level, const std::map<std::string, V
     const auto* camera = level.GetCamera().As<CPCamera>();
     const Matrix4 turn = RotationMatrixZ((camera ? camera->yaw : 0.0f) - kQuarterTurn);
     const GameSettings& settings = GetGameSettings();
-    const float width = static_cast<float>(settings.screenWidth);
+    const float width = InterfaceWidth(settings);
 
     lua_newtable(L);
     int key = 1;

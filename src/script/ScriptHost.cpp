@@ -1,11 +1,14 @@
 #include "script/ScriptHost.h"
 
+#include <cstdio>
+
 #include "core/FileReader.h"
 #include "core/GameObject.h"
 #include "core/Kernel.h"
 #include "core/Log.h"
 #include "core/ObjectRegistry.h"
 #include "core/Singletons.h"
+#include "core/TerminalLine.h"
 #include "script/CarBindings.h"
 #include "script/InterfaceBindings.h"
 #include "script/LuaScriptObject.h"
@@ -44,6 +47,33 @@ int StepOnCommands(lua_State* L)
     return 0;
 }
 
+// Lua's print, its arguments turned to text as Lua's own does and joined
+// by tabs, as one line of the terminal; written piece by piece, as the
+// race's frames allocate nothing.
+int PrintLine(lua_State* L)
+{
+    const int count = lua_gettop(L);
+    terminal::ClearProgress();
+    lua_getglobal(L, "tostring");
+    for (int i = 1; i <= count; ++i) {
+        lua_pushvalue(L, -1);
+        lua_pushvalue(L, i);
+        lua_call(L, 1, 1);
+        std::size_t length = 0;
+        const char* text = lua_tolstring(L, -1, &length);
+        if (!text)
+            return luaL_error(L, "'tostring' must return a string to 'print'");
+        if (i > 1)
+            std::fputc('\t', stdout);
+        std::fwrite(text, 1, length, stdout);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 CPScriptHost::CPScriptHost() : m_state(luaL_newstate())
@@ -67,6 +97,9 @@ CPScriptHost::CPScriptHost() : m_state(luaL_newstate())
     lua_setglobal(m_state, "NearestInSights");
     lua_pushcfunction(m_state, bind::SetTimeText);
     lua_setglobal(m_state, "SetTimeText");
+    // The scripts' lines go under the host's updating progress line.
+    lua_pushcfunction(m_state, PrintLine);
+    lua_setglobal(m_state, "print");
 }
 
 CPScriptHost::~CPScriptHost()

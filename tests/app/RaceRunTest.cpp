@@ -340,8 +340,10 @@ TEST_F(SampleGame, TheEndOfTheRaceAwardsThePrizeAndSavesAProfileThatLoadsBack)
     host->RunFrame();
     host->RunFrame();
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("script: race over, place 2nd, prize 600, money 2100.00, shots 0, profile saved"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find(
+            "script: race over, place 2nd, prize 600, money 2100.00, trigger pulled 0 times, profile saved"),
+        std::string::npos)
         << out;
     EXPECT_EQ(gameData->money, 2100.0f);
     EXPECT_EQ(gameData->racesPassed, 1);

@@ -245,9 +245,9 @@ TEST_F(SamplePlay, TheRecordedPlaythroughPlaysTheWholeGame)
     EXPECT_NE(firstResult.find("place "), std::string::npos) << firstResult;
     EXPECT_EQ(secondResult.find("place none"), std::string::npos) << secondResult;
     // The trigger pulled three times with the gun and once with the rockets.
-    const std::size_t shots = firstResult.find("shots ");
+    const std::size_t shots = firstResult.find("trigger pulled ");
     ASSERT_NE(shots, std::string::npos) << firstResult;
-    EXPECT_EQ(std::atoi(firstResult.c_str() + shots + 6), 4) << firstResult;
+    EXPECT_EQ(std::atoi(firstResult.c_str() + shots + 15), 4) << firstResult;
     EXPECT_NE(out.find("script: exit", over2), std::string::npos) << out;
 
     // The soldier on the first straight falls to the gun's first burst:
@@ -273,7 +273,8 @@ TEST_F(SamplePlay, TheRecordedPlaythroughPlaysTheWholeGame)
         << secondResult << "\n"
         << host->GetRaceWatch().FormatTable();
     const std::string combat = RaceWatch::FormatCombat();
-    EXPECT_EQ(combat.rfind("Combat: " + std::to_string(game->combat.shotsFired) + " shots fired, ", 0), 0u)
+    EXPECT_NE(combat.find(", " + std::to_string(game->combat.shotsFired) + " shots fired, "),
+              std::string::npos)
         << combat;
     EXPECT_NE(combat.find(" bonus"), std::string::npos) << combat;
     // The opponents' cars take hits, so the closing line counts some.

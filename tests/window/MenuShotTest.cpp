@@ -14,6 +14,7 @@
 #include "Render/PRender.h"
 #include "core/GameClock.h"
 #include "core/GameObject.h"
+#include "core/GameSettings.h"
 #include "core/Singletons.h"
 #include "game/Level.h"
 #include "game/ProjectileShot.h"
@@ -31,8 +32,17 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 720;
 
 // A rectangle of the 1024 x 768 screen the interface files are made for,
-// on the window: centred windows keep their size and stay centred.
-Rect Centred(int x, int y, int w, int h) { return {x + (kWidth - 1024) / 2, y + (kHeight - 768) / 2, w, h}; }
+// on the window: centred windows stay centred, drawn at the interface's
+// scale (1.5 in a window 720 high).
+Rect Centred(int x, int y, int w, int h)
+{
+    const GameSettings& settings = GetGameSettings();
+    const float scale = settings.interfaceScale;
+    const float left = (static_cast<float>(x) - 512.0f + InterfaceWidth(settings) * 0.5f) * scale;
+    const float top = (static_cast<float>(y) - 384.0f + InterfaceHeight(settings) * 0.5f) * scale;
+    return {static_cast<int>(left + 0.5f), static_cast<int>(top + 0.5f), static_cast<int>(w * scale),
+            static_cast<int>(h * scale)};
+}
 
 // Kept in the test's working folder for a person to look at.
 void SaveShot(const Frame& frame, const std::string& name)
@@ -44,12 +54,14 @@ void SaveShot(const Frame& frame, const std::string& name)
 }
 
 // A button of the interface file (its 1024 x 768 place) stands out from
-// the panel behind it, and its label's row shows another colour than the
-// button around it.
-void ExpectButton(const Frame& frame, int x, int y, const Rgb& panelColour, const char* name)
+// the panel beside it on its left (the panels let the race show through,
+// so the panel's colour differs from row to row), and its label's row shows
+// another colour than the button around it.
+void ExpectButton(const Frame& frame, int x, int y, const char* name)
 {
     const Rect button = Centred(x + 4, y + 4, 256 - 8, 48 - 8);
     const Rgb buttonColour = frame.Mean(button);
+    const Rgb panelColour = frame.Mean(Centred(x - 28, y + 4, 20, 40));
     EXPECT_GT(Distance(buttonColour, panelColour), 12) << "no " << name << " button";
     const Rect label = Centred(x + 16, y + 14, 256 - 32, 20);
     EXPECT_GT(frame.Share(label, [&](const Rgb& c) { return Distance(c, buttonColour) > 40; }), 0.03)
@@ -95,10 +107,11 @@ class MenuShot : public ::testing::Test {
         for (int i = 0; i < count; ++i)
             ASSERT_EQ(host->Run(), 1);
     }
-    // START stands 60 pixels above the middle of the menu.
+    // START stands 60 pixels of the layout above the middle of the menu.
     void ClickStart()
     {
-        input->MoveMouseTo(kWidth / 2.0f, kHeight / 2.0f - 60);
+        const Rect start = Centred(384, 300, 256, 48);
+        input->MoveMouseTo(start.left + start.width / 2.0f, start.top + start.height / 2.0f);
         input->SetButton(0, true);
         input->SetButton(0, false);
     }
@@ -149,14 +162,13 @@ TEST_F(MenuShot, ShowsThePanelItsButtonsAndTheirLabelsOnBlack)
     // The panel itself is drawn: a strip of it above the title.
     const Rect panelStrip{panel.left + 8, panel.top + 4, panel.width - 16, 20};
     EXPECT_LT(frame.Share(panelStrip, black), 0.1) << "the panel is not drawn";
-    const Rgb panelColour = frame.Mean(panelStrip);
 
     // Each button stands out from the panel, and its label's row shows
     // pixels of another colour than the button around it.
-    ExpectButton(frame, 384, 300, panelColour, "START");
-    ExpectButton(frame, 384, 360, panelColour, "PROFILE");
-    ExpectButton(frame, 384, 420, panelColour, "SHOP");
-    ExpectButton(frame, 384, 480, panelColour, "EXIT");
+    ExpectButton(frame, 384, 300, "START");
+    ExpectButton(frame, 384, 360, "PROFILE");
+    ExpectButton(frame, 384, 420, "SHOP");
+    ExpectButton(frame, 384, 480, "EXIT");
     SaveShot(frame, "menu");
 }
 
@@ -174,9 +186,8 @@ TEST_F(MenuShot, ResultsShowTheirPanelWithContinueAndMenu)
     const Rect panel = Centred(212, 150, 600, 470);
     const Rect panelStrip{panel.left + 8, panel.top + 44, panel.width - 16, 20};
     EXPECT_LT(frame.Share(panelStrip, Black), 0.1) << "the results panel is not drawn";
-    const Rgb panelColour = frame.Mean(panelStrip);
-    ExpectButton(frame, 250, 570, panelColour, "CONTINUE");
-    ExpectButton(frame, 540, 570, panelColour, "MENU");
+    ExpectButton(frame, 250, 570, "CONTINUE");
+    ExpectButton(frame, 540, 570, "MENU");
 }
 
 // A second into the race, with the opponents on the grid ahead.

@@ -14,6 +14,7 @@
 #include "core/FileReader.h"
 #include "platform/Dialog.h"
 #include "core/GameClock.h"
+#include "core/GameSettings.h"
 #include "platform/Image.h"
 #include "platform/gl/Letterbox.h"
 
@@ -64,23 +65,26 @@ std::vector<HudWindow> ReadHudWindows(const std::string& path)
     return windows;
 }
 
-// Where the window lands on a screen of the given size: stretched windows
-// scale with it, anchored ones keep their size and their distance from the
-// named side.
+// Where the window lands on a screen of the given size: the display is
+// laid out on the screen's size in interface pixels and drawn at the
+// interface's scale; stretched windows scale with the screen, anchored ones
+// keep their distance from the named side.
 Rect Place(const HudWindow& window, int width, int height)
 {
+    const float scale = ChooseInterfaceScale(width, height);
+    const float across = width / scale, down = height / scale;
     float x = window.x, y = window.y, w = window.w, h = window.h;
     if (window.anchor == "stretch") {
-        w = w * width / 1024.0f;
-        h = h * height / 768.0f;
+        w = w * across / 1024.0f;
+        h = h * down / 768.0f;
     } else {
         if (window.anchor[0] == 'r')
-            x += width - 1024.0f;
+            x += across - 1024.0f;
         if (window.anchor.size() > 1 && window.anchor[1] == 'd')
-            y += height - 768.0f;
+            y += down - 768.0f;
     }
-    return {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), static_cast<int>(w),
-            static_cast<int>(h)};
+    return {static_cast<int>(std::lround(x * scale)), static_cast<int>(std::lround(y * scale)),
+            static_cast<int>(w * scale), static_cast<int>(h * scale)};
 }
 
 // Mean colour and alpha of a part of a decoded picture.
@@ -213,9 +217,9 @@ class SampleRaceShot : public ::testing::TestWithParam<ScreenCase> {};
 
 } // namespace
 
-// A few seconds of the sample race at each screen size: the main menu's
-// Start is clicked where it stands at that size (played into the window's
-// mouse), a computer driver steers, and the last frame is read. The game
+// A few seconds of the sample race at each screen size: the recorded race
+// clicks the main menu's Start (played into the window's mouse), a
+// computer driver steers, and the last frame is read. The game
 // steps 1/60 s a frame here, so the frames shown do not follow the speed of
 // the machine.
 TEST_P(SampleRaceShot, ShowsSkyAboveRoadBelowAndTheHeadsUpDisplay)
@@ -228,12 +232,10 @@ TEST_P(SampleRaceShot, ShowsSkyAboveRoadBelowAndTheHeadsUpDisplay)
     PrepareSampleData(data, screen.width, screen.height, screen.fullscreen);
     GameHost::Options options;
     options.frames = 240;
-    // The menu's buttons stand centred: Start is 60 pixels above the middle.
-    std::ostringstream clicks;
-    clicks << "20 move " << screen.width / 2 << " " << screen.height / 2 - 60
-           << "\n30 press 0\n32 release 0\n";
+    // The recorded race, whose clicks are on a 640 x 480 screen, plays
+    // alike at every size: its click on Start starts the race.
     std::string error;
-    ASSERT_TRUE(options.input.Parse(clicks.str(), error)) << error;
+    ASSERT_TRUE(options.input.Load(RS_SOURCE_DIR "/scripts/sample-race.input", error)) << error;
     options.dataRoot = data.GetPath();
     options.window = true;
     options.autopilot = true;

@@ -15,7 +15,7 @@
 --   profiles.lua  ensureProfile, openProfiles, typeProfileName,
 --                 profileNameLength
 --   shop.lua      openShop
---   hud.lua       say, startRaceClock, raceClock, endRaceOncePlaced,
+--   hud.lua       say, startRaceClock, stopRaceClock, raceClock, endRaceOncePlaced,
 --                 showHealth
 --   bonuses.lua   placeBonuses, restockOnNewLap, drawLyingBonuses,
 --                 chooseSide, setPlayerCar, onBonusTaken, onCheckpoint,

@@ -19,8 +19,10 @@ local screens = game.screens
 -- locals rather than in the game's table, where each read is a lookup.
 -- The race has said "game_over"; it ends once its place is read.
 local raceOver = false
--- The seconds the race has run.
+-- The seconds the race has run: on after the player's finish, while the
+-- others race on, until the race is left.
 local raceTime = 0
+local clockRuns = false
 -- Whether the state is "race".
 local racing = false
 game.watchState(function(state)
@@ -38,8 +40,13 @@ local GRID_TIME = 5
 -- A new race's clock starts at 0.
 function game.startRaceClock()
     raceTime = 0
+    clockRuns = true
     raceOver = false
     ranked = false
+end
+
+function game.stopRaceClock()
+    clockRuns = false
 end
 
 -- The seconds the race has run, for the messages.
@@ -180,12 +187,14 @@ CreateScriptObject("game_interface", "", function(self)
         raceOver = false
         game.endRace()
     end
+    local dt = GetDeltaTime()
+    if clockRuns then
+        raceTime = raceTime + dt
+    end
     local hud = screens.hud
     if not racing or not hud then
         return
     end
-    local dt = GetDeltaTime()
-    raceTime = raceTime + dt
     local rounds = GetRoundsNumber()
     local lap = GetCurrentRound()
     if rounds < lap then

@@ -15,7 +15,8 @@ local function profileLine()
     if name == "" then
         name = "none"
     end
-    return format("Profile %s  money %d", name, floor(GetMoney()))
+    -- Two lines, so that the longest name and a fortune stay on the panel.
+    return format("Profile %s^Money %d", name, floor(GetMoney()))
 end
 
 function game.refreshMenu()

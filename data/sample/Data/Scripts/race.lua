@@ -98,13 +98,14 @@ function game.endRace()
     CheckPlayerRecords(game.circuit)
     SaveScore()
     local saved = SaveGame()
-    print(format("script: race over, place %s, prize %d, money %.2f, shots %d, %s",
+    print(format("script: race over, place %s, prize %d, money %.2f, trigger pulled %d times, %s",
         game.place or "none", prize, game.money, game.shots,
         saved and "profile saved" or "the profile could not be saved"))
     game.showResults(prize, saved)
 end
 
 function game.leaveRace()
+    game.stopRaceClock()
     game.leaveCar()
     ClearBonuses()
     call("StopLevel")

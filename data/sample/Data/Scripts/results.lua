@@ -14,7 +14,9 @@ function game.showResults(prize, saved)
     local results = screens.results
     -- The place, or why the race was lost (rules.lua).
     local title = game.verdict()
-    SetText(results, "title", format("%s  prize %d  money %d%s", title, prize, floor(game.money),
+    -- The money on a line of its own, so that the longest reason and a
+    -- fortune stay on the panel.
+    SetText(results, "title", format("%s  prize %d^Money %d%s", title, prize, floor(game.money),
         saved and "" or "  NOT SAVED"))
     local count, times = UpdateRoundsTime()
     -- Every round reached is flagged, the one under way too: only those

@@ -77,18 +77,52 @@ local function collectItems()
     return items
 end
 
+-- The car's configuration slots (the order of GetCarInfo) and the info
+-- function that names what each holds; the super weapon's count is slot 10.
+local SLOT_INFO = {
+    "GetWeaponInfo", "GetWeaponInfo", "GetWeaponInfo", "GetEquipmentInfo", "GetEquipmentInfo",
+    "GetBumperInfo", "GetEngineInfo", "GetArmorInfo", "GetSuperWeaponInfo", nil, "GetMineInfo",
+}
+
+-- The widest line of the shop's texts, in characters of its font: the
+-- panel's width from where the texts start.
+local LINE_CHARS = 44
+
+-- The parts joined by ", ", a new line ("^") started before a part that
+-- would run past the panel.
+local function wrapped(parts)
+    local lines, line = {}, ""
+    for _, part in ipairs(parts) do
+        local joined = line == "" and part or (line .. ", " .. part)
+        if #joined > LINE_CHARS and line ~= "" then
+            lines[#lines + 1] = line
+            line = part
+        else
+            line = joined
+        end
+    end
+    lines[#lines + 1] = line
+    return table.concat(lines, "^")
+end
+
 local function fittedLine()
     local car = carInfo()
     local parts = {}
-    for i = 1, 9 do
-        if car[i] ~= "" then
-            parts[#parts + 1] = car[i]
+    for slot = 1, 11 do
+        local info, key = SLOT_INFO[slot], car[slot]
+        if info and key ~= "" then
+            local name = call(info, key) or key
+            if slot == 9 then
+                name = format("%s x%d", name, car[10])
+            end
+            parts[#parts + 1] = name
         end
     end
-    if car[11] ~= "" then
-        parts[#parts + 1] = car[11]
+    if #parts == 0 then
+        return "Car: nothing fitted"
     end
-    return "Car: " .. (#parts > 0 and table.concat(parts, " ") or "nothing") .. "  bombs " .. car[10]
+    parts[1] = "Car: " .. parts[1]
+    return wrapped(parts)
 end
 
 local function refreshShop(message)

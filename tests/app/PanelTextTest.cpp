@@ -1,0 +1,115 @@
+// The texts of the sample's screens stay on their panels when they say the
+// most they can: the longest profile name with a fortune on the main menu,
+// a car with everything fitted in the shop, a lost race's results. The
+// shop names what the car carries in words, as the items are sold.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/SampleHost.h"
+
+#include "Render/RenderObject.h"
+#include "core/GameObject.h"
+#include "interface/Interface.h"
+#include "interface/Window.h"
+#include "script/ScriptHost.h"
+
+namespace {
+
+struct Box {
+    float left, top, right, bottom;
+};
+
+// The panel's rectangle, on the screen's own pixels.
+Box PanelOf(const CPWindow& panel)
+{
+    const auto& quad = panel.GetVertices();
+    return {panel.GetX() + quad[0].position.x, panel.GetY() + quad[0].position.y,
+            panel.GetX() + quad[2].position.x, panel.GetY() + quad[2].position.y};
+}
+
+// Every text of the active screens that has a panel and starts on it ends
+// on it; returns what runs past, one line each.
+std::string TextsPastTheirPanels(std::vector<std::string>* seen)
+{
+    std::string past;
+    for (CPInterface* screen : CPInterface::GetInterfaceList()) {
+        const CPWindow* panel = screen->IsScreenActive() ? screen->FindWindow("panel") : nullptr;
+        if (!panel)
+            continue;
+        seen->push_back(screen->GetName());
+        const Box box = PanelOf(*panel);
+        for (const CPObjectPtr& child : screen->GetChildren()) {
+            const auto* text = child.As<CPGameObject>();
+            const auto* render = text ? text->GetRenderObject().As<CPRenderObject>() : nullptr;
+            if (!render || render->GetWorldVertices().empty() || text->GetName() != "text")
+                continue;
+            const auto& vertices = render->GetWorldVertices();
+            const Vector3 start = vertices.front().position;
+            if (start.x < box.left || start.x > box.right || start.y < box.top || start.y > box.bottom)
+                continue;
+            for (const CPMeshVertex& v : vertices) {
+                if (v.position.x > box.right + 1.0f || v.position.y > box.bottom + 1.0f) {
+                    past += screen->GetName() + ": a text from " + std::to_string(start.x) + "," +
+                            std::to_string(start.y) + " reaches " + std::to_string(v.position.x) + "," +
+                            std::to_string(v.position.y) + "\n";
+                    break;
+                }
+            }
+        }
+    }
+    return past;
+}
+
+class PanelText : public SampleHostTest {
+  protected:
+    void Run(const std::string& lua)
+    {
+        ASSERT_TRUE(host->GetScriptHost().RunText("local game = RequireScript('game.lua')\n" + lua, "test"));
+    }
+};
+
+} // namespace
+
+TEST_F(PanelText, TheLongestTextsStayOnThePanels)
+{
+    MakeHost(FrameOptions());
+    ASSERT_TRUE(Frames(20));
+    std::vector<std::string> seen;
+
+    // The main menu with a name as long as the name box takes and more
+    // money than a season pays.
+    Run("SetProfileName('ABCDEFGHIJKL') game.setMoney(9999999) game.refreshMenu()");
+    ASSERT_TRUE(Frames(2));
+    EXPECT_EQ(TextsPastTheirPanels(&seen), "");
+
+    // The shop with every slot of the car filled; what the car carries is
+    // named as the shop sells it, not by its key.
+    Run("local setText = SetText\n"
+        "SetText = function(screen, name, text) if name == 'fitted' then fitted = text end"
+        " return setText(screen, name, text) end\n"
+        "SetCarInfo('mgun', 'rlauncher', 'mgun', 'nitro1', 'nitro1', 'bumper1', 'engine1', 'armour1',"
+        " 'smartbomb', 12, 'mine1')\n"
+        "CommitCarSettings() game.openShop() SetText = setText");
+    ASSERT_TRUE(Frames(2));
+    EXPECT_EQ(TextsPastTheirPanels(&seen), "");
+    Run("assert(fitted:find('Roof gun', 1, true) and fitted:find('Smart bomb x12', 1, true), fitted)\n"
+        "assert(not fitted:find('rlauncher', 1, true) and not fitted:find('mine1', 1, true), fitted)");
+
+    // A race lost at once: the results say so with the money.
+    Run("game.backToMenu()");
+    ASSERT_TRUE(Frames(2));
+    QuickClick(320, 180);
+    ASSERT_TRUE(Frames(60));
+    Run("game.loseRace('level_failed')");
+    // The race holds its end a few seconds for the loss to be read.
+    for (int i = 0; i < 600 && !ActiveScreenWith("menu"); ++i)
+        ASSERT_TRUE(Frames(1));
+    EXPECT_EQ(TextsPastTheirPanels(&seen), "");
+
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "mainmenu"), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "shop"), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "results"), seen.end());
+}
