@@ -402,7 +402,22 @@ const SkyKey kGloomSky[] = {
     {"night", {{50, 50, 80}, {25, 25, 55}, {8, 8, 25}}, {50, 50, 80}, {16, 16, 28}, {35, 35, 50}, 4.0},
 };
 
-std::string Skyscape(const SkyKey (&keys)[2], const char* title, const char* cloudSet, const char* layers)
+// Where a sky's sun goes round: the axis of its circle and the turn about
+// it added to each keyframe's sun angle.
+struct SunPath {
+    const char* axis;
+    const char* baseAngle;
+};
+
+// The day's sun stands 15 degrees over the far end of the long straight
+// the cars drive west along (from the first bend to the second), in the
+// driver's eyes there, and sinks little over a race.
+const SunPath kDaySun{"0.259 0.0 0.966", "30.0"};
+// The gloom's stays low behind the clouds.
+const SunPath kGloomSun{"0.3 0.5 0.8", "0.0"};
+
+std::string Skyscape(const SkyKey (&keys)[2], const SunPath& sun, const char* title, const char* cloudSet,
+                     const char* layers)
 {
     std::string t = std::string("// sample sky: ") + title + "\n";
     t += "time_scale 1.0\nstart_keyframe 0\nradius 900.0\nvertical_scale 0.5\nslices 16\ncentre 0.0 0.0 "
@@ -423,8 +438,8 @@ std::string Skyscape(const SkyKey (&keys)[2], const char* title, const char* clo
         t += "extra_x 0.0\nextra_y 0.0\nextra_z 0.0\nbrighten 0\n";
         t += "sun_angle " + Num(key.sunAngle) + "\nsun_effect 0\nsun_size 1.0\nsun_frame_step 0\n";
     }
-    t += "// the sun\ndirection 0.3 0.5 0.8\nsize 120.0\ndistance 800.0\nbase_angle 0.0\nframes 1\nframe "
-         "data\\textures\\sun.tga\n";
+    t += std::string("// the sun\ndirection ") + sun.axis + "\nsize 120.0\ndistance 800.0\nbase_angle " +
+         sun.baseAngle + "\nframes 1\nframe data\\textures\\sun.tga\n";
     t += "cloud_set " + std::string(cloudSet) + "\n";
     return t;
 }
@@ -475,13 +490,13 @@ bool WriteSky(const fs::path& folder)
 {
     // Level 0 (a level of another name, the menus) and level 1 share the
     // day sky; level 2 has the gloom.
-    const std::string day =
-        Skyscape(kDaySky, "a day that slowly turns to evening and back", "cloudset1.txt", "layers1.txt");
+    const std::string day = Skyscape(kDaySky, kDaySun, "a day that slowly turns to evening and back",
+                                     "cloudset1.txt", "layers1.txt");
     return sample::WriteFile(folder / "skyscape0.txt", day) &&
            sample::WriteFile(folder / "skyscape1.txt", day) &&
-           sample::WriteFile(
-               folder / "skyscape2.txt",
-               Skyscape(kGloomSky, "a gloomy dusk that darkens to night", "cloudset2.txt", "layers2.txt")) &&
+           sample::WriteFile(folder / "skyscape2.txt",
+                             Skyscape(kGloomSky, kGloomSun, "a gloomy dusk that darkens to night",
+                                      "cloudset2.txt", "layers2.txt")) &&
            sample::WriteFile(folder / "cloudset1.txt", CloudSet(400.0, 4, 1.0)) &&
            sample::WriteFile(folder / "cloudset2.txt", CloudSet(250.0, 8, 0.7)) &&
            sample::WriteFile(folder / "cloud1.txt", Cloud()) &&

@@ -140,8 +140,11 @@ std::string Sign()
     return mesh.Text();
 }
 
-// The sun's lens flare: rings and discs along the line from the sun
-// through the middle of the screen, cut from the halo picture.
+// The sun's lens flare: a glow on the sun and rings and discs along the
+// line from it through the middle of the screen, each the whole halo
+// picture. The flare reads its pictures' places in pixels of a 512-pixel
+// sheet whatever the picture's own size, so the whole picture is 512 by
+// 512 there; drawn, that is 768 pixels of a 640 by 480 screen at scale 1.
 // texture, axis factor (fiftieths), x and y scale, colour, width, height,
 // texture x, texture y; tab-separated.
 std::string LensFlare()
@@ -151,13 +154,17 @@ std::string LensFlare()
         double scale;
         int colour;
     } elements[] = {
-        {0, 3.0, -1},           {20, 0.8, -1862314376},  {45, 0.5, -1866947504},
-        {70, 1.2, -2013195776}, {100, 0.7, -1868365825}, {130, 1.6, -2015950593},
+        {0, 0.4, -1},
+        {20, 0.1, -1862314376},
+        {45, 0.06, -1866947504},
+        {70, 0.16, -2013195776},
+        {100, 0.09, -1868365825},
+        {130, 0.22, -2015950593},
     };
     std::string text;
     for (const auto& e : elements)
         text += "halo.tga\t" + std::to_string(e.factor) + "\t" + Num(e.scale) + "\t" + Num(e.scale) + "\t" +
-                std::to_string(e.colour) + "\t40\t40\t0\t0\n";
+                std::to_string(e.colour) + "\t512\t512\t0\t0\n";
     return text;
 }
 
