@@ -48,6 +48,9 @@
 --   fire.lua      the sound of a wreck's fire ("fire")
 --   effects.lua   the scenery seen in a race: lamps, flag, sign, loading
 --                 screen, lens flare ("effects")
+--   screens.lua   the fades, the shop's Buy held, the pointer hidden by the
+--                 arrows, the display's sliding messages, the lap clock
+--                 ("screens")
 --   video.lua     the intro and the main menu's video ("video"); run last,
 --                 as the intro holds the menu and its music just begun
 -- Each file makes its script objects as it runs, and the kernel steps the
@@ -75,6 +78,7 @@ RequireScript("rules.lua")
 RequireScript("records.lua")
 RequireScript("fire.lua")
 RequireScript("effects.lua")
+RequireScript("screens.lua")
 
 -- The game's mix: the sounds of the race well above the music under them.
 SetSoundVolume(0.8)
@@ -84,6 +88,7 @@ SetMusicVolume(0.4)
 InitPlayer()
 -- The screens' owners exist now, so the menu can be built and shown.
 game.screens.menu = CreateInterface("mainmenu", 0)
+game.titleMenu(game.screens.menu)
 game.refreshMenu()
 game.show("menu")
 PlayMusic(game.MENU_MUSIC)
