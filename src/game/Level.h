@@ -30,8 +30,10 @@ struct CPLine;
 
 // The race in progress: everything a loaded track needs (scene, terrain,
 // splines, camera, light, the cars, checkpoints, speed zones, track
-// points) and the state of the race. Exactly one level is current at a
-// time; the constructor makes the new level current.
+// points) and the state of the race. At most one level is current at a
+// time: whoever makes a level (the scripts' InitLevel, the host) makes it
+// current with MakeCurrentLevel; a level destroyed while current leaves
+// the slot empty.
 //
 // Ownership: the level deletes what it holds in its owning slots (the
 // record ghost, the owned objects, the lens flare, the splines, the level

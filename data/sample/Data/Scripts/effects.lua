@@ -47,6 +47,9 @@ local near = {}
 local night = false
 local warm = 0
 local strike, strikeTimer, strikes = nil, 0, 0
+-- The flare follows the sky's sun, which the sky sets from the race's
+-- first frame on: it is aimed again once each race has run a frame.
+local flareAimed = false
 
 -- The track's line points, walked once round; at most `limit`.
 local function trackPoints(limit)
@@ -173,10 +176,6 @@ local function placeScenery()
         SetLightCoeff(1)
     end
 end
-
--- The flare follows the sky's sun, which the sky sets from the race's
--- first frame on: it is aimed again once the race has run a frame.
-local flareAimed = false
 
 -- The strike under way grows a step a frame until it has done; the next
 -- comes a while after.
