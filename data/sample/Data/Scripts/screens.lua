@@ -75,13 +75,22 @@ end
 
 -- The shop's Buy is held while the money does not reach the item's price,
 -- and the line below says how much is missing; it is let go once it does.
+-- Either is done only when it changes: letting a button go also puts it
+-- back to normal, which would drop the keys' choice of it.
+local buyHeld = false
+
 function game.priceShown(screen, price, message)
     local money = GetMoney()
-    if price and money < price then
+    local short = price ~= nil and money < price
+    if short and not message then
+        SetText(screen, "message", format("%d more to buy this", floor(price - money + 0.5)))
+    end
+    if short == buyHeld then
+        return
+    end
+    buyHeld = short
+    if short then
         LockButton(screen, "buy")
-        if not message then
-            SetText(screen, "message", format("%d more to buy this", floor(price - money + 0.5)))
-        end
     else
         UnlockButton(screen, "buy")
     end
