@@ -1,5 +1,5 @@
 // The sample game's screens as a player meets them, through the real host:
-// the race and its results fade in from black, the shop's Buy is held while
+// the race's results fade in from black, the shop's Buy is held while
 // the money falls short, the pause comes up with no button chosen, the
 // arrows hide the pointer and the mouse brings it back, the display's
 // messages slide into place, and the lap clock comes in from the right and
@@ -108,13 +108,11 @@ class ScreensPlay : public SampleHostTest {
 
 } // namespace
 
-TEST_F(ScreensPlay, TheRaceAndItsResultsFadeInFromBlack)
+TEST_F(ScreensPlay, TheResultsFadeInFromBlack)
 {
-    ASSERT_FLOAT_EQ(Fade(), 1.0f);
     StartRace();
-    EXPECT_LT(Fade(), 0.3f) << "the race did not start dark";
     ASSERT_TRUE(Frames(40));
-    EXPECT_FLOAT_EQ(Fade(), 1.0f) << "the race did not come up in full";
+    EXPECT_FLOAT_EQ(Fade(), 1.0f) << "the race is not shown in full";
 
     // The race ends as its place comes in: the results come up from black.
     Script("local game = RequireScript('game.lua'); game.place = '1st'; game.endRace()");

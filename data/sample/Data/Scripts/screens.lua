@@ -1,5 +1,5 @@
--- What the screens do beyond their buttons and texts ("screens"): the race
--- and its results fading in from black; the titles in the big font; the
+-- What the screens do beyond their buttons and texts ("screens"): a race's
+-- results fading in from black; the titles in the big font; the
 -- shop's Buy button held while the money falls short of the price; the
 -- pause raised with no button chosen, its title telling the lap; the
 -- pointer hidden while the menus are worked by the arrow keys; the
@@ -26,15 +26,16 @@ end)
 local FADE_TIME = 0.6
 local fading = nil
 
--- The screen goes black and comes back over FADE_TIME: a new race's first
--- frames, the results as the race ends.
+-- The screen goes black and comes back over FADE_TIME: the results as the
+-- race ends. The race's own first frames show at once, as the start is
+-- what a player looks for first.
 function game.fadeIn()
     fading = 0
     SetFade(0)
 end
 
--- A frame longer than this (the one that loaded the level) counts as
--- this long, so that the fade is seen.
+-- A frame longer than this (one that read files) counts as this long, so
+-- that the fade is seen.
 local LONGEST_FRAME = 1 / 30
 
 local function stepFade(dt)
@@ -170,7 +171,6 @@ function game.titlePause(screen)
 end
 
 function game.startScreens()
-    game.fadeIn()
     startClock()
 end
 
