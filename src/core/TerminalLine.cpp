@@ -29,12 +29,4 @@ void ClearProgress()
     g_progress = nullptr;
 }
 
-void PrintLine(const std::string& line)
-{
-    ClearProgress();
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
 } // namespace terminal

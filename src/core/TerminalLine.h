@@ -11,9 +11,8 @@ namespace terminal {
 
 // Rewrites the updating line on the stream.
 void ShowProgress(std::FILE* stream, const std::string& text);
-// Blanks the updating line, when one shows, and puts the cursor at its start.
+// Blanks the updating line, when one shows, and puts the cursor at its
+// start: call it before printing a line.
 void ClearProgress();
-// Prints one line on standard output, under a cleared updating line.
-void PrintLine(const std::string& line);
 
 } // namespace terminal

@@ -1,5 +1,7 @@
 #include "script/ScriptHost.h"
 
+#include <cstdio>
+
 #include "core/FileReader.h"
 #include "core/GameObject.h"
 #include "core/Kernel.h"
@@ -46,11 +48,12 @@ int StepOnCommands(lua_State* L)
 }
 
 // Lua's print, its arguments turned to text as Lua's own does and joined
-// by tabs, as one line of the terminal.
+// by tabs, as one line of the terminal; written piece by piece, as the
+// race's frames allocate nothing.
 int PrintLine(lua_State* L)
 {
     const int count = lua_gettop(L);
-    std::string line;
+    terminal::ClearProgress();
     lua_getglobal(L, "tostring");
     for (int i = 1; i <= count; ++i) {
         lua_pushvalue(L, -1);
@@ -61,12 +64,13 @@ int PrintLine(lua_State* L)
         if (!text)
             return luaL_error(L, "'tostring' must return a string to 'print'");
         if (i > 1)
-            line += '\t';
-        line.append(text, length);
+            std::fputc('\t', stdout);
+        std::fwrite(text, 1, length, stdout);
         lua_pop(L, 1);
     }
     lua_pop(L, 1);
-    terminal::PrintLine(line);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
     return 0;
 }
 
