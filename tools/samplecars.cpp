@@ -126,7 +126,9 @@ void AddWheel(MeshText& mesh, double radius, double halfWidth)
 const char* const kFlares[] = {"", "_01", "_02", "_03"};
 // The guns every car carries by the names of the shop's weapons: the
 // race shows the one of the chosen weapon slot.
-const char* const kGuns[] = {"mgun", "rlauncher"};
+const char* const kGuns[] = {"mgun",   "rlauncher", "lgun2x", "hmgun",       "ssrlauncher",
+                             "plasma", "shotgun",   "gauss",  "firethrower", "lightning"};
+constexpr int kGunCount = static_cast<int>(sizeof(kGuns) / sizeof(kGuns[0]));
 
 // Where the guns stand: low on the car's flanks, inside the height of
 // every model's body. A gun turns only about the vertical, so its shots
@@ -135,17 +137,28 @@ constexpr double kGunHeight = 0.8;
 
 // A gun on a flank with its four muzzle flashes, which the race shows one
 // after the other as the gun fires: the machine gun on the right, the
-// rocket launcher, a fatter tube, on the left.
+// others, fatter tubes, on the left, where only the one in hand shows.
 void AddGun(MeshText& mesh, const CarShape& car, int which)
 {
     const std::string name = kGuns[which];
-    const double tube = which == 0 ? 0.04 : 0.09;
+    const double tube = which == 0 ? 0.04 : 0.06 + 0.01 * (which % 4);
     const double side = car.body.x + 0.16;
     mesh.BeginNode(name);
     mesh.Line("placement " + Num(which == 0 ? side : -side) + " " + Num(car.cabShift - 0.2) + " " +
               Num(kGunHeight) + " 0 0 0 1");
     mesh.Block(Point{0, 0, 0}, Point{0.14, 0.2, 0.1});
-    mesh.Block(Point{0, -0.55, 0.02}, Point{tube, 0.4, tube});
+    // The heavy gun's barrels are a child of their own, "stvol", which
+    // the race spins while the trigger is held.
+    const bool spins = name == "hmgun";
+    if (spins) {
+        mesh.BeginNode("stvol");
+        mesh.Line("placement 0 0 0.02 0 0 0 1");
+        mesh.Block(Point{0.05, -0.55, 0}, Point{0.03, 0.4, 0.03});
+        mesh.Block(Point{-0.05, -0.55, 0}, Point{0.03, 0.4, 0.03});
+        mesh.EndNode();
+    } else {
+        mesh.Block(Point{0, -0.55, 0.02}, Point{tube, 0.4, tube});
+    }
     for (int i = 0; i < 4; ++i) {
         mesh.BeginNode("flare_" + name + kFlares[i]);
         mesh.Line("placement 0 -1.0 0.02 0 0 0 1");
@@ -179,7 +192,7 @@ std::string MeshDescription(const CarShape& car)
               " 0 0 0 1");
     mesh.Block(Point{0, 0, 0}, car.cab);
     mesh.EndNode();
-    for (int gun = 0; gun < 2; ++gun)
+    for (int gun = 0; gun < kGunCount; ++gun)
         AddGun(mesh, car, gun);
     for (int i = 0; i < 4; ++i) {
         // w0 and w2 on the left, front wheels first.
@@ -207,6 +220,8 @@ std::string SceneLines(const std::string& colour, const std::string& script, con
     lines += sample::Section("cab", "diffuse.fx", "car_glass.tga");
     for (const char* gun : kGuns) {
         lines += sample::Section(gun, "diffuse.fx", "gun.tga");
+        if (std::string(gun) == "hmgun")
+            lines += sample::Section("stvol", "diffuse.fx", "gun.tga");
         for (const char* flare : kFlares)
             lines += sample::Section(std::string("flare_") + gun + flare, "diffuse.fx", "flash.tga");
     }
@@ -242,12 +257,15 @@ std::string Description(const CarShape& car, const std::string& side = "")
     x += "      <friction front=\"" + Num(gripFront) + "\" back=\"" + Num(gripBack) + "\" slide=\"0.9\" />\n";
     x += "      <inertion yaw=\"0.2\" pitch=\"0.1\" />\n";
     x += "    </params>\n  </physics>\n";
-    // The race hands "angle" to the camera's pitch as it stands, and the
-    // camera takes its pitch in radians: the eye stands high enough behind
-    // the car to see the road ahead over its roof.
-    x += "  <camera distance=\"9.0\" height=\"3.6\" angle=\"0.3\" angle_div=\"8.0\" distance_div=\"6.0\" "
+    // The race hands "angle" to the camera's pitch as it stands, in
+    // radians, and the camera looks level from where the pitch lifts it:
+    // so the eye stays low and some metres back, and the car sits in the
+    // lower half of the picture under the road ahead. Speed pulls the eye
+    // in by the speed over "distance_div": a little, or at full speed the
+    // car would fill the picture's foot.
+    x += "  <camera distance=\"10.5\" height=\"2.6\" angle=\"0.15\" angle_div=\"8.0\" distance_div=\"20.0\" "
          "blur=\"1.0\" fov=\"65.0\" fov_div=\"40.0\" min=\"10\" max=\"30\" />\n";
-    x += "  <camera2 distance=\"5.0\" height=\"2.2\" angle=\"0.2\" angle_div=\"8.0\" distance_div=\"6.0\" "
+    x += "  <camera2 distance=\"6.0\" height=\"1.5\" angle=\"0.1\" angle_div=\"8.0\" distance_div=\"20.0\" "
          "blur=\"1.0\" fov=\"70.0\" />\n";
     x += "  <camera3 distance=\"0.5\" height=\"1.2\" blur=\"1.0\" />\n";
     x += "  <render>\n    <shadow name=\"shadow.tga\" />\n  </render>\n";
@@ -303,6 +321,10 @@ bool WriteCars(const fs::path& sources, const fs::path& meshes, const fs::path& 
     // game asks for "zil_130__enemy.rdf".
     if (!WriteModel(kPlayerCar, "blue", true, sources, descriptions) ||
         !WriteScene(meshes / "zil_130__enemy.rdf", kPlayerCar, "blue", "", kPlayerCar.model))
+        return false;
+    // A time trial's ghost, "zil_130__.rdf": the best run's car, in white
+    // so that it stands apart from the player's own.
+    if (!WriteScene(meshes / "zil_130__.rdf", kPlayerCar, "white", "", kPlayerCar.model))
         return false;
     for (const CarShape& car : kOpponentCars)
         if (!WriteModel(car, "red", false, sources, descriptions))

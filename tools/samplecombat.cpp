@@ -90,10 +90,10 @@ std::string FrameLines(const Pose& pose)
     return lines;
 }
 
-std::string FigureFrames(const std::vector<Pose>& poses)
+std::string FigureFrames(const std::string& figure, const std::vector<Pose>& poses)
 {
     MeshText mesh("animated");
-    mesh.BeginNode("soldier");
+    mesh.BeginNode(figure);
     // Ten frames a second.
     mesh.Line("rate 240");
     // Its box, standing on the ground: 0.8 wide, 2.2 high, 0.6 deep; the
@@ -123,13 +123,26 @@ std::vector<Animation> SoldierAnimations()
     };
 }
 
-std::string SoldierScene()
+// The gunner raises its gun, fires a burst a frame at a time while the
+// player's car is in range, and lowers it again.
+std::vector<Animation> GunnerAnimations()
+{
+    return {
+        {"idle", {{0, 0, 0}, {0.03, 0, 0}, {0, 0, 0}}},
+        {"fire_in", {{0, 0.2, 0}, {0, 0.5, 0}}},
+        {"fire", {{0, 0.6, 0}, {0.05, 0.55, 0}}},
+        {"fire_out", {{0, 0.5, 0}, {0, 0.2, 0}}},
+        {"death1", {{0, 0, 0}, {0.3, 0, 0.5}, {0.5, 0, 1.0}}},
+    };
+}
+
+std::string FigureScene(const std::string& figure, const std::vector<Animation>& animations,
+                        const char* texture)
 {
     std::string description = "anim";
-    for (const Animation& animation : SoldierAnimations())
-        description += std::string(";") + animation.name + ",soldier_" + animation.name + ".an";
-    return "mesh = x\ndescription = " + description + "\n" +
-           sample::Section("soldier", "diffuse.fx", "car_black.tga");
+    for (const Animation& animation : animations)
+        description += std::string(";") + animation.name + "," + figure + "_" + animation.name + ".an";
+    return "mesh = x\ndescription = " + description + "\n" + sample::Section(figure, "diffuse.fx", texture);
 }
 
 // Two blows of 3 m reach, up to the height of a car's body, that knock the
@@ -153,14 +166,33 @@ std::string SoldierDescription()
            "</enemy>\n";
 }
 
-bool WriteSoldier(const fs::path& sources, const fs::path& meshes, const fs::path& data)
+// A heavy gun held at the shoulder: from 40 m it fires its burst at the
+// player's car, a round each time the "fire" animation reaches its second
+// frame, from the muzzle in front of the figure; it takes three rounds of
+// the roof gun to bring it down, and pays more than the soldier.
+std::string GunnerDescription()
 {
-    for (const Animation& animation : SoldierAnimations())
-        if (!sample::WriteFile(sources / ("soldier_" + std::string(animation.name) + ".an.txt"),
-                               FigureFrames(animation.poses)))
+    return "<?xml version=\"1.0\" ?>\n"
+           "<enemy name=\"gunner\" weapon=\"hmgun\" health=\"18\" reward=\"150\" hit=\"blood1\" "
+           "gibs=\"0\" gib_height=\"1.0\" melee_count=\"0\" facing=\"0 -1 0\" range=\"40\">\n"
+           "  <attack n=\"3\" param=\"1.0\" reach=\"0.45 -1.2 1.5\" offset=\"0 0 0\" impulse=\"0\" "
+           "damage=\"0\" />\n"
+           "  <state n=\"1\" animation=\"idle\" />\n"
+           "  <state n=\"4\" animation=\"death1\" />\n"
+           "  <report animation=\"fire\" frame=\"1\" />\n"
+           "</enemy>\n";
+}
+
+bool WriteFigure(const fs::path& sources, const fs::path& meshes, const fs::path& data,
+                 const std::string& figure, const std::vector<Animation>& animations, const char* texture,
+                 const std::string& description)
+{
+    for (const Animation& animation : animations)
+        if (!sample::WriteFile(sources / (figure + "_" + animation.name + ".an.txt"),
+                               FigureFrames(figure, animation.poses)))
             return false;
-    return sample::WriteFile(meshes / "soldier.rdf", SoldierScene()) &&
-           sample::WriteFile(data / "Descriptions" / "soldier.xml", SoldierDescription());
+    return sample::WriteFile(meshes / (figure + ".rdf"), FigureScene(figure, animations, texture)) &&
+           sample::WriteFile(data / "Descriptions" / (figure + ".xml"), description);
 }
 
 } // namespace
@@ -178,6 +210,9 @@ int main(int argc, char** argv)
                     sample::WriteFile(sources / "tracer.msh.txt", StreakMesh("tracer", 0.06, 3.0)) &&
                     sample::WriteFile(sources / "rocket.msh.txt", StreakMesh("rocket", 0.12, 0.8)) &&
                     sample::WriteFile(data / "Effects" / "shadow.fx", ShadowEffect()) &&
-                    WriteSoldier(sources, argv[2], data);
+                    WriteFigure(sources, argv[2], data, "soldier", SoldierAnimations(), "car_black.tga",
+                                SoldierDescription()) &&
+                    WriteFigure(sources, argv[2], data, "gunner", GunnerAnimations(), "car_purple.tga",
+                                GunnerDescription());
     return ok ? 0 : 1;
 }

@@ -32,16 +32,27 @@ const char kCoefficients[] = "1.0\n0.5\n1.0\n1.0\n";
 // (a value, a count, the damage of a pellet), (a value, shots a full load
 // lasts, shots a second), a value, its description text and the mission
 // it is first on offer from. The cars carry the guns by name: "mgun" on
-// the roof and "rlauncher" behind it.
-const char kShop[] = "// kind key name price fields... description first-mission\n"
-                     "weapon mgun mgun_name 400 1 0.0 0 6.0 0.0 200 10.0 0.0 mgun_text 1\n"
-                     "weapon rlauncher rlauncher_name 1200 1 0.0 0 40.0 0.0 20 1.5 0.0 rlauncher_text 1\n"
-                     "mine mine1 mine1_name 300 5 1.0 1.0 5 1.0 1.0 1.0 mine1_text 1\n"
-                     "super smartbomb smartbomb_name 500 smartbomb_text 1\n"
-                     "bumper bumper1 bumper1_name 250 0.8 bumper1_text 1\n"
-                     "equipment nitro1 nitro1_name 350 1.0 nitro1_text 1\n"
-                     "armour armour1 armour1_name 600 0.7 armour1_text 1\n"
-                     "engine engine1 engine1_name 900 1.1 1.1 1.0 1.0 1.0 engine1_text 2\n";
+// the roof and "rlauncher" behind it. The other weapons are on offer from
+// the second race on, so a new profile's shop shows what it always did;
+// "lightning" is no gun of the car's: the scripts throw its strike.
+const char kShop[] =
+    "// kind key name price fields... description first-mission\n"
+    "weapon mgun mgun_name 400 1 0.0 0 6.0 0.0 200 10.0 0.0 mgun_text 1\n"
+    "weapon rlauncher rlauncher_name 1200 1 0.0 0 40.0 0.0 20 1.5 0.0 rlauncher_text 1\n"
+    "weapon lgun2x lgun2x_name 300 1 0.0 0 5.0 0.0 300 14.0 0.0 lgun2x_text 2\n"
+    "weapon hmgun hmgun_name 700 1 0.0 0 9.0 0.0 150 12.0 0.0 hmgun_text 2\n"
+    "weapon ssrlauncher ssrlauncher_name 600 1 0.0 0 20.0 0.0 30 3.0 0.0 ssrlauncher_text 2\n"
+    "weapon plasma plasma_name 800 1 0.0 0 25.0 0.0 40 4.0 0.0 plasma_text 2\n"
+    "weapon shotgun shotgun_name 500 6 0.0 0 4.0 0.0 180 2.0 0.0 shotgun_text 2\n"
+    "weapon gauss gauss_name 900 1 0.0 0 40.0 0.0 15 1.0 0.0 gauss_text 2\n"
+    "weapon firethrower firethrower_name 650 1 0.0 0 6.0 0.0 600 30.0 0.0 firethrower_text 2\n"
+    "weapon lightning lightning_name 750 1 0.0 0 10.0 0.0 20 1.0 0.0 lightning_text 2\n"
+    "mine mine1 mine1_name 300 5 1.0 1.0 5 1.0 1.0 1.0 mine1_text 1\n"
+    "super smartbomb smartbomb_name 500 smartbomb_text 1\n"
+    "bumper bumper1 bumper1_name 250 0.8 bumper1_text 1\n"
+    "equipment nitro1 nitro1_name 350 1.0 nitro1_text 1\n"
+    "armour armour1 armour1_name 600 0.7 armour1_text 1\n"
+    "engine engine1 engine1_name 900 1.1 1.1 1.0 1.0 1.0 engine1_text 2\n";
 
 // The texts the screens show by key; what changes during a race the
 // scripts set themselves.
@@ -85,6 +96,22 @@ const char kTexts[] = "// Texts of the screens, by the keys their files name\n"
                       "mgun_text = Ten shots a second\n"
                       "rlauncher_name = Rockets\n"
                       "rlauncher_text = Twenty rockets\n"
+                      "lgun2x_name = Twin gun\n"
+                      "lgun2x_text = Two barrels, fourteen shots a second\n"
+                      "hmgun_name = Heavy gun\n"
+                      "hmgun_text = Spinning barrels, heavy rounds\n"
+                      "ssrlauncher_name = Small rockets\n"
+                      "ssrlauncher_text = Thirty quick rockets\n"
+                      "plasma_name = Plasma\n"
+                      "plasma_text = Bolts that burst\n"
+                      "shotgun_name = Shotgun\n"
+                      "shotgun_text = Six pellets a shot\n"
+                      "gauss_name = Gauss gun\n"
+                      "gauss_text = One slow, hard shot\n"
+                      "firethrower_name = Flame thrower\n"
+                      "firethrower_text = Burns what is close ahead\n"
+                      "lightning_name = Lightning\n"
+                      "lightning_text = Strikes the car ahead\n"
                       "mine1_name = Mines\n"
                       "mine1_text = Five mines\n"
                       "smartbomb_name = Smart bomb\n"
@@ -100,8 +127,8 @@ const char kTexts[] = "// Texts of the screens, by the keys their files name\n"
 
 // Driving on the arrow keys, the hand brake on the space bar, firing on
 // the left Ctrl key, the next weapon on Tab, the super weapon on X, a mine
-// on Z, Escape for the menu ("menu", which the sample scripts handle) and an
-// ability used on A; written as the game writes the file.
+// on Z, Escape for the menu ("menu", which the sample scripts handle), an
+// ability used on A and the nitro on N; written as the game writes the file.
 const char kActions[] = "accelerate;Accelerate;Up;false\r\n"
                         "brake;Brake;Down;false\r\n"
                         "left;Steer left;Left;false\r\n"
@@ -112,7 +139,8 @@ const char kActions[] = "accelerate;Accelerate;Up;false\r\n"
                         "super;Super weapon;X;false\r\n"
                         "mine;Mine;Z;false\r\n"
                         "menu;Menu;Esc;false\r\n"
-                        "ability;Ability;A;false\r\n";
+                        "ability;Ability;A;false\r\n"
+                        "nitro;Nitro;N;false\r\n";
 
 struct BestTime {
     std::int32_t track;

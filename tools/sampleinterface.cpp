@@ -211,6 +211,14 @@ std::string MainMenuRecords()
            Text("records_text2", 648, 324, "menu_records2", "center");
 }
 
+// The time trial's button, below the records' in the same strip; its
+// words come from the script, which names the best run in them.
+std::string MainMenuTrial()
+{
+    return Button("trial", 644, 360, 64, 48) + Text("trial_text", 648, 368, "menu_trial", "center") +
+           Text("trial_text2", 648, 384, "menu_trial2", "center");
+}
+
 // The buttons of a screen stand 60 pixels apart. On the game's screen
 // of 640 x 480 a centred screen's point (x, y) shows at (x - 192, y - 144):
 // the middle of a button placed at (x, y) is at (x - 64, y - 120). Every
@@ -235,6 +243,7 @@ std::string MainMenu()
     t += Text("message", 412, 592, "menu_message", "center");
     t += "textedit\nplayer_name 430,608,main,16,center\n";
     t += MainMenuRecords();
+    t += MainMenuTrial();
     return t + Cursor();
 }
 
@@ -302,10 +311,10 @@ std::string Options()
     std::string t = "// Options: keys, volumes, mouse, picture, difficulty and camera\n" + Header("options");
     t += "window\npanel 212,150,600,470,1,1,126,126,true,center\n";
     t += Text("title", 412, 160, "title_options", "center");
-    for (int i = 1; i <= 10; ++i) {
+    for (int i = 1; i <= 12; ++i) {
         const std::string n = std::to_string(i);
-        const int y = 162 + 28 * i;
-        t += Button("action" + n, 224, y, 330, 24) +
+        const int y = 166 + 24 * i;
+        t += Button("action" + n, 224, y, 330, 22) +
              Text("action" + n + "_text", 230, y + 5, "options_key", "center");
     }
     const char* settings[] = {"sound", "music", "mouse", "motion_blur", "lens_flare", "difficulty", "camera"};
@@ -458,6 +467,17 @@ std::string MenuVideo()
            "window\npreview 716,170,112,84,1,1,30,22,true,center\n";
 }
 
+// The demo race: one button over the whole game screen, drawn with
+// texels the picture leaves clear, so that a click anywhere ends the demo
+// without hiding the race; the line on top is the script's.
+std::string Demo()
+{
+    std::string t = "// Demo: a race the computer drives; a click or a key ends it\n" + Header("demo");
+    const std::string at = "leave 192,144,640,480,200,232,16,16,true,center\n";
+    t += "button\n" + at + at + at;
+    return t + Text("title", 274, 160, "demo_title", "center");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -483,6 +503,7 @@ int main(int argc, char** argv)
                     sample::WriteFile(screens / "options1024.int", Options()) &&
                     sample::WriteFile(screens / "records1024.int", Records()) &&
                     sample::WriteFile(screens / "intro1024.int", Intro()) &&
-                    sample::WriteFile(screens / "menuvideo1024.int", MenuVideo());
+                    sample::WriteFile(screens / "menuvideo1024.int", MenuVideo()) &&
+                    sample::WriteFile(screens / "demo1024.int", Demo());
     return ok ? 0 : 1;
 }

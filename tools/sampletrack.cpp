@@ -51,8 +51,8 @@ struct TrackParams {
     int opponents = 7;
     int playerSlot = 4; // of the grid, from the front
     // Share of the lap where the enemy source "north" stands, on the
-    // road's left edge where the race meets it; "south" stands off the road
-    // three quarters round and brings nobody.
+    // road's left edge where the race meets it; "south" three quarters
+    // round, on the right edge, brings a gunner.
     double enemyShare = 0.25;
     double terrainSize = 3000.0;
     double terrainHeight = -0.5;
@@ -601,7 +601,8 @@ std::string LevelText(const std::vector<Section>& sections, const TrackParams& p
     const int north = static_cast<int>(count * params.enemyShare);
     text += ObjectLine("src_north", Offset(sections[north], params.width / 2 - 1.5, 0), Yaw(sections, north));
     const int south = count * 3 / 4;
-    text += ObjectLine("src_south", Offset(sections[south], params.width / 2 + 12, 0), Yaw(sections, south));
+    text +=
+        ObjectLine("src_south", Offset(sections[south], -(params.width / 2 - 1.5), 0), Yaw(sections, south));
     text += SplineText("c_path", sections, params, 0.0);
     // The borders keep half a metre off the walls, whose tops stand over the
     // same points as the road's edge: the game drops the splines onto the
@@ -621,7 +622,7 @@ std::string MissionText(const TrackParams& params)
                        ": one line per checkpoint gate, then the enemy sources\n";
     for (int c = 0; c < params.checkpoints; ++c)
         text += "25.0 0 0 0 ; 75 bonus_remont,30;bonus_fast,30;bonus_slow,20;bonus_plus,10;bonus_minus,10\n";
-    text += "sources\nnorth 1 0 10.0 soldier,100\nsouth 1 0 10.0 ;\n";
+    text += "sources\nnorth 1 0 10.0 soldier,100\nsouth 1 0 10.0 gunner,100\n";
     return text;
 }
 

@@ -204,8 +204,13 @@ int GameHost::Run()
         // the host's start, so a run in several steps plays it as one run.
         if (m_devices.headlessInput)
             m_options.input.Play(m_inputFrame, *m_devices.headlessInput);
-        if (m_options.autopilot)
-            m_autopilot.Drive(GetCurrentLevel());
+        // Nobody plays a demo race: the computer drives the player's car
+        // there as it does everywhere under the autopilot.
+        CPLevel* level = GetCurrentLevel();
+        if (m_options.autopilot || (level && level->demoMode))
+            m_autopilot.Drive(level);
+        else
+            m_autopilot.Release();
         RunFrame();
         m_watch.Update(GetCurrentLevel(), GameTimeOfFrame());
         ++frame;

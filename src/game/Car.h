@@ -240,6 +240,10 @@ class CPCar : public CPCarBase, public CPCarControls, public CPFrameListener {
     void PlaceWheel(int i, CPGameObject& object);
     const Vector4& SensorAxis(const Vector4& unit, WheelStep& step) const;
     void RearDrive(const Vector3& n, WheelStep& step) const;
+    // How far the wheel's centre sits from its sensor's start, touching at depth.
+    float SuspensionOffset(bool front, float depth) const;
+    // The drive's push at a wheel on ground of normal n.
+    float DrivePush(bool front, const Vector3& n, WheelStep& step) const;
     void ReadGeometry(const TiXmlElement* physics);
     void ReadParams(const TiXmlElement* physics, const TiXmlElement* camera, bool notify);
     void FindLights();

@@ -213,6 +213,28 @@ inline void CPCar::RearDrive(const Vector3& n, WheelStep& step) const
     step.hasGround = true;
 }
 
+inline float CPCar::SuspensionOffset(bool front, float depth) const
+{
+    if (m_fixedMax)
+        return m_wheelRadius - m_sensorLength;
+    const float offset = m_wheelRadius - (m_sensorLength - depth);
+    if (front)
+        return m_fixedMin ? m_frontMinRadius : std::min(offset, m_frontMinRadius);
+    return m_fixedMin ? m_backMinRadius : std::min(offset, m_backMinRadius);
+}
+
+inline float CPCar::DrivePush(bool front, const Vector3& n, WheelStep& step) const
+{
+    float slope = 0.0f;
+    if (!front) {
+        RearDrive(n, step);
+        slope = step.rearSlope;
+    }
+    const float sign = m_throttleForce > 0.0f ? 1.0f : -1.0f;
+    const float accel = m_throttleForce > 0.0f ? m_accelFront : m_accelBack;
+    return (std::fabs(slope) * 5.0f + 1.0f) * sign * accel;
+}
+
 // Inlined into the step's loop over the wheels, so that the sums stay in
 // registers from wheel to wheel.
 #if defined(__GNUC__)
@@ -237,14 +259,7 @@ CPCar::AddWheelForces(int i, WheelStep& step)
     wheel.airborne = false;
 
     const bool front = IsFrontWheel(i);
-    float offset = m_wheelRadius - (m_sensorLength - depth);
-    if (m_fixedMax)
-        offset = m_wheelRadius - m_sensorLength;
-    else if (front)
-        offset = m_fixedMin ? m_frontMinRadius : std::min(offset, m_frontMinRadius);
-    else
-        offset = m_fixedMin ? m_backMinRadius : std::min(offset, m_backMinRadius);
-    wheel.suspensionOffset = offset;
+    wheel.suspensionOffset = SuspensionOffset(front, depth);
 
     using namespace lanes;
     Lanes n = Load4(&wheel.sensor->GetDetectNormal().x);
@@ -254,13 +269,12 @@ CPCar::AddWheelForces(int i, WheelStep& step)
     const Lanes carY = Load4(&step.carY.x);
 
     // Every force of the wheel acts at its contact point.
-    const Lanes relative =
-        DropW(_mm_sub_ps(Load4(&wheel.sensor->GetDetectContactPoint().x), Load4(&step.origin.x)));
+    const Lanes relative = DropW(Sub(Load4(&wheel.sensor->GetDetectContactPoint().x), Load4(&step.origin.x)));
     Lanes forceSum = Load4(&step.forceSum.x);
     Lanes torqueSum = Load4(&step.torqueSum.x);
     const auto applyAtContact = [&](Lanes force) {
-        forceSum = _mm_add_ps(forceSum, force);
-        torqueSum = _mm_add_ps(torqueSum, Cross(relative, force));
+        forceSum = Add(forceSum, force);
+        torqueSum = Add(torqueSum, Cross(relative, force));
     };
 
     // Spring along the ground's normal, damper along the sensor.
@@ -269,46 +283,39 @@ CPCar::AddWheelForces(int i, WheelStep& step)
     // the point, with PhBody::GetVelocityAtPoint's operations.
     Lanes w = Load(m_velocity);
     if (step.atPoint)
-        w = step.bodyMoves ? _mm_add_ps(Load4(&step.bodyVelocity.x), Cross(Load4(&step.bodySpin.x), relative))
-                           : _mm_setzero_ps();
+        w = step.bodyMoves ? Add(Load4(&step.bodyVelocity.x), Cross(Load4(&step.bodySpin.x), relative))
+                           : Zero();
     applyAtContact(Scale(u, -Dot(w, u) * m_damping));
 
     wheel.rollingSpeed = -Dot(w, carY);
 
     // Side grip: against the drift across the wheel's rolling direction.
-    const Lanes t = _mm_sub_ps(w, Scale(n, Dot(w, n)));
+    const Lanes t = Sub(w, Scale(n, Dot(w, n)));
     const Lanes along = front ? Load4(&step.frontHeading.x) : carY;
     // Below kFullGripDrift the grip grows with the drift: at full strength
     // for any drift it would overshoot each step and leave a car at rest
     // creeping sideways on its own chatter.
-    const Lanes across = _mm_sub_ps(t, Scale(along, Dot(t, along)));
+    const Lanes across = Sub(t, Scale(along, Dot(t, along)));
     float acrossLength;
     const Lanes acrossDirection = DirectionOf(across, acrossLength);
     const Lanes drift = Scale(acrossDirection, std::min(1.0f, acrossLength / kFullGripDrift));
     const Lanes grip =
         front ? Scale(drift, -m_frictionFront) : Scale(drift, -m_frictionBack * (1.0f - m_slide));
     // The grip works along the ground's plane only: its z is +0.
-    applyAtContact(_mm_movelh_ps(grip, _mm_setzero_ps()));
+    applyAtContact(KeepXY(grip));
 
     const float b = Dot(w, carY);
     if (m_alternateDrive) {
         const Lanes nose = Negate(along);
         const Lanes brake = Scale(nose, 2.0f * b);
-        forceSum = _mm_add_ps(forceSum, brake);
-        torqueSum = _mm_add_ps(torqueSum, Cross(relative, Scale(brake, m_pitchInertion)));
+        forceSum = Add(forceSum, brake);
+        torqueSum = Add(torqueSum, Cross(relative, Scale(brake, m_pitchInertion)));
     } else if (step.drives) {
-        float slope = 0.0f;
-        if (!front) {
-            RearDrive(Store(n), step);
-            slope = step.rearSlope;
-        }
-        const Lanes drive = Load4(front ? &step.frontDrive.x : &step.rearDrive.x);
-        const float sign = m_throttleForce > 0.0f ? 1.0f : -1.0f;
-        const float accel = m_throttleForce > 0.0f ? m_accelFront : m_accelBack;
-        applyAtContact(Scale(drive, (std::fabs(slope) * 5.0f + 1.0f) * sign * accel));
+        const float push = DrivePush(front, Store(n), step);
+        applyAtContact(Scale(Load4(front ? &step.frontDrive.x : &step.rearDrive.x), push));
     }
-    _mm_storeu_ps(&step.forceSum.x, forceSum);
-    _mm_storeu_ps(&step.torqueSum.x, torqueSum);
+    Store4(&step.forceSum.x, forceSum);
+    Store4(&step.torqueSum.x, torqueSum);
     return b;
 }
 

@@ -208,9 +208,6 @@ class PhStepWorld {
     void UpdateBounds(float h);
     void FindPairs(float h);
     void CollidePairs(float h);
-    void CollideTerrain(float h);
-    struct TerrainCache;
-    const TerrainCache* QueryTerrain(Motion& motion);
     ShapeSlot* Slot(const PhGeometry& geometry);
     btTransform GeometryTransform(const PhBody& body, const PhGeometry& geometry) const;
     // The geometry's transform as the step found it before the bodies move
@@ -237,13 +234,38 @@ class PhStepWorld {
     float SpeculativeMargin(const PhBody& a, const PhBody* b, float h) const;
     int MotionOf(const PhBody* body) const;
 
+    // StepTerrain.cpp
+    void CollideTerrain(float h);
+    struct TerrainCache;
+    const TerrainCache* QueryTerrain(Motion& motion);
+    void CollideBodyTerrain(std::size_t m, const TerrainCache& near, float h);
+    // What a query gave back about the terrain around a body.
+    struct TerrainAnswer {
+        const std::int32_t* indices = nullptr;
+        const PhTerrainTriangle* triangles = nullptr;
+        const Vector4* vertices = nullptr;
+        std::int32_t indexCount = 0, triangleCount = 0;
+    };
+    // The answer's triangles with an area, once each, made where new.
+    void ListDistinct(const TerrainAnswer& answer, TerrainCache& cache);
+    // Of those, the ones near the box asked about, as the cache's answer.
+    void KeepNear(TerrainCache& cache, std::size_t listed);
+
+    // StepBoxTriangle.cpp
+    // How far one body may close on its triangles in the step.
+    struct TerrainReach {
+        float margin = 0.0f, spin = 0.0f, h = 0.0f;
+        int settled = -1; // whether the body is settled, once asked
+    };
+    void CollideGeometryTerrain(const Motion& motion, const PhGeometry& g, TerrainReach& reach);
+    // Keeps four well spread of a lone body's terrain contacts from first on.
+    void KeepSpreadContacts(std::size_t first);
+
     // StepSolver.cpp
     void PrepareContacts();
     void SolveVelocities();
     template <bool kA, bool kB> void SolveContact(Contact& c);
     void MarkLoneBodies();
-    // Keeps four well spread of a lone body's terrain contacts from first on.
-    void KeepSpreadContacts(std::size_t first);
     bool m_lonePoints = false; // the terrain contacts being made are a lone body's
     int m_leftOutSkipped = 0;  // and how many of its points stayed out of them
     void ForgetPlacement(const PhRigidBody& body);
@@ -282,6 +304,8 @@ class PhStepWorld {
     void SenseGround(SensorRay& ray) const;
     // The segments, all running the same way, against the body's terrain.
     void SenseGroundAlike(const Motion& motion, std::size_t rays);
+    // Up to four of them, one to a lane; width is how many.
+    void SenseFourAlike(const Motion& motion, SensorRay* group, std::size_t width);
     // What the sensed geometries give the segment, then the sensor's report.
     void CastSensor(SensorRay& ray, PhSensor& sensor) const;
     bool MeetGeometries(const SensorRay& ray, float length, btVector3& normal, float& t) const;

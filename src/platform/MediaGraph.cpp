@@ -338,6 +338,15 @@ class FilterGraph final : public HeadlessMediaGraph,
             return E_FAIL; // nothing rendered
         Update();
         m_state = state;
+        // A video's sound holds the video libraries: it is decoded only
+        // while the video runs, from where it stands.
+        if (m_videoSound && state == MediaState::Stopped)
+            m_track.reset();
+        if (m_videoSound && state == MediaState::Running && !m_track) {
+            OpenVideoTrack();
+            if (m_track)
+                m_track->Seek(m_position);
+        }
         if (!m_track)
             return S_OK;
         if (state == MediaState::Running)
@@ -354,16 +363,20 @@ class FilterGraph final : public HeadlessMediaGraph,
     void OpenTrack(const std::vector<std::uint8_t>& head)
     {
         m_track.reset();
+        m_videoSound = IsVideoFile(head.data(), head.size());
+        if (!m_videoSound)
+            OpenTrackOf(OpenSoundFile(m_path, nullptr));
+    }
+
+    void OpenVideoTrack() { OpenTrackOf(OpenVideoSound(m_path, nullptr)); }
+
+    void OpenTrackOf(std::unique_ptr<PcmSource> samples)
+    {
         MusicOutput* output = GetMusicOutput();
-        if (!output)
-            return;
-        const bool video = IsVideoFile(head.data(), head.size());
-        std::unique_ptr<PcmSource> samples =
-            video ? OpenVideoSound(m_path, nullptr) : OpenSoundFile(m_path, nullptr);
-        if (!samples)
+        if (!output || !samples)
             return;
         m_track = output->OpenTrack(std::move(samples), nullptr);
-        m_trackClocks = !video;
+        m_trackClocks = !m_videoSound;
         if (m_track && m_duration <= 0.0)
             m_duration = m_track->GetDuration();
         if (m_track)
@@ -409,6 +422,7 @@ class FilterGraph final : public HeadlessMediaGraph,
     std::uint32_t m_references = 1;
     std::unique_ptr<MusicTrack> m_track;
     bool m_trackClocks = false;
+    bool m_videoSound = false; // the track is opened only while running
     std::string m_path;
     double m_duration = 0.0;
     double m_position = 0.0;

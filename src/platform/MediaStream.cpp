@@ -139,7 +139,9 @@ class Stream final : public MultiMediaStream {
         ReleaseGraph();
         m_graph = graph;
         m_header = header;
-        OpenDecoder(path);
+        m_path = path;
+        m_decoder.reset();
+        m_written = WrittenFrame{};
         if (!m_audio)
             Mute();
         m_state = StreamRunState::Stopped;
@@ -190,8 +192,15 @@ class Stream final : public MultiMediaStream {
             return result;
         result = state == StreamRunState::Running ? control->Run() : control->Stop();
         control->Release();
-        if (Succeeded(result))
-            m_state = state;
+        if (Failed(result))
+            return result;
+        m_state = state;
+        // The decoder holds the video libraries: a stream has it only while
+        // it runs.
+        if (state == StreamRunState::Stopped)
+            m_decoder.reset();
+        else if (!m_decoder)
+            OpenDecoder(m_path);
         return result;
     }
 
@@ -252,8 +261,6 @@ class Stream final : public MultiMediaStream {
     // they do not still plays, with blank frames.
     void OpenDecoder(const std::u16string& path)
     {
-        m_decoder.reset();
-        m_written = WrittenFrame{};
         std::string hostPath;
         if (ResolveExistingPath(NarrowText(path), hostPath))
             m_decoder = VideoDecoder::Open(hostPath, m_header.width, m_header.height, nullptr);
@@ -300,6 +307,7 @@ class Stream final : public MultiMediaStream {
     DrawDevice* m_device = nullptr;
     MediaGraph* m_graph = nullptr;
     VideoFileHeader m_header;
+    std::u16string m_path;
     std::unique_ptr<VideoDecoder> m_decoder;
     struct WrittenFrame {
         const DrawSurface* surface = nullptr;

@@ -1,19 +1,14 @@
 #include "platform/VideoDecoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/VideoFunctions.h"
 
 namespace platform {
 namespace {
 
-std::string ErrorText(int code)
+std::string ErrorText(const VideoFunctions& av, int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof(text));
+    av.av_strerror(code, text, sizeof(text));
     return text;
 }
 
@@ -36,33 +31,37 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& hostPath, st
         Fail(error, "no frame size");
         return nullptr;
     }
-    int result = avformat_open_input(&decoder->m_format, hostPath.c_str(), nullptr, nullptr);
+    decoder->m_av = AcquireVideoLibrary(error);
+    if (!decoder->m_av)
+        return nullptr;
+    const VideoFunctions& av = *decoder->m_av;
+    int result = av.avformat_open_input(&decoder->m_format, hostPath.c_str(), nullptr, nullptr);
     if (result < 0) {
-        Fail(error, "the file does not open: " + ErrorText(result));
+        Fail(error, "the file does not open: " + ErrorText(av, result));
         return nullptr;
     }
-    result = avformat_find_stream_info(decoder->m_format, nullptr);
+    result = av.avformat_find_stream_info(decoder->m_format, nullptr);
     if (result < 0) {
-        Fail(error, "the file's streams cannot be read: " + ErrorText(result));
+        Fail(error, "the file's streams cannot be read: " + ErrorText(av, result));
         return nullptr;
     }
     const AVCodec* codec = nullptr;
-    decoder->m_stream = av_find_best_stream(decoder->m_format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    decoder->m_stream = av.av_find_best_stream(decoder->m_format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (decoder->m_stream < 0 || !codec) {
         Fail(error, "the file holds no video the libraries decode");
         return nullptr;
     }
-    decoder->m_codec = avcodec_alloc_context3(codec);
+    decoder->m_codec = av.avcodec_alloc_context3(codec);
     if (!decoder->m_codec ||
-        avcodec_parameters_to_context(decoder->m_codec,
-                                      decoder->m_format->streams[decoder->m_stream]->codecpar) < 0 ||
-        avcodec_open2(decoder->m_codec, codec, nullptr) < 0) {
+        av.avcodec_parameters_to_context(decoder->m_codec,
+                                         decoder->m_format->streams[decoder->m_stream]->codecpar) < 0 ||
+        av.avcodec_open2(decoder->m_codec, codec, nullptr) < 0) {
         Fail(error, "the video's decoder does not open");
         return nullptr;
     }
-    decoder->m_frame = av_frame_alloc();
-    decoder->m_decoded = av_frame_alloc();
-    decoder->m_packet = av_packet_alloc();
+    decoder->m_frame = av.av_frame_alloc();
+    decoder->m_decoded = av.av_frame_alloc();
+    decoder->m_packet = av.av_packet_alloc();
     if (!decoder->m_frame || !decoder->m_decoded || !decoder->m_packet) {
         Fail(error, "out of memory");
         return nullptr;
@@ -72,19 +71,22 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& hostPath, st
 
 VideoDecoder::~VideoDecoder()
 {
-    sws_freeContext(m_scaler);
-    av_packet_free(&m_packet);
-    av_frame_free(&m_frame);
-    av_frame_free(&m_decoded);
-    avcodec_free_context(&m_codec);
-    avformat_close_input(&m_format);
+    // Null when the libraries did not load, and nothing else was made.
+    if (!m_av)
+        return;
+    m_av->sws_freeContext(m_scaler);
+    m_av->av_packet_free(&m_packet);
+    m_av->av_frame_free(&m_frame);
+    m_av->av_frame_free(&m_decoded);
+    m_av->avcodec_free_context(&m_codec);
+    m_av->avformat_close_input(&m_format);
 }
 
 bool VideoDecoder::Rewind()
 {
-    if (av_seek_frame(m_format, m_stream, 0, AVSEEK_FLAG_BACKWARD) < 0)
+    if (m_av->av_seek_frame(m_format, m_stream, 0, AVSEEK_FLAG_BACKWARD) < 0)
         return false;
-    avcodec_flush_buffers(m_codec);
+    m_av->avcodec_flush_buffers(m_codec);
     m_current = -1;
     m_draining = false;
     m_ended = false;
@@ -96,10 +98,10 @@ bool VideoDecoder::DecodeNext()
     while (!m_ended) {
         // Received into a frame of its own: a call that finds nothing
         // clears the frame it is given, and the last frame must stay.
-        const int received = avcodec_receive_frame(m_codec, m_decoded);
+        const int received = m_av->avcodec_receive_frame(m_codec, m_decoded);
         if (received == 0) {
-            av_frame_unref(m_frame);
-            av_frame_move_ref(m_frame, m_decoded);
+            m_av->av_frame_unref(m_frame);
+            m_av->av_frame_move_ref(m_frame, m_decoded);
             ++m_current;
             return true;
         }
@@ -107,16 +109,16 @@ bool VideoDecoder::DecodeNext()
             m_ended = true;
             break;
         }
-        const int read = av_read_frame(m_format, m_packet);
+        const int read = m_av->av_read_frame(m_format, m_packet);
         if (read < 0) {
             // Out of packets: what the decoder still holds comes next.
             m_draining = true;
-            avcodec_send_packet(m_codec, nullptr);
+            m_av->avcodec_send_packet(m_codec, nullptr);
             continue;
         }
         if (m_packet->stream_index == m_stream)
-            avcodec_send_packet(m_codec, m_packet);
-        av_packet_unref(m_packet);
+            m_av->avcodec_send_packet(m_codec, m_packet);
+        m_av->av_packet_unref(m_packet);
     }
     return false;
 }
@@ -131,15 +133,15 @@ bool VideoDecoder::ReadFrame(std::uint32_t index, std::uint8_t* pixels, std::uin
     }
     if (m_current < 0)
         return false;
-    m_scaler = sws_getCachedContext(m_scaler, m_frame->width, m_frame->height,
-                                    static_cast<AVPixelFormat>(m_frame->format), static_cast<int>(m_width),
-                                    static_cast<int>(m_height), AV_PIX_FMT_BGR0, SWS_BILINEAR, nullptr,
-                                    nullptr, nullptr);
+    m_scaler = m_av->sws_getCachedContext(m_scaler, m_frame->width, m_frame->height,
+                                          static_cast<AVPixelFormat>(m_frame->format),
+                                          static_cast<int>(m_width), static_cast<int>(m_height),
+                                          AV_PIX_FMT_BGR0, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!m_scaler)
         return false;
     std::uint8_t* planes[4] = {pixels, nullptr, nullptr, nullptr};
     const int pitches[4] = {static_cast<int>(pitch), 0, 0, 0};
-    sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, m_frame->height, planes, pitches);
+    m_av->sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, m_frame->height, planes, pitches);
     return true;
 }
 

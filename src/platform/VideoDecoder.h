@@ -12,6 +12,8 @@ struct SwsContext;
 
 namespace platform {
 
+struct VideoFunctions;
+
 // Decodes a video file's frames with FFmpeg's libraries, in order, into
 // 32-bit X8R8G8B8 rows of a given size.
 class VideoDecoder {
@@ -36,6 +38,8 @@ class VideoDecoder {
     // Decodes the next frame into m_frame; false at the end or on error.
     bool DecodeNext();
 
+    // Keeps the libraries loaded for as long as the decoder lives.
+    std::shared_ptr<const VideoFunctions> m_av;
     AVFormatContext* m_format = nullptr;
     AVCodecContext* m_codec = nullptr;
     AVFrame* m_frame = nullptr;   // the frame last decoded

@@ -1,9 +1,6 @@
 #include "platform/PcmSource.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
+#include "platform/VideoFunctions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,14 +11,14 @@ namespace platform {
 namespace {
 
 // One sample of a decoded frame as a value in -1..1.
-float SampleOf(const AVFrame& frame, int channel, int index)
+float SampleOf(const VideoFunctions& av, const AVFrame& frame, int channel, int index)
 {
     const auto format = static_cast<AVSampleFormat>(frame.format);
-    const bool planar = av_sample_fmt_is_planar(format) != 0;
+    const bool planar = av.av_sample_fmt_is_planar(format) != 0;
     const int channels = frame.ch_layout.nb_channels;
     const std::uint8_t* plane = frame.extended_data[planar ? channel : 0];
     const int at = planar ? index : index * channels + channel;
-    switch (av_get_packed_sample_fmt(format)) {
+    switch (av.av_get_packed_sample_fmt(format)) {
     case AV_SAMPLE_FMT_U8:
         return (plane[at] - 128) / 128.0f;
     case AV_SAMPLE_FMT_S16: {
@@ -53,27 +50,33 @@ class VideoSoundSource final : public PcmSource {
   public:
     ~VideoSoundSource() override
     {
-        av_packet_free(&m_packet);
-        av_frame_free(&m_frame);
-        avcodec_free_context(&m_codec);
-        avformat_close_input(&m_format);
+        if (!m_av)
+            return;
+        m_av->av_packet_free(&m_packet);
+        m_av->av_frame_free(&m_frame);
+        m_av->avcodec_free_context(&m_codec);
+        m_av->avformat_close_input(&m_format);
     }
 
     bool Open(const std::string& hostPath, std::string* error)
     {
-        if (avformat_open_input(&m_format, hostPath.c_str(), nullptr, nullptr) < 0 ||
-            avformat_find_stream_info(m_format, nullptr) < 0)
+        m_av = AcquireVideoLibrary(error);
+        if (!m_av)
+            return false;
+        if (m_av->avformat_open_input(&m_format, hostPath.c_str(), nullptr, nullptr) < 0 ||
+            m_av->avformat_find_stream_info(m_format, nullptr) < 0)
             return Fail(error, "the file's streams cannot be read");
         const AVCodec* codec = nullptr;
-        m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+        m_stream = m_av->av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
         if (m_stream < 0 || !codec)
             return Fail(error, "the file holds no sound the libraries decode");
-        m_codec = avcodec_alloc_context3(codec);
-        if (!m_codec || avcodec_parameters_to_context(m_codec, m_format->streams[m_stream]->codecpar) < 0 ||
-            avcodec_open2(m_codec, codec, nullptr) < 0)
+        m_codec = m_av->avcodec_alloc_context3(codec);
+        if (!m_codec ||
+            m_av->avcodec_parameters_to_context(m_codec, m_format->streams[m_stream]->codecpar) < 0 ||
+            m_av->avcodec_open2(m_codec, codec, nullptr) < 0)
             return Fail(error, "the sound's decoder does not open");
-        m_frame = av_frame_alloc();
-        m_packet = av_packet_alloc();
+        m_frame = m_av->av_frame_alloc();
+        m_packet = m_av->av_packet_alloc();
         if (!m_frame || !m_packet)
             return Fail(error, "out of memory");
         m_channels = m_codec->ch_layout.nb_channels == 1 ? 1u : 2u;
@@ -89,7 +92,7 @@ class VideoSoundSource final : public PcmSource {
         const AVStream* stream = m_format->streams[m_stream];
         if (stream->duration <= 0)
             return 0;
-        return av_rescale_q(stream->duration, stream->time_base, AVRational{1, m_codec->sample_rate});
+        return m_av->av_rescale_q(stream->duration, stream->time_base, AVRational{1, m_codec->sample_rate});
     }
 
     std::uint32_t Read(std::int16_t* out, std::uint32_t frames) override
@@ -111,9 +114,9 @@ class VideoSoundSource final : public PcmSource {
     // Starts over and skips to the frame: the sound of a video is short.
     bool Seek(std::int64_t frame) override
     {
-        if (av_seek_frame(m_format, m_stream, 0, AVSEEK_FLAG_BACKWARD) < 0)
+        if (m_av->av_seek_frame(m_format, m_stream, 0, AVSEEK_FLAG_BACKWARD) < 0)
             return false;
-        avcodec_flush_buffers(m_codec);
+        m_av->avcodec_flush_buffers(m_codec);
         m_pending.clear();
         m_pendingAt = 0;
         m_draining = false;
@@ -141,7 +144,7 @@ class VideoSoundSource final : public PcmSource {
     bool DecodeNext()
     {
         while (!m_ended) {
-            const int received = avcodec_receive_frame(m_codec, m_frame);
+            const int received = m_av->avcodec_receive_frame(m_codec, m_frame);
             if (received == 0) {
                 Convert();
                 return true;
@@ -150,14 +153,14 @@ class VideoSoundSource final : public PcmSource {
                 m_ended = true;
                 break;
             }
-            if (av_read_frame(m_format, m_packet) < 0) {
+            if (m_av->av_read_frame(m_format, m_packet) < 0) {
                 m_draining = true;
-                avcodec_send_packet(m_codec, nullptr);
+                m_av->avcodec_send_packet(m_codec, nullptr);
                 continue;
             }
             if (m_packet->stream_index == m_stream)
-                avcodec_send_packet(m_codec, m_packet);
-            av_packet_unref(m_packet);
+                m_av->avcodec_send_packet(m_codec, m_packet);
+            m_av->av_packet_unref(m_packet);
         }
         return false;
     }
@@ -170,14 +173,17 @@ class VideoSoundSource final : public PcmSource {
         const int wide = m_frame->ch_layout.nb_channels;
         for (int i = 0; i < count; ++i)
             for (std::uint32_t c = 0; c < m_channels; ++c) {
-                const float value = SampleOf(*m_frame, std::min<int>(static_cast<int>(c), wide - 1), i);
+                const float value =
+                    SampleOf(*m_av, *m_frame, std::min<int>(static_cast<int>(c), wide - 1), i);
                 const float clamped = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
                 m_pending[static_cast<std::size_t>(i) * m_channels + c] =
                     static_cast<std::int16_t>(std::lround(clamped * 32767.0f));
             }
-        av_frame_unref(m_frame);
+        m_av->av_frame_unref(m_frame);
     }
 
+    // Keeps the libraries loaded for as long as the sound plays.
+    std::shared_ptr<const VideoFunctions> m_av;
     AVFormatContext* m_format = nullptr;
     AVCodecContext* m_codec = nullptr;
     AVFrame* m_frame = nullptr;

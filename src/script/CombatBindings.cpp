@@ -96,7 +96,11 @@ int SwitchWeapon(lua_State* L, int direction)
     const std::int32_t previous = car->weapons.weaponSlot;
     car->weapons.weaponSlot =
         StepWeaponSlot(data ? &data->committedCarSettings : nullptr, previous, direction);
-    PlaySpecialSound(car->weapons.weaponSlot != previous ? "change_weapon" : "undo_weapon");
+    // The switch is heard on the player's own car alone: the opponents
+    // arm themselves as the race starts and are silent cars.
+    const CPLevel* level = GetCurrentLevel();
+    if (level && level->GetPlayer() == car)
+        PlaySpecialSound(car->weapons.weaponSlot != previous ? "change_weapon" : "undo_weapon");
     car->SelectWeapon();
     return 0;
 }

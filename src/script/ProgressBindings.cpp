@@ -181,6 +181,12 @@ int IsTimeMode(lua_State* L)
     return PushBool(L, level && level->recordMode);
 }
 
+int SetDemoMode(lua_State* L)
+{
+    GetGameSettings().demo = lua_toboolean(L, 1) ? 1 : 0;
+    return 0;
+}
+
 int IsWeather(lua_State* L) { return PushBool(L, GetGameSettings().weather != 0); }
 
 int SetRoundTime(lua_State* L)

@@ -35,6 +35,9 @@ int IsRaceStarted(lua_State* L);
 int SetReversed(lua_State* L);
 int IsSingleMode(lua_State* L);
 int IsTimeMode(lua_State* L);
+// The demo switch the next InitLevel reads: a level loaded with it on
+// races unattended, its cameras changing by themselves.
+int SetDemoMode(lua_State* L);
 int IsWeather(lua_State* L);
 int SetRoundTime(lua_State* L);
 int GetRoundTime(lua_State* L);

@@ -282,6 +282,7 @@ const luaL_Reg kGameTable[] = {
     {"GetBestTimeAttack", bind::GetBestTimeAttack},
     {"GetTimeAttack", bind::GetTimeAttack},
     {"GoURLlink", bind::GoURLlink},
+    {"SetDemoMode", bind::SetDemoMode},
     {nullptr, nullptr},
 };
 

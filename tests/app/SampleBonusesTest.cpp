@@ -109,7 +109,9 @@ class SampleBonuses : public ::testing::Test {
             WatchSpeed(frame, *player, out);
             WatchStock(frame, *player, *data, out);
             WatchGloom(frame, *player, out);
-            out.playerStunned = out.playerStunned || player->IsLocked();
+            // The light's stun waits for its release; the rules' lock of a
+            // wrecked car is none.
+            out.playerStunned = out.playerStunned || (player->IsLocked() && player->IsReleasePending());
             for (CPGameObject* object : level->GetOpponents())
                 if (auto* rival = dynamic_cast<CPPlayer*>(object))
                     WatchRival(*rival, player->bonuses.inGloom, out);

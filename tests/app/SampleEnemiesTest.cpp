@@ -19,6 +19,8 @@
 #include "game/Level.h"
 #include "game/Player.h"
 #include "game/RaceFrame.h"
+#include "game/Shot.h"
+#include "game/ShotManager.h"
 #include "physics/PhysicData.h"
 #include "physics/RigidBody.h"
 #include "platform/HeadlessGraphicsDevice.h"
@@ -47,6 +49,14 @@ class SampleEnemies : public ::testing::Test {
         level = host->GetLevel();
     }
 
+    CPEnemyObject* Enemy(const std::string& name) const
+    {
+        for (const auto& enemy : level->GetEnemies())
+            if (enemy->name == name)
+                return enemy.get();
+        return nullptr;
+    }
+
     std::string Global(const char* name) { return GlobalString(host->GetScriptHost().GetState(), name); }
 
     void Frames(int count)
@@ -65,8 +75,9 @@ class SampleEnemies : public ::testing::Test {
 TEST_F(SampleEnemies, TheMissionsSourceBringsAnEnemyThatStrikesIsHurtAndDies)
 {
     ASSERT_NE(level, nullptr);
-    ASSERT_EQ(level->GetEnemies().size(), 1u);
-    CPEnemyObject* enemy = level->GetEnemies().front().get();
+    ASSERT_EQ(level->GetEnemies().size(), 2u);
+    CPEnemyObject* enemy = Enemy("soldier");
+    ASSERT_NE(enemy, nullptr);
     CPGameObject* body = enemy->GetOwner();
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(enemy->name, "soldier");
@@ -148,4 +159,70 @@ TEST_F(SampleEnemies, TheMissionsSourceBringsAnEnemyThatStrikesIsHurtAndDies)
     // Once its death has played, shots pass through it.
     Frames(60);
     EXPECT_FALSE(body->IsPickable());
+}
+
+// The gunner of the source "south" fires its heavy gun at the player's car
+// from 40 m: its rounds fly and each one that strikes costs the car its
+// damage, weighed as every hit is.
+TEST_F(SampleEnemies, TheGunnerFiresItsGunAtThePlayersCar)
+{
+    ASSERT_NE(level, nullptr);
+    CPEnemyObject* gunner = Enemy("gunner");
+    ASSERT_NE(gunner, nullptr);
+    EXPECT_EQ(gunner->weapon, "hmgun");
+    const Vector3 source = level->enemySources.at("south");
+    CPGameObject* body = gunner->GetOwner();
+    EXPECT_FLOAT_EQ(body->GetPosition().x, source.x);
+    // Twenty metres ahead of the car, standing still on the grid.
+    auto* car = dynamic_cast<CPPlayer*>(level->GetPlayer());
+    ASSERT_NE(car, nullptr);
+    const Vector3 ahead = car->GetPosition() + race::Forward(*car) * 20.0f;
+    body->SetPosition(Vector3{ahead.x, ahead.y, car->GetPosition().z + 0.1f});
+    body->UpdateBounds();
+    const float round = 6.0f * GetGameData()->damageCoefficient;
+    bool fired = false;
+    int rounds = 0, struck = 0;
+    for (int frame = 0; frame < 240; ++frame) {
+        const float health = car->combatValues[0];
+        Frames(1);
+        fired = fired || gunner->currentAnimation == "fire";
+        for (const CPShot* shot : GetWeaponManager()->GetActiveShots())
+            rounds += shot->GetKindName() == "trasser22" ? 1 : 0;
+        const float lost = health - car->combatValues[0];
+        if (lost > 0.0f && std::fmod(lost + 0.001f, round) < 0.01f)
+            ++struck;
+    }
+    EXPECT_TRUE(fired);
+    EXPECT_GT(rounds, 0);
+    EXPECT_GT(struck, 0) << "no round of the gunner's struck the car";
+}
+
+// The flame thrower, fired at the soldier standing six metres ahead of
+// the gun, burns it to death.
+TEST_F(SampleEnemies, TheFlameThrowerBurnsTheSoldierAhead)
+{
+    ASSERT_NE(level, nullptr);
+    CPEnemyObject* soldier = Enemy("soldier");
+    ASSERT_NE(soldier, nullptr);
+    auto* car = dynamic_cast<CPPlayer*>(level->GetPlayer());
+    ASSERT_NE(car, nullptr);
+    GetGameData()->committedCarSettings.weapon1 = "firethrower";
+    car->weapons.weaponSlot = 0;
+    car->SelectWeapon();
+    ASSERT_EQ(car->weapons.weaponName, "firethrower");
+    const auto* gun = car->weapons.weaponObject.As<CPGameObject>();
+    ASSERT_NE(gun, nullptr);
+    const Matrix4& world = gun->GetWorldMatrix();
+    const Vector3 ahead = Vector3{world.m[3][0], world.m[3][1], 0.0f} + race::Forward(*car) * 6.0f;
+    soldier->GetOwner()->SetPosition(Vector3{ahead.x, ahead.y, car->GetPosition().z + 0.1f});
+    soldier->GetOwner()->UpdateBounds();
+    car->weapons.SetFirePressed(true);
+    int flames = 0;
+    for (int frame = 0; frame < 300 && !soldier->dead; ++frame) {
+        Frames(1);
+        for (const CPShot* shot : GetWeaponManager()->GetActiveShots())
+            flames += shot->GetKindName() == "flame" ? 1 : 0;
+    }
+    EXPECT_GT(flames, 0);
+    EXPECT_TRUE(soldier->dead) << "the flames did not burn the soldier";
 }

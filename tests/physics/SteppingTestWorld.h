@@ -127,6 +127,15 @@ class SteppingWorld {
     SimulatorPtr simulator;
 };
 
+const Vector4 kUnitBox = V(1, 1, 1);
+
+// A turn of so many degrees about the x axis.
+inline Quaternion AboutX(float degrees)
+{
+    const float half = 0.5f * degrees * 3.14159265f / 180.0f;
+    return Quaternion{std::sin(half), 0.0f, 0.0f, std::cos(half)};
+}
+
 // Kinetic plus potential energy of a body (gravity 9.8 along -z).
 inline double Energy(const PhRigidBody& body)
 {

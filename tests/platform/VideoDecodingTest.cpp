@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -11,7 +13,9 @@
 #include "platform/Embedding.h"
 #include "platform/MediaStream.h"
 #include "platform/OpenALSoundDevice.h"
+#include "platform/PcmSource.h"
 #include "platform/VideoDecoder.h"
+#include "platform/VideoLibrary.h"
 #include "support/ScratchFolder.h"
 #include "support/ToolPath.h"
 #include "core/ServiceOverride.h"
@@ -234,4 +238,121 @@ TEST_F(VideoDecodingTest, AVideosSoundIsHeardWhenItsAudioStreamIsAddedAndItsFram
         EXPECT_LT(LeftRms(mix), 1e-4) << "a stopped video is not heard";
         CloseStream();
     }
+}
+
+namespace {
+
+// Whether the loader has the library file mapped, whoever loaded it.
+bool IsMapped(const std::string& name)
+{
+    void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle)
+        dlclose(handle);
+    return handle != nullptr;
+}
+
+const std::string& FormatLibrary()
+{
+    static const std::string name = DefaultVideoLibraryNames()[3];
+    return name;
+}
+
+class ScopedVideoLibraryNames {
+  public:
+    explicit ScopedVideoLibraryNames(const VideoLibraryNames& names) : m_previous(SetVideoLibraryNames(names))
+    {
+    }
+    ~ScopedVideoLibraryNames() { SetVideoLibraryNames(m_previous); }
+
+  private:
+    VideoLibraryNames m_previous;
+};
+
+} // namespace
+
+TEST_F(VideoDecodingTest, TheVideoLibrariesAreMappedOnlyWhileAVideoIsOpen)
+{
+    if (VideoLibraryStaysLoaded())
+        GTEST_SKIP() << "the sanitizer builds keep the libraries once loaded";
+    ASSERT_FALSE(IsVideoLibraryLoaded());
+    EXPECT_FALSE(IsMapped(FormatLibrary())) << "nothing maps the libraries before a video opens";
+
+    OpenStream();
+    ASSERT_EQ(m_stream->SetState(StreamRunState::Running), S_OK);
+    m_now += 50;
+    ASSERT_EQ(m_sample->Update(), S_OK);
+    EXPECT_EQ(PixelAt(*m_surface, 0, 0), Rgb(kColours[0]));
+    EXPECT_TRUE(IsVideoLibraryLoaded());
+    EXPECT_TRUE(IsMapped(FormatLibrary()));
+
+    // Stopped, the video lets them go; running again, it shows on.
+    ASSERT_EQ(m_stream->SetState(StreamRunState::Stopped), S_OK);
+    EXPECT_FALSE(IsVideoLibraryLoaded());
+    ASSERT_EQ(m_stream->SetState(StreamRunState::Running), S_OK);
+    m_now += 100;
+    ASSERT_EQ(m_sample->Update(), S_OK);
+    EXPECT_EQ(PixelAt(*m_surface, 0, 0), Rgb(kColours[1]));
+    EXPECT_TRUE(IsVideoLibraryLoaded());
+
+    CloseStream();
+    EXPECT_FALSE(IsVideoLibraryLoaded());
+    EXPECT_FALSE(IsMapped(FormatLibrary())) << "the last video closed unloads them";
+}
+
+TEST_F(VideoDecodingTest, VideosAndTheirSoundsOpenAtOnceShareOneLoadOfTheLibraries)
+{
+    ASSERT_FALSE(IsVideoLibraryLoaded());
+    const std::uint32_t loads = VideoLibraryLoads();
+    std::string error;
+    auto first = VideoDecoder::Open(m_folder.Path("Data/Video/colours.avi"), kWidth, kHeight, &error);
+    ASSERT_NE(first, nullptr) << error;
+    auto second = VideoDecoder::Open(m_folder.Path("Data/Video/toned.avi"), kWidth, kHeight, &error);
+    ASSERT_NE(second, nullptr) << error;
+    std::unique_ptr<PcmSource> sound = OpenVideoSound(m_folder.Path("Data/Video/toned.avi"), &error);
+    ASSERT_NE(sound, nullptr) << error;
+    EXPECT_EQ(VideoLibraryLoads(), loads + 1);
+
+    // Each keeps them as long as it is open, whichever closes first.
+    std::vector<std::uint8_t> pixels(kWidth * kHeight * 4);
+    first.reset();
+    EXPECT_TRUE(second->ReadFrame(2, pixels.data(), kWidth * 4));
+    EXPECT_EQ(pixels[0], 0xff) << "the third frame is blue";
+    second.reset();
+    std::vector<std::int16_t> samples(256 * sound->GetChannels());
+    EXPECT_EQ(sound->Read(samples.data(), 256), 256u);
+    EXPECT_TRUE(IsVideoLibraryLoaded());
+    sound.reset();
+    EXPECT_FALSE(IsVideoLibraryLoaded());
+}
+
+TEST_F(VideoDecodingTest, WithoutTheVideoLibrariesAVideoFailsWithTheReasonAndThePlayerGoesOn)
+{
+    VideoLibraryNames names = DefaultVideoLibraryNames();
+    names[3] = "libavformat.so.0-missing";
+    {
+        const ScopedVideoLibraryNames missing(names);
+        std::string error;
+        EXPECT_EQ(VideoDecoder::Open(m_folder.Path("Data/Video/colours.avi"), kWidth, kHeight, &error),
+                  nullptr);
+        EXPECT_NE(error.find("the video libraries do not load"), std::string::npos) << error;
+        EXPECT_NE(error.find("libavformat.so.0-missing"), std::string::npos) << error;
+        error.clear();
+        EXPECT_EQ(OpenVideoSound(m_folder.Path("Data/Video/toned.avi"), &error), nullptr);
+        EXPECT_NE(error.find("libavformat.so.0-missing"), std::string::npos) << error;
+        EXPECT_FALSE(IsVideoLibraryLoaded());
+
+        // The stream still opens and runs its clock, with nothing drawn.
+        OpenStream();
+        ASSERT_EQ(m_stream->SetState(StreamRunState::Running), S_OK);
+        m_now += 150;
+        EXPECT_EQ(m_sample->Update(), S_OK);
+        EXPECT_NE(PixelAt(*m_surface, 0, 0), Rgb(kColours[1]));
+        CloseStream();
+    }
+    // Found again, the libraries load for the next video.
+    OpenStream();
+    ASSERT_EQ(m_stream->SetState(StreamRunState::Running), S_OK);
+    m_now += 150;
+    ASSERT_EQ(m_sample->Update(), S_OK);
+    EXPECT_EQ(PixelAt(*m_surface, 0, 0), Rgb(kColours[1]));
 }

@@ -340,6 +340,14 @@ TEST_F(WeaponSwitchTest, SlotsStepOverEmptyNamesAndWrapBothWays)
     }
     Do("SetNextWeapon(nil); SetPrevWeapon('car')");
     EXPECT_EQ(Played(), "");
+    // An opponent arms itself without a sound.
+    data.committedCarSettings.weapon1 = "mgun";
+    data.committedCarSettings.weapon2 = "gauss";
+    CPPlayer* rival = AddOpponent("coupe", CPPlayer::kDarkSide, Vector3{10, 0, 0});
+    SetGlobal("rival", rival);
+    Do("SetNextWeapon(rival)");
+    EXPECT_EQ(rival->weapons.weaponSlot, 1);
+    EXPECT_EQ(Played(), "");
 }
 
 TEST_F(RaceScriptTest, KillPlayerTakesTheCarOutOfSightAndOutOfPlay)

@@ -241,3 +241,20 @@ TEST_F(ProgressBindingsTest, ClockAndSettingsReadings)
     GetGameSettings().screenWidth = 640;
     GetGameSettings().weather = 1;
 }
+
+// The demo switch is what the next level load reads; Lua's truth decides,
+// so 0 switches it on as any value but false and nil does.
+TEST_F(ProgressBindingsTest, DemoSwitchFollowsLuaTruth)
+{
+    struct Case {
+        const char* argument;
+        std::int32_t demo;
+    };
+    const Case cases[] = {{"true", 1}, {"false", 0}, {"0", 1}, {"nil", 0}, {"", 0}};
+    for (const Case& c : cases) {
+        GetGameSettings().demo = 7;
+        Do(std::string("SetDemoMode(") + c.argument + ")");
+        EXPECT_EQ(GetGameSettings().demo, c.demo) << c.argument;
+    }
+    GetGameSettings().demo = 0;
+}

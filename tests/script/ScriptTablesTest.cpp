@@ -246,6 +246,7 @@ const std::vector<std::string> kGameNames = {
     "GetBestTimeAttack",
     "GetTimeAttack",
     "GoURLlink",
+    "SetDemoMode",
 };
 
 const std::vector<std::string> kHudNames = {
@@ -349,14 +350,14 @@ std::vector<std::string> TableNames(const luaL_Reg* table)
 
 TEST(ScriptTables, NameListsHoldTheTablesSizes)
 {
-    // 311 entries under 309 names: two names stand in two tables.
-    EXPECT_EQ(kGameNames.size(), 230u);
+    // 312 entries under 310 names: two names stand in two tables.
+    EXPECT_EQ(kGameNames.size(), 231u);
     EXPECT_EQ(kHudNames.size(), 51u);
     EXPECT_EQ(kEngineCoreNames.size(), 30u);
     std::set<std::string> all(kGameNames.begin(), kGameNames.end());
     all.insert(kHudNames.begin(), kHudNames.end());
     all.insert(kEngineCoreNames.begin(), kEngineCoreNames.end());
-    EXPECT_EQ(all.size(), 309u);
+    EXPECT_EQ(all.size(), 310u);
 }
 
 TEST(ScriptTables, EachTableHoldsAllItsNamesInTableOrderEndedByANullEntry)

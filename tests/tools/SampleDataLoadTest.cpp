@@ -152,15 +152,22 @@ TEST(SampleDataLoad, CarsHaveABodyACabFourWheelsTwoGunsAndTheirDescription)
             owner = &rivals[static_cast<std::size_t>(scene[scene.find('_') - 1] - '1')];
         EXPECT_EQ(car->GetOwnerObject().Get(), owner);
         EXPECT_EQ(car->GetName(), "body");
-        EXPECT_EQ(ChildNames(*car),
-                  (std::vector<std::string>{"cab", "mgun", "rlauncher", "w0", "w1", "w2", "w3"}));
-        // Each gun with its four muzzle flashes, which the race finds by name.
-        for (const char* gun : {"mgun", "rlauncher"}) {
+        const std::vector<std::string> guns{"mgun",   "rlauncher", "lgun2x", "hmgun",       "ssrlauncher",
+                                            "plasma", "shotgun",   "gauss",  "firethrower", "lightning"};
+        std::vector<std::string> children{"cab"};
+        children.insert(children.end(), guns.begin(), guns.end());
+        children.insert(children.end(), {"w0", "w1", "w2", "w3"});
+        EXPECT_EQ(ChildNames(*car), children);
+        // Each gun of the shop with its four muzzle flashes, which the race
+        // finds by name; the heavy gun's barrels spin on their own.
+        for (const std::string& gun : guns) {
             const CPObjectPtr weapon = car->FindObjectInTree(gun);
             ASSERT_NE(weapon.As<CPGameObject>(), nullptr) << gun;
-            const std::string flare = std::string("flare_") + gun;
-            EXPECT_EQ(ChildNames(*weapon.As<CPGameObject>()),
-                      (std::vector<std::string>{flare, flare + "_01", flare + "_02", flare + "_03"}));
+            const std::string flare = "flare_" + gun;
+            std::vector<std::string> parts{flare, flare + "_01", flare + "_02", flare + "_03"};
+            if (gun == "hmgun")
+                parts.insert(parts.begin(), "stvol");
+            EXPECT_EQ(ChildNames(*weapon.As<CPGameObject>()), parts);
         }
         EXPECT_NE(car->GetPhysicData(), nullptr);
         EXPECT_NE(car->GetDescription().RootElement(), nullptr);
@@ -207,13 +214,14 @@ TEST(SampleDataLoad, ScreensAndFonts)
         std::size_t buttons;
         std::vector<std::string> windows;
     } screens[] = {
-        {"mainmenu", 6, {"panel", "start", "profile", "shop", "exit", "options", "records"}},
+        {"mainmenu", 7, {"panel", "start", "profile", "shop", "exit", "options", "records", "trial"}},
         {"profile", 10, {"panel", "slot1", "slot6", "new", "load", "delete", "back"}},
         {"shop", 4, {"panel", "prev", "next", "buy", "back"}},
         {"hud", 0, {"top_panel", "damage_bar", "nitro_bar"}},
         {"results", 2, {"panel", "continue", "menu"}},
-        {"options", 18, {"panel", "action1", "action10", "sound", "music", "camera", "back"}},
+        {"options", 20, {"panel", "action1", "action12", "sound", "music", "camera", "back"}},
         {"records", 2, {"panel", "circuit", "back"}},
+        {"demo", 1, {"leave"}},
     };
     for (const auto& expected : screens) {
         SCOPED_TRACE(expected.screen);
@@ -283,7 +291,8 @@ TEST(SampleDataLoad, GameDataFiles)
     // The shop sells the guns the cars carry, and the starting car has the
     // roof gun fitted.
     ASSERT_TRUE(world.gameData.LoadShop(CPGameData::kShopFile));
-    for (const char* gun : {"mgun", "rlauncher"})
+    for (const char* gun : {"mgun", "rlauncher", "lgun2x", "hmgun", "ssrlauncher", "plasma", "shotgun",
+                            "gauss", "firethrower", "lightning"})
         EXPECT_NE(world.gameData.weapons.Find(gun), nullptr) << gun;
     EXPECT_EQ(world.gameData.mines.GetCount(), 1u);
     EXPECT_EQ(world.gameData.superWeapons.GetCount(), 1u);

@@ -143,7 +143,8 @@ TEST_F(DeviceReset, ARaceDrawsAlikeAfterAResetOfItsBuffers)
     input->MoveMouseTo(kWidth / 2.0f, kHeight / 2.0f - 60);
     input->SetButton(0, true);
     input->SetButton(0, false);
-    ASSERT_NO_FATAL_FAILURE(RunFrames(3));
+    // Half a second on, the chasing camera has settled behind the car.
+    ASSERT_NO_FATAL_FAILURE(RunFrames(30));
     ASSERT_NE(host->GetLevel(), nullptr) << "the race did not start";
     const Frame before = Read();
     ListenerProbe probe;

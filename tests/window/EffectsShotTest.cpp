@@ -139,10 +139,11 @@ TEST_F(EffectsShot, TheNightCircuitsLampsGlowByTheStart)
 }
 
 // Further on, the lamps have warmed up: their light falls on the road and
-// the walls, and with it turned off the scene is darker.
+// the walls, and with it turned off the scene is darker. Looked at once the
+// chasing camera is past the block by the start, which would hide the road.
 TEST_F(EffectsShot, TheNightCircuitsLampsLightTheRoad)
 {
-    if (!Race("RequireScript(\"game.lua\").circuit = 2", 330))
+    if (!Race("RequireScript(\"game.lua\").circuit = 2", 400))
         GTEST_SKIP() << "no OpenGL 3.3 window can be had here: " << host->GetDeviceError();
     const Frame lit = Read("night_lit");
     ASSERT_TRUE(Lua("SetLightCoeff(0)"));

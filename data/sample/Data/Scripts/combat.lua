@@ -308,9 +308,11 @@ local function onJeepCommand(command, p1)
         game.setPlayerCar(playerCar)
         enemies = {}
         selectFirstWeapon(playerCar)
+        game.armCar(playerCar, 0)
         -- Its health and its wrecks are the rules' (rules.lua).
         game.playerCarReady(playerCar)
     elseif command == "delete_object" then
+        game.disarmCar(playerCar, 0)
         playerCar = nil
         game.playerCarGone()
         game.setPlayerCar(nil)
@@ -354,6 +356,7 @@ for slot = 1, GRID_SLOTS do
             car = StringToPointer(p1)
             rivals[slot] = car
             SetNextWeapon(car)
+            game.armCar(car, slot)
             -- A car comes to the race with far more health than any race
             -- wears down; a rival keeps only RIVAL_HEALTH of it.
             DamagePlayer(car, FULL_HEALTH - RIVAL_HEALTH)
@@ -362,6 +365,7 @@ for slot = 1, GRID_SLOTS do
             slotWear[slot] = worn
         elseif command == "delete_object" then
             rivals[slot] = nil
+            game.disarmCar(car, slot)
             slotWear[slot] = nil
             if car then
                 wear[car] = nil
@@ -438,13 +442,16 @@ local ACTIONS = {
     end,
 }
 
+-- arms.lua and driving.lua add their own keys and wrap these.
+game.ACTIONS = ACTIONS
+
 local function onMainCommand(command, p1)
     -- "player_dead" tells of any car's wreck, which the car's own object
     -- handles; the player's wreck is put back and races on.
     if command == "level_failed" or command == "defeat" then
         game.loseRace(command)
     elseif (command == "action_down" or command == "action_up") and game.state == "race" and playerCar then
-        local act = ACTIONS[p1]
+        local act = game.ACTIONS[p1]
         if act then
             act(command == "action_down")
         end

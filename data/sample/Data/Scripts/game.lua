@@ -33,6 +33,8 @@
 --   screens.lua   fadeIn, slideMessage, priceShown, startScreens, titleMenu,
 --                 titlePause
 --   fire.lua      wreckBurns, wreckPutBack (combat.lua and rules.lua call them if there)
+--   arms.lua      armCar, disarmCar, inHand
+--   driving.lua   driftPaid
 
 local floor, format, pairs = math.floor, string.format, pairs
 

@@ -167,6 +167,8 @@ local function onDisplayCommand(command, p1, p2, p3)
         print("script: checkpoint " .. tostring(p1))
     elseif command == "bonus_points" then
         say(format("%s +%.1f", p2 or "time", tonumber(p3) or 0))
+    elseif command == "bonus_points2" then
+        game.driftPaid(p3)
     end
     -- The race's rules hear what it said (rules.lua).
     game.ruleHeard(command, p1)

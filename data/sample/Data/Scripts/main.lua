@@ -48,6 +48,13 @@
 --   fire.lua      the sound of a wreck's fire ("fire")
 --   effects.lua   the scenery seen in a race: lamps, flag, sign, loading
 --                 screen, lens flare ("effects")
+--   arms.lua      the guns shown, the lightning's strike, the shop's
+--                 weapons after the first race ("arms")
+--   driving.lua   the nitro, the drifts paid, the wrong-way sign
+--                 ("driving")
+--   modes.lua     the time trial and its ghost, the demo race of an idle
+--                 menu ("demo")
+--   camera.lua    the race's camera presets and orbit on keys ("camera")
 --   screens.lua   the fades, the shop's Buy held, the pointer hidden by the
 --                 arrows, the display's sliding messages, the lap clock
 --                 ("screens")
@@ -78,6 +85,10 @@ RequireScript("rules.lua")
 RequireScript("records.lua")
 RequireScript("fire.lua")
 RequireScript("effects.lua")
+RequireScript("arms.lua")
+RequireScript("driving.lua")
+RequireScript("modes.lua")
+RequireScript("camera.lua")
 RequireScript("screens.lua")
 
 -- The game's mix: the sounds of the race well above the music under them.

@@ -1,4 +1,4 @@
--- The main menu ("gamemenu"): Start, Profile, Shop, Exit, Options and Records, the profile's
+-- The main menu ("gamemenu"): Start, Profile, Shop, Exit, Options, Records and Trial, the profile's
 -- line with its money, the message line; and the commands of the race's
 -- set-up that the engine sends to the menu's object (the money, the
 -- heads-up display's start and updates).
@@ -72,6 +72,8 @@ local function onMenuCommand(command, p1)
             game.openOptions()
         elseif p1 == "records" then
             game.openRecords()
+        elseif p1 == "trial" then
+            game.startTimeTrial()
         end
     elseif command == "set_money" or command == "change_money" then
         game.money = tonumber(p1) or game.money

@@ -25,7 +25,7 @@ local screens = game.screens
 
 local ESCAPE = 1
 -- Rows of the screen's action list.
-local ACTION_ROWS = 10
+local ACTION_ROWS = 12
 local CAMERA_VIEWS = 3
 
 local options = {

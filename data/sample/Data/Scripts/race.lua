@@ -34,14 +34,16 @@ function game.startRace()
     local level = CIRCUITS[game.circuit]
     -- The last race's laps, places and bonuses are not this one's.
     ClearGameData()
-    SetNumRounds(LAPS)
+    -- A time trial (modes.lua) is a lap alone in record mode.
+    local trial = game.timeTrial == true
+    SetNumRounds(trial and game.TRIAL_LAPS or LAPS)
     -- Opponents past the fifth are driven by the traffic drivers, as many
     -- as asked for here.
-    SetLevelTransportCount(2)
+    SetLevelTransportCount(trial and 0 or 2)
     game.chooseSide(level)
     -- Only false says the level failed: a build that answers nothing loads
     -- as it can.
-    if call("InitLevel", level, false) == false then
+    if call("InitLevel", level, false, trial) == false then
         levelNotLoaded(level)
         return
     end
@@ -75,7 +77,7 @@ function game.startRace()
     if game.lensFlare then
         game.applyLensFlare()
     end
-    print("script: race on " .. level .. ", " .. LAPS .. " laps")
+    print("script: race on " .. level .. ", " .. GetRoundsNumber() .. " laps")
 end
 
 -- Called by the display once the race's place is read after "game_over",

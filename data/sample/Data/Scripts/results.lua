@@ -42,7 +42,8 @@ local function onResultsCommand(command, p1)
         return
     end
     game.sound("click")
-    if p1 == "continue" then
+    -- A time trial is one race: it goes back to the menu.
+    if p1 == "continue" and not game.timeTrial then
         game.leaveRace()
         game.setState("menu")
         game.circuit = game.circuit + 1
@@ -53,7 +54,7 @@ local function onResultsCommand(command, p1)
             game.backToMenu()
             PlayMusic(MENU_MUSIC)
         end
-    elseif p1 == "menu" then
+    elseif p1 == "menu" or p1 == "continue" then
         game.quitRace()
     end
 end
