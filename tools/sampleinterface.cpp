@@ -133,6 +133,22 @@ std::string FontFile()
     return t;
 }
 
+// The titles' font: the same glyphs half as large again.
+std::string TitleFont()
+{
+    std::string t = "\n[big]\ntexture = font_main.tga\neffect = interface.fx\nsize = 256,64\ncell = 16,16\n"
+                    "columns = 16\nline_height = 24\n";
+    int index = 0;
+    for (const Glyph& glyph : kGlyphs) {
+        const int advance = glyph.code == ' ' ? 15 : 21;
+        t += GlyphLine(glyph.code, index, advance);
+        if (glyph.code >= 'A' && glyph.code <= 'Z')
+            t += GlyphLine(static_cast<char>(glyph.code - 'A' + 'a'), index, advance);
+        ++index;
+    }
+    return t;
+}
+
 // The screens' picture: a panel, a button in its three states, the cursor
 // and the bars of the heads-up display, each in its own cell. The panels
 // take their cell one texel in from its edges: the picture wraps, so a
@@ -349,6 +365,19 @@ std::string HeadsUp()
     return t;
 }
 
+// Under the display's top strip on the right: the time left of the lap,
+// which runs out into a lost race, and the enemies brought down. A screen
+// of its own, as the game writes its "time" in its own format.
+std::string LapClock()
+{
+    std::string t = "// Lap clock: the lap's time left and the enemies brought down\n" + Header("screens");
+    t += "window\nclock_panel 724,40,300,48,0,0,128,16,true,ru\n";
+    t +=
+        Text("time_label", 860, 44, "hud_lap_left", "ru") + Text("time", 1008, 44, "hud_lap_left_time", "ru");
+    t += Text("kills_label", 860, 66, "hud_kills", "ru") + Text("kills", 1008, 66, "hud_kills_count", "ru");
+    return t;
+}
+
 std::string Results()
 {
     std::string t = "// Results: places and times of the race\n" + Header("results");
@@ -466,9 +495,10 @@ int main(int argc, char** argv)
     const fs::path screens = argv[2];
     const bool ok = sample::WriteFile(textures / "font_main.tga", FontPicture()) &&
                     sample::WriteFile(textures / "screen.tga", ScreenPicture()) &&
-                    sample::WriteFile(screens / "fonts.txt", FontFile()) &&
+                    sample::WriteFile(screens / "fonts.txt", FontFile() + TitleFont()) &&
                     sample::WriteFile(screens / "mainmenu1024.int", MainMenu()) &&
                     sample::WriteFile(screens / "hud1024.int", HeadsUp()) &&
+                    sample::WriteFile(screens / "hudclock1024.int", LapClock()) &&
                     sample::WriteFile(screens / "results1024.int", Results()) &&
                     sample::WriteFile(screens / "profile1024.int", Profiles()) &&
                     sample::WriteFile(screens / "shop1024.int", Shop()) &&

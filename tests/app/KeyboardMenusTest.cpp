@@ -154,7 +154,9 @@ TEST_F(KeyboardMenus, EveryMenuFromTheProfileToTheRace)
     Tap(kEscape);
     ASSERT_NE(ActiveButton("start"), nullptr) << "Escape did not lead back from the profiles";
 
-    // The shop: Down to Buy, Space buys; Left goes back up to Previous and
+    // The shop: Down to Buy, Space buys; what is left of the money falls
+    // short of the item, so Buy is held and loses the choice. Left runs
+    // from the last button, Back, up past the held Buy to Previous, and
     // wraps round to Back.
     Taps(kDown, 3);
     Tap(kReturn);
@@ -162,7 +164,8 @@ TEST_F(KeyboardMenus, EveryMenuFromTheProfileToTheRace)
     Taps(kDown, 3);
     EXPECT_TRUE(Chosen("buy"));
     Tap(kSpace);
-    Taps(kLeft, 2);
+    EXPECT_FALSE(Chosen("buy"));
+    Taps(kLeft, 3);
     EXPECT_TRUE(Chosen("prev"));
     Tap(kLeft);
     EXPECT_TRUE(Chosen("back"));

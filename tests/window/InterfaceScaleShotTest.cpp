@@ -139,10 +139,11 @@ TEST_P(InterfaceScaleShot, TheMenuPanelAndItsTextGrowWithTheWindow)
         << "left of the panel is not black";
     EXPECT_GE(panel.height, size.height * 460 / 480 - 2);
 
-    // The title "Road Sprint" on the panel.
+    // The title "Road Sprint" on the panel, in the big font: half as tall
+    // again as the menu's other texts.
     const int title = TextHeight(frame, Centred(400, 192, 300, 32));
-    EXPECT_GE(title, static_cast<int>(11 * scale)) << "the title's text does not grow with the window";
-    EXPECT_LE(title, static_cast<int>(17 * scale));
+    EXPECT_GE(title, static_cast<int>(16 * scale)) << "the title's text does not grow with the window";
+    EXPECT_LE(title, static_cast<int>(26 * scale));
 }
 
 // A second into the race the display shows, at the window's scale, the

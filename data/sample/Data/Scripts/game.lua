@@ -30,6 +30,8 @@
 --   rules.lua     startRules, ruleHeard, loseRace, holdEnd, racePrize,
 --                 verdict, playerCarReady, playerCarGone, playerHit
 --   records.lua   openRecords
+--   screens.lua   fadeIn, slideMessage, priceShown, startScreens, titleMenu,
+--                 titlePause
 --   fire.lua      wreckBurns, wreckPutBack (combat.lua and rules.lua call them if there)
 --   arms.lua      armCar, disarmCar, inHand
 --   driving.lua   driftPaid

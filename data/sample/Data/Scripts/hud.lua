@@ -79,6 +79,7 @@ local message, messageTime = "", 0
 local function say(text)
     message = text
     messageTime = 3
+    game.slideMessage()
 end
 game.say = say
 

@@ -55,6 +55,9 @@
 --   modes.lua     the time trial and its ghost, the demo race of an idle
 --                 menu ("demo")
 --   camera.lua    the race's camera presets and orbit on keys ("camera")
+--   screens.lua   the fades, the shop's Buy held, the pointer hidden by the
+--                 arrows, the display's sliding messages, the lap clock
+--                 ("screens")
 --   video.lua     the intro and the main menu's video ("video"); run last,
 --                 as the intro holds the menu and its music just begun
 -- Each file makes its script objects as it runs, and the kernel steps the
@@ -86,6 +89,7 @@ RequireScript("arms.lua")
 RequireScript("driving.lua")
 RequireScript("modes.lua")
 RequireScript("camera.lua")
+RequireScript("screens.lua")
 
 -- The game's mix: the sounds of the race well above the music under them.
 SetSoundVolume(0.8)
@@ -95,6 +99,7 @@ SetMusicVolume(0.4)
 InitPlayer()
 -- The screens' owners exist now, so the menu can be built and shown.
 game.screens.menu = CreateInterface("mainmenu", 0)
+game.titleMenu(game.screens.menu)
 game.refreshMenu()
 game.show("menu")
 PlayMusic(game.MENU_MUSIC)

@@ -37,7 +37,9 @@ local function showScreen(name)
     DeactivateInterface(screens.pause)
     DeactivateInterface(screens.pausequit)
     if name == "pause" then
-        ActivateInterface(screens.pause)
+        -- No button is chosen by where the pointer happened to lie.
+        SilentActivateInterface(screens.pause)
+        game.titlePause(screens.pause)
     elseif name == "quit" then
         ActivateInterface(screens.pausequit)
     end

@@ -76,6 +76,8 @@ local function newProfile()
     InitPlayer()
     game.setMoney(START_MONEY)
     SetNumRacesPassed(0)
+    -- The enemies brought down are the profile's score.
+    SetKills(0)
     game.circuit = 1
     -- The first free slot takes it; with all six taken, the oldest save
     -- makes way, which the screen tells.
@@ -99,6 +101,7 @@ local function loadProfile()
     LoadGame(saveName(profiles.chosen))
     InitPlayer()
     game.setMoney(GetPoints())
+    SetKills(0)
     game.circuit = 1
     print(format("script: profile %s loaded, money %d, races %d", GetProfileName(), GetPoints(),
         GetNumRacesPassed()))

@@ -69,6 +69,7 @@ function game.startRace()
     -- Loaded with the race, hidden, so that its end does not read a file.
     screens.results = screens.results or CreateInterface("results", 0)
     game.show("hud")
+    game.startScreens()
     -- What the options chose; as they start, the race asks for neither.
     if game.cameraView ~= 0 then
         game.applyCameraView()
@@ -103,6 +104,7 @@ function game.endRace()
     print(format("script: race over, place %s, prize %d, money %.2f, trigger pulled %d times, %s",
         game.place or "none", prize, game.money, game.shots,
         saved and "profile saved" or "the profile could not be saved"))
+    game.fadeIn()
     game.showResults(prize, saved)
 end
 

@@ -138,6 +138,7 @@ local function refreshShop(message)
     SetText(screen, "text", item and item.text or "")
     SetText(screen, "fitted", fittedLine())
     SetText(screen, "message", message or "")
+    game.priceShown(screen, item and item.price, message)
 end
 
 local function buy()
