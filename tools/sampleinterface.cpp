@@ -372,9 +372,11 @@ std::string LapClock()
 {
     std::string t = "// Lap clock: the lap's time left and the enemies brought down\n" + Header("screens");
     t += "window\nclock_panel 724,40,300,48,0,0,128,16,true,ru\n";
+    // Texts run rightward from where they stand: the labels leave room for
+    // the values, which end inside the panel.
     t +=
-        Text("time_label", 860, 44, "hud_lap_left", "ru") + Text("time", 1008, 44, "hud_lap_left_time", "ru");
-    t += Text("kills_label", 860, 66, "hud_kills", "ru") + Text("kills", 1008, 66, "hud_kills_count", "ru");
+        Text("time_label", 736, 44, "hud_lap_left", "ru") + Text("time", 940, 44, "hud_lap_left_time", "ru");
+    t += Text("kills_label", 736, 66, "hud_kills", "ru") + Text("kills", 940, 66, "hud_kills_count", "ru");
     return t;
 }
 

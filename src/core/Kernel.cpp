@@ -22,6 +22,11 @@ bool CPKernel::AddTask(CPObjectPtr& task)
         return AsTask(listed)->GetPriority() > added->GetPriority();
     });
     m_tasks.insert(before, task);
+    // The frame's list of tasks to step gets its room as tasks are added,
+    // so that a frame that steps more tasks than any before allocates
+    // nothing. Stepping walks it by index, so a task added mid-frame is safe.
+    if (m_stepping.capacity() < m_tasks.size())
+        m_stepping.reserve(2 * m_tasks.size());
     return true;
 }
 

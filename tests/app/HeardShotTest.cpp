@@ -127,10 +127,15 @@ TEST_F(HeardShot, TheGunIsHeardAboveTheMusic)
     ASSERT_NE(GetMusicPlayer(), nullptr);
     GetMusicPlayer()->Play("race.wav", true);
 
-    // The sample's scripts set the mix as they start. A second of music
-    // alone, then the gun's bursts from the player's car
-    // along its nose, a bullet every tenth of a second, as the roof gun fires.
-    Play(1.0);
+    // The sample's scripts set the mix as they start. The race's first
+    // frames, whose sounds of the start end within them; then most of a
+    // second of music alone, then the gun's bursts from the player's car
+    // along its nose, a bullet every tenth of a second, as the roof gun
+    // fires. A busy machine can make the first frames take long, so the
+    // music alone is measured from their end, not from a fixed time.
+    Play(0.5);
+    const double musicAlone = clock() - opened;
+    Play(0.8);
     const double firing = clock() - opened;
     CPShotManager* shots = GetWeaponManager();
     ASSERT_NE(shots, nullptr);
@@ -149,7 +154,7 @@ TEST_F(HeardShot, TheGunIsHeardAboveTheMusic)
     if (levels.empty())
         GTEST_SKIP() << "the sound library wrote no mix to " << wave;
     ASSERT_GT(seconds, firing + 0.5) << "the file holds the run's time";
-    // The music alone over the 0.7 s before the gun, the gun over the half
+    // The music alone up to 0.1 s before the gun, the gun over the half
     // second it fires; the loudest moment of each.
     auto loudest = [&](double from, double to) {
         double level = 0.0;
@@ -158,7 +163,7 @@ TEST_F(HeardShot, TheGunIsHeardAboveTheMusic)
             level = std::max(level, levels[i]);
         return level;
     };
-    const double music = loudest(firing - 0.8, firing - 0.1);
+    const double music = loudest(musicAlone, firing - 0.1);
     const double gun = loudest(firing, firing + 0.5);
     EXPECT_GT(music, 0.001) << "the music is heard";
     EXPECT_GT(gun, music * 1.5) << "the gun stands out above the music (fired at " << firing << " s of "

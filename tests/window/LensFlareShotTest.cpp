@@ -29,9 +29,9 @@ constexpr int kSunAheadFrame = 1700;
 // The flare's light: the clear sky is far bluer than this at any height.
 bool IsFlareLight(const Rgb& c) { return c.r >= 170 && c.g >= 170; }
 
-// The sky between the display's top panel and the line its messages
-// ("CHECKPOINT ...") are written on.
-const Rect kSky{0, 40, kWidth, 150};
+// The sky between the display's lap clock, under its top panel, and the
+// line its messages ("CHECKPOINT ...") are written on.
+const Rect kSky{0, 90, kWidth, 100};
 
 std::string ReadRaceInput()
 {
