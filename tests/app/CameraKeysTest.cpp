@@ -43,21 +43,7 @@ std::string ShownText(const std::string& name)
 
 class CameraKeys : public SampleHostTest {
   protected:
-    void SetUp() override
-    {
-        GameHost::Options options = FrameOptions();
-        std::string error;
-        ASSERT_TRUE(options.input.Load(std::string(RS_SOURCE_DIR) + "/scripts/play/cameras.input", error))
-            << error;
-        MakeHost(options);
-    }
-
-    bool RunTo(int frame)
-    {
-        const bool running = Frames(frame - played);
-        played = frame;
-        return running;
-    }
+    void SetUp() override { MakeHost(PlaythroughOptions("cameras.input", false)); }
 
     CPLevel& Level()
     {
@@ -88,8 +74,6 @@ class CameraKeys : public SampleHostTest {
                 (away.x * forward.x + away.y * forward.y) / (place.distance * flatForward), -1.0f, 1.0f));
         return place;
     }
-
-    int played = 0;
 };
 
 TEST_F(CameraKeys, CStepsThePresetsAndVCirclesTheCar)

@@ -18,23 +18,7 @@ constexpr int kUpKey = 0xC8;
 
 class DefaultKeys : public SampleHostTest {
   protected:
-    void SetUp() override
-    {
-        GameHost::Options options = FrameOptions();
-        options.wholeGame = true;
-        std::string error;
-        ASSERT_TRUE(
-            options.input.Load(std::string(RS_SOURCE_DIR) + "/scripts/play/default-keys.input", error))
-            << error;
-        MakeHost(options);
-    }
-
-    bool RunTo(int frame)
-    {
-        const bool running = Frames(frame - played);
-        played = frame;
-        return running;
-    }
+    void SetUp() override { MakeHost(PlaythroughOptions("default-keys.input")); }
 
     // The text of the options screen's first action row.
     static std::string FirstRow()
@@ -44,8 +28,6 @@ class DefaultKeys : public SampleHostTest {
                 return text->text;
         return "(no options screen)";
     }
-
-    int played = 0;
 };
 
 } // namespace

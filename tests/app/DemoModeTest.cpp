@@ -23,21 +23,10 @@ class DemoMode : public SampleHostTest {
   protected:
     void SetUp() override
     {
-        GameHost::Options options = FrameOptions();
+        GameHost::Options options = PlaythroughOptions("demo.input");
         // The demo's cars are the computer's without the autopilot.
         options.autopilot = false;
-        options.wholeGame = true;
-        std::string error;
-        ASSERT_TRUE(options.input.Load(std::string(RS_SOURCE_DIR) + "/scripts/play/demo.input", error))
-            << error;
         MakeHost(options);
-    }
-
-    bool RunTo(int frame)
-    {
-        const bool running = Frames(frame - played);
-        played = frame;
-        return running;
     }
 
     // Checks the demo runs: its level in demo mode, its screen up, and the
@@ -63,8 +52,6 @@ class DemoMode : public SampleHostTest {
         EXPECT_EQ(ActiveScreenWith("leave"), nullptr);
         EXPECT_EQ(GetGameSettings().demo, 0);
     }
-
-    int played = 0;
 };
 
 TEST_F(DemoMode, AnIdleMenuPlaysADemoThatAKeyOrAClickEnds)

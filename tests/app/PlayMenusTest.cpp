@@ -24,23 +24,7 @@ constexpr int kUpKey = 0xC8;
 
 class PlayMenus : public SampleHostTest {
   protected:
-    void SetUp() override
-    {
-        GameHost::Options options = FrameOptions();
-        options.wholeGame = true;
-        std::string error;
-        ASSERT_TRUE(options.input.Load(std::string(RS_SOURCE_DIR) + "/scripts/play/menus.input", error))
-            << error;
-        MakeHost(options);
-    }
-
-    // Runs up to the frame of the recording, counted from the start.
-    bool RunTo(int frame)
-    {
-        const bool running = Frames(frame - played);
-        played = frame;
-        return running;
-    }
+    void SetUp() override { MakeHost(PlaythroughOptions("menus.input")); }
 
     double Script(const char* chunk)
     {
@@ -54,8 +38,6 @@ class PlayMenus : public SampleHostTest {
     }
 
     double RaceClock() { return Script("return RequireScript('game.lua').raceClock()"); }
-
-    int played = 0;
 };
 
 } // namespace

@@ -106,11 +106,12 @@ TEST_F(RaceRules, ARaceLostTellsWhyAndPaysNoPrize)
         EXPECT_TRUE(car->IsLocked());
         // Each checkpoint passed shows the next; -2: whichever it was.
         const CPLevel* level = GetCurrentLevel();
-        if (loss.gateShown == -1)
+        if (loss.gateShown == -1) {
             EXPECT_FALSE(level->shownCheckpoint);
-        else if (loss.gateShown >= 0)
+        } else if (loss.gateShown >= 0) {
             EXPECT_EQ(level->shownCheckpoint.Get(),
                       level->checkpoints[static_cast<std::size_t>(loss.gateShown)].object.Get());
+        }
         host.reset();
     }
 }

@@ -64,24 +64,7 @@ CPLevel::RecordSample Unpacked(const CPProgressEntry::Sample& packed)
 
 class TimeTrial : public SampleHostTest {
   protected:
-    void SetUp() override
-    {
-        GameHost::Options options = FrameOptions();
-        options.wholeGame = true;
-        std::string error;
-        ASSERT_TRUE(options.input.Load(std::string(RS_SOURCE_DIR) + "/scripts/play/timetrial.input", error))
-            << error;
-        MakeHost(options);
-    }
-
-    bool RunTo(int frame)
-    {
-        const bool running = Frames(frame - played);
-        played = frame;
-        return running;
-    }
-
-    int played = 0;
+    void SetUp() override { MakeHost(PlaythroughOptions("timetrial.input")); }
 };
 
 TEST_F(TimeTrial, TheBestLapIsKeptAndItsGhostDrivesTheNextTry)

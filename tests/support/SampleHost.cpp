@@ -27,6 +27,23 @@ void SampleHostTest::MakeHost(const GameHost::Options& options)
     host = std::make_unique<GameHost>(options);
 }
 
+GameHost::Options SampleHostTest::PlaythroughOptions(const std::string& name, bool wholeGame) const
+{
+    GameHost::Options options = FrameOptions();
+    options.wholeGame = wholeGame;
+    std::string error;
+    if (!options.input.Load(std::string(RS_SOURCE_DIR) + "/scripts/play/" + name, error))
+        ADD_FAILURE() << error;
+    return options;
+}
+
+bool SampleHostTest::RunTo(int frame)
+{
+    const bool running = Frames(frame - played);
+    played = frame;
+    return running;
+}
+
 bool SampleHostTest::Frames(int count)
 {
     for (int i = 0; i < count; ++i)

@@ -26,6 +26,13 @@ class SampleHostTest : public ::testing::Test {
     // Runs frames; false once a quit has ended the run.
     bool Frames(int count);
 
+    // One frame a Run, playing scripts/play/<name> (the whole game, or up
+    // to the race's end); a recording that does not load fails the test.
+    GameHost::Options PlaythroughOptions(const std::string& name, bool wholeGame = true) const;
+    // Runs up to that frame of the recording, counted from the host's
+    // start; false once a quit has ended the run.
+    bool RunTo(int frame);
+
     // Input as a player gives it. A click or a key tapped between two
     // frames: the next frame sees it pressed and let go.
     void QuickClick(float x, float y);
@@ -36,4 +43,5 @@ class SampleHostTest : public ::testing::Test {
 
     SampleCopy data;
     std::unique_ptr<GameHost> host;
+    int played = 0; // frames RunTo has run
 };
