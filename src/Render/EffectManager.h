@@ -21,7 +21,7 @@ class CPParticleSystem;
 //
 // Ownership: the manager deletes the prototypes and prototype systems
 // registered with it. The active list only counts spawns for ClearEffects.
-class CPEffectManager : public CPFlameSource {
+class CPEffectManager final : public CPFlameSource {
   public:
     // Spark and dust requests of one frame share this many requests; the
     // kernel's frame step resets the count.
