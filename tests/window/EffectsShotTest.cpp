@@ -59,8 +59,9 @@ class EffectsShot : public ::testing::Test {
         if (!host->HasWindow())
             return false;
         device = static_cast<platform::GlGraphicsDevice*>(&host->GetDevice());
-        if (!before.empty())
+        if (!before.empty()) {
             EXPECT_TRUE(Lua(before));
+        }
         EXPECT_EQ(host->Run(), frames);
         EXPECT_TRUE(host->GetRaceWatch().IsWatching()) << "the race did not start from the menu";
         return true;
