@@ -173,7 +173,7 @@ void InputScript::ToScreen(float& x, float& y) const
     // The screens stand centred on the interface: a point keeps its place
     // from the middle, and the interface is drawn at its scale.
     const GameSettings& settings = GetGameSettings();
-    const float scale = settings.interfaceScale > 0.0f ? settings.interfaceScale : 1.0f;
+    const float scale = InterfaceScale(settings);
     x = (x + (InterfaceWidth(settings) - m_width) * 0.5f) * scale;
     y = (y + (InterfaceHeight(settings) - m_height) * 0.5f) * scale;
 }

@@ -16,21 +16,17 @@ float ChooseInterfaceScale(std::int32_t screenWidth, std::int32_t screenHeight)
     return std::max(1.0f, scale);
 }
 
-namespace {
-
-float ScaleOf(const GameSettings& settings)
+float InterfaceScale(const GameSettings& settings)
 {
     return settings.interfaceScale > 0.0f ? settings.interfaceScale : 1.0f;
 }
 
-} // namespace
-
 float InterfaceWidth(const GameSettings& settings)
 {
-    return static_cast<float>(settings.screenWidth) / ScaleOf(settings);
+    return static_cast<float>(settings.screenWidth) / InterfaceScale(settings);
 }
 
 float InterfaceHeight(const GameSettings& settings)
 {
-    return static_cast<float>(settings.screenHeight) / ScaleOf(settings);
+    return static_cast<float>(settings.screenHeight) / InterfaceScale(settings);
 }

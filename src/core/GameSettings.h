@@ -38,6 +38,8 @@ GameSettings& GetGameSettings();
 // would draw text too small to read.
 float ChooseInterfaceScale(std::int32_t screenWidth, std::int32_t screenHeight);
 
+// The settings' scale, 1 where none is set.
+float InterfaceScale(const GameSettings& settings);
 // The width and height of the screen in interface pixels.
 float InterfaceWidth(const GameSettings& settings);
 float InterfaceHeight(const GameSettings& settings);

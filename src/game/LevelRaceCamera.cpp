@@ -223,7 +223,7 @@ void UpdateSunFlare(CPLevel& level)
     Vector3 screen;
     const bool seen = SunSeen(level, *render, screen);
     if (seen) {
-        const float scale = GetGameSettings().interfaceScale > 0.0f ? GetGameSettings().interfaceScale : 1.0f;
+        const float scale = InterfaceScale(GetGameSettings());
         flare->SetSunPosition(static_cast<std::int32_t>(screen.x / scale),
                               static_cast<std::int32_t>(screen.y / scale));
     }

@@ -12,9 +12,7 @@ namespace {
 // pixels.
 void ToInterface(float& x, float& y)
 {
-    const float scale = GetGameSettings().interfaceScale;
-    if (scale <= 0.0f || scale == 1.0f)
-        return;
+    const float scale = InterfaceScale(GetGameSettings());
     x /= scale;
     y /= scale;
 }

@@ -30,17 +30,6 @@ struct EyePlace {
     float angle = 0.0f;
 };
 
-std::string ShownText(const std::string& name)
-{
-    for (CPInterface* screen : CPInterface::GetInterfaceList()) {
-        if (!screen->IsScreenActive())
-            continue;
-        if (const auto* text = screen->FindText(name))
-            return text->text;
-    }
-    return "<no text " + name + ">";
-}
-
 class CameraKeys : public SampleHostTest {
   protected:
     void SetUp() override { MakeHost(PlaythroughOptions("cameras.input", false)); }
@@ -92,7 +81,7 @@ TEST_F(CameraKeys, CStepsThePresetsAndVCirclesTheCar)
     ASSERT_TRUE(RunTo(610));
     EXPECT_EQ(Level().view.cameraPreset, 1);
     EXPECT_FLOAT_EQ(Camera().targetFov, 70.0f);
-    EXPECT_EQ(ShownText("message"), "Camera: close");
+    EXPECT_EQ(ActiveScreenText("message"), "Camera: close");
     ASSERT_TRUE(RunTo(890));
     const EyePlace close = Eye();
     EXPECT_LT(close.distance, behind.distance - 1.0f);
@@ -101,14 +90,14 @@ TEST_F(CameraKeys, CStepsThePresetsAndVCirclesTheCar)
 
     ASSERT_TRUE(RunTo(910));
     EXPECT_EQ(Level().view.cameraPreset, 2);
-    EXPECT_EQ(ShownText("message"), "Camera: bonnet");
+    EXPECT_EQ(ActiveScreenText("message"), "Camera: bonnet");
     ASSERT_TRUE(RunTo(1190));
     EXPECT_LT(Eye().distance, 1.5f);
 
     ASSERT_TRUE(RunTo(1210));
     EXPECT_EQ(Level().view.cameraPreset, 0);
     EXPECT_FLOAT_EQ(Camera().targetFov, 65.0f);
-    EXPECT_EQ(ShownText("message"), "Camera: behind");
+    EXPECT_EQ(ActiveScreenText("message"), "Camera: behind");
     ASSERT_TRUE(RunTo(1490));
     EXPECT_NEAR(Eye().distance, behind.distance, 1.5f);
     EXPECT_GT(Eye().angle, kPi * 0.75f);
@@ -117,7 +106,7 @@ TEST_F(CameraKeys, CStepsThePresetsAndVCirclesTheCar)
     // V: the eye goes round the car, whichever way the car turns.
     ASSERT_TRUE(RunTo(1510));
     EXPECT_EQ(Level().view.cameraView, 1);
-    EXPECT_EQ(ShownText("message"), "Camera: orbit");
+    EXPECT_EQ(ActiveScreenText("message"), "Camera: orbit");
     float least = kPi;
     float most = 0.0f;
     for (int frame = 1520; frame <= 1790; frame += 10) {

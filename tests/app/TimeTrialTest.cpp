@@ -24,18 +24,6 @@ namespace {
 // frame after: at least one sample every tenth of a second.
 constexpr float kWidestSampleSpacing = 0.1f;
 
-// The text of that name on the first active screen that has one.
-std::string ShownText(const std::string& name)
-{
-    for (CPInterface* screen : CPInterface::GetInterfaceList()) {
-        if (!screen->IsScreenActive())
-            continue;
-        if (const auto* text = screen->FindText(name))
-            return text->text;
-    }
-    return "<no text " + name + ">";
-}
-
 std::string TimeText(float seconds)
 {
     const int hundredths = static_cast<int>(seconds * 100.0f);
@@ -70,7 +58,7 @@ class TimeTrial : public SampleHostTest {
 TEST_F(TimeTrial, TheBestLapIsKeptAndItsGhostDrivesTheNextTry)
 {
     ASSERT_TRUE(RunTo(25));
-    EXPECT_EQ(ShownText("trial_text") + " " + ShownText("trial_text2"), "Time trial");
+    EXPECT_EQ(ActiveScreenText("trial_text") + " " + ActiveScreenText("trial_text2"), "Time trial");
 
     // The first trial: alone, in record mode, with nothing to chase yet.
     ASSERT_TRUE(RunTo(600));
@@ -93,14 +81,14 @@ TEST_F(TimeTrial, TheBestLapIsKeptAndItsGhostDrivesTheNextTry)
     EXPECT_EQ(record.name, "zil_130_");
     ASSERT_GT(record.samples.size(), static_cast<std::size_t>(record.bestTime / kWidestSampleSpacing));
     const std::string best = TimeText(record.bestTime);
-    EXPECT_EQ(ShownText("title"), "New record  best lap " + best);
+    EXPECT_EQ(ActiveScreenText("title"), "New record  best lap " + best);
 
     // The second trial tells the time to beat, and the ghost loads.
     ASSERT_TRUE(RunTo(7780));
     level = GetCurrentLevel();
     ASSERT_NE(level, nullptr);
     EXPECT_TRUE(level->recordMode);
-    EXPECT_EQ(ShownText("message"), "Time trial: beat the ghost's " + best);
+    EXPECT_EQ(ActiveScreenText("message"), "Time trial: beat the ghost's " + best);
     auto* ghost = level->GetRecordGhost().As<CPGameObject>();
     ASSERT_NE(ghost, nullptr);
 
@@ -121,7 +109,7 @@ TEST_F(TimeTrial, TheBestLapIsKeptAndItsGhostDrivesTheNextTry)
     // The slower lap keeps the record, which the results tell.
     ASSERT_TRUE(RunTo(16005));
     EXPECT_EQ(data->progress[0].bestTime, record.bestTime);
-    EXPECT_EQ(ShownText("title"), "Lost: record not beaten  best lap " + best);
+    EXPECT_EQ(ActiveScreenText("title"), "Lost: record not beaten  best lap " + best);
     ASSERT_TRUE(RunTo(16250));
     EXPECT_NE(ActiveScreenWith("trial"), nullptr) << "the menu is not back";
 }

@@ -89,3 +89,14 @@ CPInterface* ActiveScreenWith(const std::string& button)
     }
     return nullptr;
 }
+
+std::string ActiveScreenText(const std::string& name)
+{
+    for (CPInterface* screen : CPInterface::GetInterfaceList()) {
+        if (!screen->IsScreenActive())
+            continue;
+        if (const auto* text = screen->FindText(name))
+            return text->text;
+    }
+    return "<no text " + name + ">";
+}

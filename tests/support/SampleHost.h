@@ -12,6 +12,9 @@ class CPInterface;
 
 // The active screen that has a button of that name, if any.
 CPInterface* ActiveScreenWith(const std::string& button);
+// The text of that name on the first active screen that has one, or a
+// "<no text NAME>" that no test expects.
+std::string ActiveScreenText(const std::string& name);
 
 // The game host on a copy of the sample data, stepped frame by frame as a
 // test asks: the fixture of the tests that play the real game.
