@@ -25,6 +25,7 @@
 #include "platform/Dialog.h"
 #include "platform/FileSystem.h"
 #include "platform/Random.h"
+#include "platform/System.h"
 #include "platform/SoundDevice.h"
 #include "script/ScriptHost.h"
 
@@ -51,7 +52,7 @@ EngineServices::FreshStart::FreshStart(const GameSettings& settings, const RunTi
     // from the seed; what the game seeds from the clock follows too when
     // the clock does.
     platform::SeedRand(timing.seed);
-    platform::SetClockSource(timing.clock);
+    platform::GetSystem().clock = timing.clock;
     // A quit asked for before this run is not this run's.
     platform::ClearPostedQuit();
     GetGameSettings() = settings;
@@ -70,8 +71,6 @@ EngineServices::FreshStart::FreshStart(const GameSettings& settings, const RunTi
     CPCountedInstances<CPDrawGroup>::RestartCounts();
     CPCountedInstances<CPDrawEntry>::RestartCounts();
 }
-
-EngineServices::FreshStart::~FreshStart() { platform::SetClockSource(nullptr); }
 
 EngineServices::Hooks::Hooks(platform::GraphicsDevice* graphics, CPEffectManager& effects)
 {

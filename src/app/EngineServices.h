@@ -30,6 +30,7 @@
 #include "interface/InterfaceManager.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/MusicOutput.h"
+#include "platform/System.h"
 #include "script/GlobalTimer.h"
 
 class CPScriptHost;
@@ -131,14 +132,19 @@ class EngineServices {
         std::unique_ptr<CPRenderList> dynamic;
     };
 
+    // The platform's hooks for this run: a copy of the ones in force when
+    // the services are made (where the files are, what the caller put in),
+    // in force until they are gone, and the ones before back after.
+    struct PlatformSystem {
+        PlatformSystem() : inForce(system) {}
+        platform::System system{platform::GetSystem()};
+        platform::SystemScope inForce;
+    };
     // Puts the settings, clocks, timers and random numbers in their
     // starting state; first, since the services read them as they are
-    // made, and last to go, giving the clock back.
+    // made.
     struct FreshStart {
         FreshStart(const GameSettings& settings, const RunTiming& timing);
-        ~FreshStart();
-        FreshStart(const FreshStart&) = delete;
-        FreshStart& operator=(const FreshStart&) = delete;
     };
     // The hooks through which the layers below reach the services, set
     // once every service is made and cleared before any goes.
@@ -152,6 +158,7 @@ class EngineServices {
     // The game on top of the services, ended before they go.
     void EndGame();
 
+    PlatformSystem m_platform;
     FreshStart m_fresh;
     // Materials hold effects and texture blocks, which hold textures.
     ServiceSlot<CPRender, SetRender> m_render;

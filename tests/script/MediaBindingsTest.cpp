@@ -14,6 +14,7 @@
 #include "support/WaveFiles.h"
 #include "platform/HeadlessSoundDevice.h"
 #include "core/ServiceOverride.h"
+#include "platform/System.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ class MediaScriptTest : public ScriptTest {
     CPMusic music;
 
   private:
-    std::optional<ServiceOverride<platform::GetClockSource, platform::SetClockSource>> m_clock;
+    std::optional<platform::HookOverride<&platform::System::clock>> m_clock;
     std::optional<ServiceOverride<GetSoundManager, SetSoundManager>> m_installedSounds;
     std::optional<ServiceOverride<GetMusicPlayer, SetMusicPlayer>> m_installedMusic;
 
