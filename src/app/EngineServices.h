@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "DynamicSky/SkyImports.h"
 #include "Render/AnimationCache.h"
 #include "Render/EffectLibrary.h"
 #include "Render/EffectManager.h"
@@ -16,8 +17,10 @@
 #include "Render/RenderObjectLoader.h"
 #include "Render/TextureLibrary.h"
 #include "Sound/PMusic.h"
+#include "Sound/SoundImports.h"
 #include "Sound/SoundManager.h"
 #include "core/GameSettings.h"
+#include "core/Imports.h"
 #include "core/Kernel.h"
 #include "core/LevelSlot.h"
 #include "core/ObjectRegistry.h"
@@ -28,6 +31,7 @@
 #include "game/ShotManager.h"
 #include "interface/InputManager.h"
 #include "interface/InterfaceManager.h"
+#include "physics/PhysicsImports.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/MusicOutput.h"
 #include "platform/System.h"
@@ -74,9 +78,11 @@ struct RunTiming {
 // before. The services are made in the order the engine needs them (the
 // renderer and its libraries, the kernel, sound and media, then the game's
 // managers and the level slot) and go in the reverse order, each getter
-// cleared before its object is deleted; the hooks that reach them from
-// below (the sky's device, the hit sound, the flames, the text lookup, the
-// camera) go first. The devices are the caller's and must outlive it.
+// cleared before its object is deleted; the lower folders' records of
+// imports (physics, sound, the sky: core/Imports.h) and the hooks that
+// reach the services from below (the flames, the text lookup, the camera)
+// go first. The platform's hooks are a copy of the ones in force, in
+// force while this lives. The devices are the caller's and must outlive it.
 //
 // The game goes before them, in one order for the game's host and the
 // tests alike: the kernel's tasks end, the deferred deletes run, the
@@ -149,12 +155,21 @@ class EngineServices {
     // The hooks through which the layers below reach the services, set
     // once every service is made and cleared before any goes.
     struct Hooks {
-        Hooks(platform::GraphicsDevice* graphics, CPEffectManager& effects);
+        Hooks(CPEffectManager& effects);
         ~Hooks();
         Hooks(const Hooks&) = delete;
         Hooks& operator=(const Hooks&) = delete;
     };
 
+    // Each lower folder's record of the services it reaches (physics, sound
+    // and the sky), filled once every service is made and emptied before any
+    // goes.
+    struct FolderImports {
+        FolderImports(EngineServices& services, platform::GraphicsDevice* graphics);
+        ImportsSlot<PhysicsImports> physics;
+        ImportsSlot<SoundImports> sound;
+        ImportsSlot<SkyImports> sky;
+    };
     // The game on top of the services, ended before they go.
     void EndGame();
 
@@ -196,5 +211,6 @@ class EngineServices {
     // before any service.
     ServiceSlot<CPLevelSlot, SetLevelSlot> m_levels;
     Hooks m_hooks;
+    FolderImports m_imports;
     std::unique_ptr<CPScriptHost> m_scripts;
 };

@@ -15,6 +15,7 @@
 #include "platform/HeadlessSoundDevice.h"
 #include "core/ServiceOverride.h"
 #include "platform/System.h"
+#include "Sound/SoundImports.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ class MediaScriptTest : public ScriptTest {
         ASSERT_EQ(manager->LoadSpecialSounds(), 2u);
         m_installedSounds.emplace(manager.get());
         m_installedMusic.emplace(&music);
+        m_soundMusic.emplace(&music);
         slam = manager->GetSound("slam").As<CNSound>();
         chik = manager->GetSound("chik").As<CNSound>();
         ASSERT_NE(slam, nullptr);
@@ -50,6 +52,7 @@ class MediaScriptTest : public ScriptTest {
     {
         music.End();
         kernel.RemoveTask(&music);
+        m_soundMusic.reset();
         m_installedMusic.reset();
         m_installedSounds.reset();
         manager.reset();
@@ -94,6 +97,8 @@ class MediaScriptTest : public ScriptTest {
     std::optional<platform::HookOverride<&platform::System::clock>> m_clock;
     std::optional<ServiceOverride<GetSoundManager, SetSoundManager>> m_installedSounds;
     std::optional<ServiceOverride<GetMusicPlayer, SetMusicPlayer>> m_installedMusic;
+    // The music volume reaches the player through the sound layer's imports.
+    std::optional<ImportOverride<&SoundImports::music>> m_soundMusic;
 
   protected:
     CNSound* slam = nullptr;
