@@ -219,6 +219,15 @@ std::string MainMenuTrial()
            Text("trial_text2", 648, 384, "menu_trial2", "center");
 }
 
+// The circuits' chooser and the car's tuning, below the trial's button.
+std::string MainMenuCircuitsAndTuning()
+{
+    return Button("circuits", 644, 420, 64, 48) + Text("circuits_text", 648, 428, "menu_circuits", "center") +
+           Text("circuits_text2", 648, 444, "menu_circuits2", "center") + Button("tuning", 644, 480, 64, 48) +
+           Text("tuning_text", 648, 488, "menu_tuning", "center") +
+           Text("tuning_text2", 648, 504, "menu_tuning2", "center");
+}
+
 // The buttons of a screen stand 60 pixels apart. On the game's screen
 // of 640 x 480 a centred screen's point (x, y) shows at (x - 192, y - 144):
 // the middle of a button placed at (x, y) is at (x - 64, y - 120). Every
@@ -244,6 +253,7 @@ std::string MainMenu()
     t += "textedit\nplayer_name 430,608,main,16,center\n";
     t += MainMenuRecords();
     t += MainMenuTrial();
+    t += MainMenuCircuitsAndTuning();
     return t + Cursor();
 }
 
@@ -345,6 +355,8 @@ std::string HeadsUp()
     t += Text("rule", 380, 60, "hud_rule", "cu");
     t += "window\ndamage_bar 16,720,200,16,128,96,128,16,true,ld\n";
     t += "window\nnitro_bar 16,742,200,16,128,112,128,16,true,ld\n";
+    // Over the health bar while the nitro burns.
+    t += Text("nitro_label", 16, 700, "hud_nitro_label", "ld");
     // The weapons in the car's three slots, the one in hand bright, and the
     // ammunition left in it as a row of rounds; the game fills them in.
     for (int k = 1; k <= 3; ++k)
@@ -374,10 +386,82 @@ std::string LapClock()
     t += "window\nclock_panel 724,40,300,48,0,0,128,16,true,ru\n";
     // Texts run rightward from where they stand: the labels leave room for
     // the values, which end inside the panel.
-    t +=
-        Text("time_label", 736, 44, "hud_lap_left", "ru") + Text("time", 940, 44, "hud_lap_left_time", "ru");
+    t += Text("time_label", 736, 44, "hud_lap_left", "ru") + Text("time", 940, 44, "hud_lap_left_time", "ru");
     t += Text("kills_label", 736, 66, "hud_kills", "ru") + Text("kills", 940, 66, "hud_kills_count", "ru");
     return t;
+}
+
+// The radar on the right under the lap clock: the rivals round the
+// player's car as dots, red for the other side and blue for the player's
+// own, the car itself white in the middle; "N" on its rim shows north as
+// the view turns. The dots are placed by the script every few frames.
+std::string Radar()
+{
+    std::string t = "// Radar: the rivals round the player's car\n" + Header("radar");
+    t += "window\nradar_panel 819,96,192,192,1,1,126,126,true,ru\n";
+    for (int k = 1; k <= 5; ++k) {
+        const std::string n = std::to_string(k);
+        t += "window\nfoe" + n + " 912,189,6,6,130,98,4,4,false,ru\n";
+        t += "window\nally" + n + " 912,189,6,6,130,114,4,4,false,ru\n";
+    }
+    t += "window\nplayer_dot 912,189,6,6,1,140,2,2,true,ru\n";
+    t += Text("north", 911, 100, "radar_north", "ru");
+    t += Text("range", 823, 292, "radar_range", "ru");
+    return t;
+}
+
+// Health bars over the nearest rivals: a dark frame with the red of what
+// is left in it, and the rival's speed beside; the script places each over
+// its car and hides those not needed.
+std::string RivalBars()
+{
+    std::string t = "// Rival bars: the health and speed of the nearest rivals\n" + Header("rival_bars");
+    for (int k = 1; k <= 3; ++k) {
+        const std::string n = std::to_string(k);
+        t += "window\nbar" + n + "_frame 0,0,49,7,1,1,126,126,false,lu\n";
+        t += "window\nbar" + n + " 0,0,47,5,128,96,128,16,false,lu\n";
+        t += Text("speed" + n, 0, 0, "rival_speed", "lu");
+    }
+    return t;
+}
+
+// The circuits one above the other, each a button with its name and its
+// best lap, those not yet reached held; Back below.
+std::string Circuits()
+{
+    std::string t = "// Circuits: the circuit the next Start races\n" + Header("circuits");
+    t += "window\npanel 212,150,600,470,1,1,126,126,true,center\n";
+    t += Text("title", 412, 165, "title_circuits", "center");
+    for (int i = 1; i <= 4; ++i) {
+        const std::string n = std::to_string(i);
+        const int y = 150 + 60 * i;
+        t += Button("circuit" + n, 240, y, 544, 40) +
+             Text("circuit" + n + "_text", 256, y + 12, "circuits_row", "center");
+    }
+    t += Text("message", 260, 500, "circuits_message", "center");
+    t += Button("back", 384, 560) + Text("back_text", 430, 576, "menu_back", "center");
+    return t + Cursor();
+}
+
+// The car's tuning: a row for each setting with its value between a
+// button that takes a step off and one that adds a step; Back below.
+std::string Tuning()
+{
+    std::string t = "// Tuning: the player's car's settings, a step at a time\n" + Header("tuning");
+    t += "window\npanel 212,150,600,470,1,1,126,126,true,center\n";
+    t += Text("title", 412, 165, "title_tuning", "center");
+    for (int i = 1; i <= 4; ++i) {
+        const std::string n = std::to_string(i);
+        const int y = 170 + 60 * i;
+        t += Text("row" + n, 240, y + 12, "tuning_row", "center");
+        t += Button("less" + n, 620, y, 64, 40) +
+             Text("less" + n + "_text", 644, y + 12, "tuning_less", "center");
+        t += Button("more" + n, 700, y, 64, 40) +
+             Text("more" + n + "_text", 724, y + 12, "tuning_more", "center");
+    }
+    t += Text("message", 260, 500, "tuning_message", "center");
+    t += Button("back", 384, 560) + Text("back_text", 430, 576, "menu_back", "center");
+    return t + Cursor();
 }
 
 std::string Results()
@@ -501,6 +585,10 @@ int main(int argc, char** argv)
                     sample::WriteFile(screens / "mainmenu1024.int", MainMenu()) &&
                     sample::WriteFile(screens / "hud1024.int", HeadsUp()) &&
                     sample::WriteFile(screens / "hudclock1024.int", LapClock()) &&
+                    sample::WriteFile(screens / "radar1024.int", Radar()) &&
+                    sample::WriteFile(screens / "rivalbars1024.int", RivalBars()) &&
+                    sample::WriteFile(screens / "circuits1024.int", Circuits()) &&
+                    sample::WriteFile(screens / "tuning1024.int", Tuning()) &&
                     sample::WriteFile(screens / "results1024.int", Results()) &&
                     sample::WriteFile(screens / "profile1024.int", Profiles()) &&
                     sample::WriteFile(screens / "shop1024.int", Shop()) &&

@@ -1,7 +1,8 @@
-// Writes the music of the sample data: a calm loop for the menus and a
-// quicker one for the race, synthesised as WAVE files (11025 Hz, mono,
-// 16-bit), the same bytes on every run. The scripts play them from
-// "Data\Music".
+// Writes the music of the sample data: a calm loop for the menus, a
+// quicker one for the race, and the results' two short tunes, heard once:
+// a rising call for a race won and a falling one for a race lost. All are
+// synthesised as WAVE files (11025 Hz, mono, 16-bit), the same bytes on
+// every run. The scripts play them from "Data\Music".
 //   samplemusic FOLDER
 #include <algorithm>
 #include <clocale>
@@ -52,6 +53,8 @@ const Track kTracks[] = {
       {12, 1},
       {kRest, 1}},
      0.4},
+    {"won.wav", 150, {{0, 1}, {4, 1}, {7, 1}, {12, 3}, {7, 1}, {12, 6}}, 0.3},
+    {"lost.wav", 90, {{7, 2}, {6, 2}, {5, 2}, {0, 6}}, 0.1},
 };
 
 double Frequency(int semitone) { return 220.0 * std::pow(2.0, semitone / 12.0); }

@@ -39,6 +39,7 @@
 namespace {
 
 constexpr const char* kActionsFile = "Actions.cfg";
+constexpr const char* kSettingsFile = "config.cfg";
 
 std::string LevelFailureLine(const std::string& name, const std::string& reason)
 {
@@ -135,10 +136,36 @@ GameHost::GameHost(const Options& options)
         startup::FindProblem({m_options.dataRoot, m_options.needsStartScript, ran}, *m_scripts);
     if (!m_startupProblem.empty())
         LogLine(m_startupProblem);
+    TakeKeptOptions();
+}
+
+std::string GameHost::SettingsPath() const
+{
+    return (m_options.dataRoot.empty() ? std::string(".") : m_options.dataRoot) + "/" + kSettingsFile;
+}
+
+// What the player chose in an earlier run wins over the start script's own
+// mix: the script sets the game's defaults, the file the player's.
+void GameHost::TakeKeptOptions()
+{
+    const KeptOptions current = CurrentOptions(GetGameSettings());
+    KeptOptions kept = current;
+    if (ReadKeptOptions(SettingsPath(), kept) && kept != current)
+        ApplyOptions(kept, &m_services->GameData());
+    m_startOptions = CurrentOptions(GetGameSettings());
+}
+
+void GameHost::KeepOptions() const
+{
+    const KeptOptions now = CurrentOptions(GetGameSettings());
+    if (now != m_startOptions)
+        WriteKeptOptions(SettingsPath(), kSettingsFile, now);
 }
 
 GameHost::~GameHost()
 {
+    if (m_services)
+        KeepOptions();
     // The computer's driver follows the level, which goes with the game.
     m_autopilot.Release();
     m_services.reset();

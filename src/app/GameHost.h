@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "app/KeptOptions.h"
+
 #include <cstdio>
 
 #include "app/Autopilot.h"
@@ -184,6 +186,11 @@ class GameHost {
     void PrepareScene();
     // Takes a level load the scripts reported as failed; ends a headless run.
     void TakeLevelFailure();
+    // The Options screen's choices kept in config.cfg: put in play after the
+    // start script, written back at the end of a run that changed them.
+    std::string SettingsPath() const;
+    void TakeKeptOptions();
+    void KeepOptions() const;
     // The seconds of game time the frame moves the game by: the frame's
     // time, or none while the scripts hold the global timer.
     float GameTimeOfFrame() const;
@@ -201,6 +208,9 @@ class GameHost {
     std::string m_startupProblem;
     // What config.cfg and the command line chose; the services start from it.
     GameSettings m_settings;
+    // The Options screen's choices as the run began, kept from earlier runs:
+    // config.cfg is written at the end only when they changed.
+    KeptOptions m_startOptions;
     PlatformDevices m_devices;
     // Made once the devices say whether there is a window.
     FramePacer m_pacer;

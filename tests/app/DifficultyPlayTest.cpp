@@ -42,6 +42,9 @@ class DifficultyPlay : public SampleHostTest {
             EXPECT_NE(at, std::string::npos);
             text.replace(at, kDifficultyClick.size(), kNowhere);
         }
+        // Each game starts as a first run would: the difficulty the last one
+        // chose is kept in config.cfg for the player's next start.
+        std::remove(data.Path("config.cfg").c_str());
         GameHost::Options options = FrameOptions();
         options.wholeGame = true;
         EXPECT_TRUE(options.input.Parse(text, error)) << error;

@@ -165,7 +165,7 @@ TEST_F(SampleSound, ThePlayersEngineStartsWithTheRaceAndFollowsTheThrottle)
 }
 
 // The sample's scripts loop one track under the menu and another in the
-// race, and keep the results quiet.
+// race, and open the results with a short tune that does not loop.
 TEST_F(SampleSound, TheMusicTheScriptsAskForPlaysAndStops)
 {
     Frames(5);
@@ -185,10 +185,14 @@ TEST_F(SampleSound, TheMusicTheScriptsAskForPlaysAndStops)
     EXPECT_TRUE(ReadMusic().running) << "a looping track plays on past its end";
 
     // The race's end, as the race reports it to the player's car.
+    // The race's music stops, and the results open with a short tune of
+    // their own, heard once.
     GetObjectRegistry()->SendCommandByName("jeep", "game_over", "");
     Frames(3);
-    EXPECT_FALSE(GetMusicPlayer()->IsPlaying()) << "the results are shown in quiet";
-    EXPECT_EQ(GetMusicPlayer()->GetGraph(), nullptr);
+    const Music results = ReadMusic();
+    EXPECT_EQ(results.file, "won.wav");
+    EXPECT_TRUE(results.running);
+    EXPECT_FALSE(results.looping);
 }
 
 } // namespace

@@ -13,6 +13,7 @@ std::atomic<std::int64_t> g_engine{0};
 std::atomic<std::int64_t> g_physics{0};
 std::atomic<std::int64_t> g_script{0};
 std::atomic<std::int64_t> g_apart{0};
+std::atomic<std::int64_t> g_scriptApart{0};
 
 void* Allocate(std::size_t size)
 {
@@ -61,11 +62,14 @@ void* CountingScriptAlloc(void* /*ud*/, void* block, std::size_t oldSize, std::s
 int CountedApart(lua_State* L)
 {
     const std::int64_t before = g_engine.load(std::memory_order_relaxed);
+    const std::int64_t scriptBefore = g_script.load(std::memory_order_relaxed);
     const int arguments = lua_gettop(L);
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
     lua_call(L, arguments, LUA_MULTRET);
     g_apart.fetch_add(g_engine.load(std::memory_order_relaxed) - before, std::memory_order_relaxed);
+    g_scriptApart.fetch_add(g_script.load(std::memory_order_relaxed) - scriptBefore,
+                            std::memory_order_relaxed);
     return lua_gettop(L);
 }
 
@@ -141,5 +145,7 @@ bool CountCallsApart(lua_State* L, const char* name)
 }
 
 std::int64_t CallsApartAllocations() { return g_apart.load(std::memory_order_relaxed); }
+
+std::int64_t CallsApartScriptAllocations() { return g_scriptApart.load(std::memory_order_relaxed); }
 
 } // namespace heapcount

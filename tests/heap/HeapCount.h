@@ -32,5 +32,8 @@ bool CountScriptAllocations(lua_State* L);
 bool CountCallsApart(lua_State* L, const char* name);
 // The allocations of the calls counted apart so far.
 std::int64_t CallsApartAllocations();
+// The script state's allocations made inside those calls (a table a
+// binding hands back, say); they stay in ScriptAllocations() too.
+std::int64_t CallsApartScriptAllocations();
 
 } // namespace heapcount

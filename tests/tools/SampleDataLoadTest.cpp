@@ -214,7 +214,9 @@ TEST(SampleDataLoad, ScreensAndFonts)
         std::size_t buttons;
         std::vector<std::string> windows;
     } screens[] = {
-        {"mainmenu", 7, {"panel", "start", "profile", "shop", "exit", "options", "records", "trial"}},
+        {"mainmenu",
+         9,
+         {"panel", "start", "profile", "shop", "exit", "options", "records", "trial", "circuits", "tuning"}},
         {"profile", 10, {"panel", "slot1", "slot6", "new", "load", "delete", "back"}},
         {"shop", 4, {"panel", "prev", "next", "buy", "back"}},
         {"hud", 0, {"top_panel", "damage_bar", "nitro_bar"}},
@@ -222,6 +224,10 @@ TEST(SampleDataLoad, ScreensAndFonts)
         {"options", 21, {"panel", "action1", "action12", "sound", "music", "camera", "default_keys", "back"}},
         {"records", 2, {"panel", "circuit", "back"}},
         {"demo", 1, {"leave"}},
+        {"circuits", 5, {"panel", "circuit1", "circuit4", "back"}},
+        {"tuning", 9, {"panel", "less1", "more4", "back"}},
+        {"radar", 0, {"radar_panel", "foe1", "ally5", "player_dot"}},
+        {"rivalbars", 0, {"bar1_frame", "bar3"}},
     };
     for (const auto& expected : screens) {
         SCOPED_TRACE(expected.screen);

@@ -83,7 +83,8 @@ std::vector<Box> ReadBoxes(const std::string& path)
 
 TEST(SampleScreens, EveryPanelButtonAndTextShowsOnA640x480Window)
 {
-    for (const char* screen : {"mainmenu", "profile", "shop", "results", "pause", "pausequit", "records"}) {
+    for (const char* screen :
+         {"mainmenu", "profile", "shop", "results", "pause", "pausequit", "records", "circuits", "tuning"}) {
         SCOPED_TRACE(screen);
         const std::vector<Box> boxes =
             ReadBoxes(std::string(RS_SOURCE_DIR) + "/data/sample/Data/Interface/" + screen + "1024.int");
@@ -110,7 +111,8 @@ TEST(SampleScreens, EveryPanelButtonAndTextShowsOnA640x480Window)
 // the picture (the bars of the heads-up display) into the panel's edge.
 TEST(SampleScreens, PanelsTakeTheirCellFromInsideThePicture)
 {
-    for (const char* screen : {"mainmenu", "profile", "shop", "results", "pause", "pausequit", "records"}) {
+    for (const char* screen :
+         {"mainmenu", "profile", "shop", "results", "pause", "pausequit", "records", "circuits", "tuning"}) {
         SCOPED_TRACE(screen);
         std::ifstream file(std::string(RS_SOURCE_DIR) + "/data/sample/Data/Interface/" + screen + "1024.int");
         std::vector<float> picture;

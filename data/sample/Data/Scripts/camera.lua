@@ -17,9 +17,10 @@ local SetNextCommand = SetNextCommand
 
 local KEY_C, KEY_V = 0x2E, 0x2F
 
--- Wider the nearer the eye is to the car, so that the road ahead stays
--- in view.
-local FIELDS_OF_VIEW = { [0] = 65, [1] = 70 }
+-- Each chasing preset's lens as the car's description gives it ("fov"
+-- of its "camera" and "camera2"): wider the nearer the eye is to the car,
+-- so that the road ahead stays in view. The bonnet's has none of its own.
+local LENSES = { [0] = GetFov1, [1] = GetFov2 }
 local NAMES = { [0] = "Camera: behind", [1] = "Camera: close", [2] = "Camera: bonnet" }
 local BONNET = 2
 
@@ -40,10 +41,23 @@ game.watchState(function(state)
     end
 end)
 
+-- The preset's lens in degrees; nothing for the bonnet, or out of a race.
+local function lens(preset)
+    local read = LENSES[preset]
+    return read and read() or nil
+end
+
 local function fitView(preset)
-    if FIELDS_OF_VIEW[preset] then
-        SetFOV(FIELDS_OF_VIEW[preset])
+    local degrees = lens(preset)
+    if degrees then
+        SetFOV(degrees)
     end
+end
+
+-- The lens of a camera view, as the options show it beside the view.
+function game.cameraLens(view)
+    local degrees = lens(view)
+    return degrees and string.format("  lens %d", math.floor(degrees + 0.5)) or ""
 end
 
 -- The options' camera, applied as a race starts, comes with its field of

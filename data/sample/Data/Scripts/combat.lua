@@ -387,6 +387,19 @@ for slot = 1, GRID_SLOTS do
     end, true)
 end
 
+-- The car of a grid slot and the share of its health it has left, 0 for
+-- a wreck; nothing while the slot has no car (rivalbars.lua).
+function game.rivalState(slot)
+    local car = rivals[slot]
+    if not car then
+        return nil
+    end
+    local worn = slotWear[slot]
+    local lost = worn and worn.lost or 0
+    return car, isWrecked(car) and 0 or math.max(0, 1 - lost / RIVAL_HEALTH)
+end
+game.GRID_SLOTS = GRID_SLOTS
+
 -- The rivals' wear is mended here, after every rival has heard its
 -- commands, rather than in each rival's own object: those then run only in
 -- the frames that bring them commands. A rival's mending touches its own

@@ -20,7 +20,7 @@
 --   bonuses.lua   placeBonuses, restockOnNewLap, drawLyingBonuses,
 --                 chooseSide, setPlayerCar, onBonusTaken, onCheckpoint,
 --                 gloomDamage, useAbility
---   combat.lua    startCombat, holdFire, leaveCar, gridPlace
+--   combat.lua    startCombat, holdFire, leaveCar, gridPlace, rivalState
 --   race.lua      startRace, endRace, leaveRace, quitRace
 --   results.lua   showResults
 --   pause.lua     pauseRace, resumeRace, isPaused, pauseKey; it calls
@@ -35,11 +35,16 @@
 --   fire.lua      wreckBurns, wreckPutBack (combat.lua and rules.lua call them if there)
 --   arms.lua      armCar, disarmCar, inHand
 --   driving.lua   driftPaid
+--   camera.lua    cameraLens
+--   jingle.lua    resultsJingle
+--   circuits.lua  openCircuits
+--   tuning.lua    openTuning
 
 local floor, format, pairs = math.floor, string.format, pairs
 
 local game = {
-    state = "menu", -- "menu", "profile", "shop", "race", "results", "options", "records", "intro"
+    state = "menu", -- "menu", "profile", "shop", "race", "results", "options", "records", "intro",
+                    -- "circuits", "tuning"
     circuit = 1,    -- index into CIRCUITS of the next race
     place = nil,    -- "1st", "2nd", "3rd" once the race names one
     lost = false,

@@ -31,7 +31,7 @@ local BACKSPACE, BLANK = 8, 32
 -- does.
 local OWNERS = {
     menu = "gamemenu", profile = "profile", shop = "shop", results = "results", options = "options",
-    records = "records",
+    records = "records", circuits = "circuits", tuning = "tuning",
 }
 
 -- The characters the keys write in the profile's name, by scan code, as

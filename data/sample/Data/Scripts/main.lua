@@ -58,6 +58,14 @@
 --   screens.lua   the fades, the shop's Buy held, the pointer hidden by the
 --                 arrows, the display's sliding messages, the lap clock
 --                 ("screens")
+--   radar.lua     the race's radar of the rivals round the car ("radar")
+--   rivalbars.lua the health bars and speeds over the nearest rivals
+--                 ("rival_bars")
+--   nitrolabel.lua "Nitro on" over the health bar while the nitro burns
+--                 ("nitro_label")
+--   jingle.lua    the results' tune, won or lost
+--   circuits.lua  the circuit the next Start races ("circuits")
+--   tuning.lua    the car's top speed and grip, a step at a time ("tuning")
 --   video.lua     the intro and the main menu's video ("video"); run last,
 --                 as the intro holds the menu and its music just begun
 -- Each file makes its script objects as it runs, and the kernel steps the
@@ -90,6 +98,12 @@ RequireScript("driving.lua")
 RequireScript("modes.lua")
 RequireScript("camera.lua")
 RequireScript("screens.lua")
+RequireScript("radar.lua")
+RequireScript("rivalbars.lua")
+RequireScript("nitrolabel.lua")
+RequireScript("jingle.lua")
+RequireScript("circuits.lua")
+RequireScript("tuning.lua")
 
 -- The game's mix: the sounds of the race well above the music under them.
 SetSoundVolume(0.8)

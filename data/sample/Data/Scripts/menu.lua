@@ -1,4 +1,5 @@
--- The main menu ("gamemenu"): Start, Profile, Shop, Exit, Options, Records and Trial, the profile's
+-- The main menu ("gamemenu"): Start, Profile, Shop, Exit, Options, Records, Trial,
+-- Circuits and Tuning, the profile's
 -- line with its money, the message line; and the commands of the race's
 -- set-up that the engine sends to the menu's object (the money, the
 -- heads-up display's start and updates).
@@ -74,6 +75,10 @@ local function onMenuCommand(command, p1)
             game.openRecords()
         elseif p1 == "trial" then
             game.startTimeTrial()
+        elseif p1 == "circuits" then
+            game.openCircuits()
+        elseif p1 == "tuning" then
+            game.openTuning()
         end
     elseif command == "set_money" or command == "change_money" then
         game.money = tonumber(p1) or game.money

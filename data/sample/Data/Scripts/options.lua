@@ -80,7 +80,7 @@ local function showSettings()
     SetText(screen, "motion_blur_text", "Motion blur " .. onOff(options.motionBlur))
     SetText(screen, "lens_flare_text", "Lens flare " .. onOff(game.lensFlare))
     SetText(screen, "difficulty_text", "Difficulty " .. (GetDifficult() == 1 and "Hard" or "Normal"))
-    SetText(screen, "camera_text", "Camera " .. (game.cameraView + 1))
+    SetText(screen, "camera_text", "Camera " .. (game.cameraView + 1) .. game.cameraLens(game.cameraView))
     -- The engine keeps the brightness it starts with: shown, not set.
     SetText(screen, "brightness", "Brightness " .. percent(GetBrightness()))
 end

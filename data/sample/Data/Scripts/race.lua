@@ -90,7 +90,7 @@ function game.endRace()
     end
     game.setState("results")
     SetActions(false)
-    -- The results are shown in quiet.
+    -- The race's music stops: the results open with their own tune.
     StopPlayingMusic()
     game.holdFire()
     local prize = game.racePrize()

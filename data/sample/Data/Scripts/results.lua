@@ -1,6 +1,7 @@
 -- The results screen ("results"): the place, the prize and the money, the
--- times of the laps finished; Continue goes on to the next circuit, or
--- back to the menu after the last; Menu goes back at once.
+-- times of the laps finished and the race's whole time; Continue goes on
+-- to the next circuit, or back to the menu after the last; Menu goes back
+-- at once.
 
 local game = RequireScript("game.lua")
 
@@ -9,6 +10,18 @@ local SetNextCommand, UpdateInterface = SetNextCommand, UpdateInterface
 
 local screens = game.screens
 local CIRCUITS, LAPS, MENU_MUSIC = game.CIRCUITS, game.LAPS, game.MENU_MUSIC
+
+-- The game's clock as the race started: the race's whole time is what it
+-- has run since, the pause's hold left out as the clock stands then.
+local RACE_ROW = 8
+local raceStartedAt = nil
+local lastState = game.state
+game.watchState(function(state)
+    if state == "race" and lastState == "menu" then
+        raceStartedAt = GetFullTime()
+    end
+    lastState = state
+end)
 
 function game.showResults(prize, saved)
     local results = screens.results
@@ -34,7 +47,11 @@ function game.showResults(prize, saved)
         SetText(results, "time" .. lap,
             done and format("%d:%02d.%02d", times[k], times[k + 1], times[k + 2]) or "")
     end
+    local whole = raceStartedAt and GetFullTime() - raceStartedAt
+    SetText(results, "name" .. RACE_ROW, whole and "Race" or "")
+    SetText(results, "time" .. RACE_ROW, whole and game.formatTime(whole) or "")
     game.show("results")
+    game.resultsJingle()
 end
 
 local function onResultsCommand(command, p1)

@@ -1,0 +1,146 @@
+-- Health bars over the nearest rivals ("rival_bars"): over each of the
+-- cars closest to the player's, while it is in view and near, a bar of
+-- the health it has left, and its speed beside it. The game says where
+-- over the car the bar goes and how long it is (GetHelthBarCoord: none for
+-- a car wrecked or behind the camera); the health is what the fight has
+-- left it (combat.lua).
+
+local game = RequireScript("game.lua")
+
+local floor, format, min, sqrt = math.floor, string.format, math.min, math.sqrt
+local GetHelthBarCoord, GetObjectSpeed, GetPosition = GetHelthBarCoord, GetObjectSpeed, GetPosition
+local SetWindowPosition, SetWindowSize, SetWindowVisible = SetWindowPosition, SetWindowSize, SetWindowVisible
+local SetTextPosition, UpdateInterface, UpdateInterfaceBuffers = SetTextPosition, UpdateInterface, UpdateInterfaceBuffers
+
+local racing = false
+game.watchState(function(state)
+    racing = state == "race"
+end)
+
+local screen = nil
+-- The bars the screen has, for as many of the nearest cars.
+local BARS = 3
+-- A car further than this is too small on the screen for a bar.
+local REACH = 80
+-- The bar stands this far above the top of the car's box; the frame is a
+-- pixel wider each side, and the speed stands right of it.
+local RISE, BAR_HEIGHT, SPEED_GAP = 10, 5, 4
+
+-- The nearest cars of the frame, by bar: car, distance, health share.
+local nearest = {}
+for k = 1, BARS do
+    nearest[k] = {}
+end
+local shown = {}
+local shownSpeed = {}
+-- The names of each bar's windows and text, and the speeds' texts, made
+-- once: the bars change every frame, and make no new strings as they do.
+local NAMES = {}
+for k = 1, BARS do
+    NAMES[k] = { bar = "bar" .. k, frame = "bar" .. k .. "_frame", speed = "speed" .. k }
+end
+local FASTEST = 400
+local SPEEDS = {}
+for kmh = 0, FASTEST do
+    SPEEDS[kmh] = format("%d", kmh)
+end
+
+local function setVisible(name, visible)
+    if shown[name] ~= visible then
+        shown[name] = visible
+        SetWindowVisible(screen, name, visible)
+    end
+end
+
+-- The speed in whole km/h, or false for none; set only when it changes.
+local function setSpeed(k, kmh)
+    if shownSpeed[k] ~= kmh then
+        shownSpeed[k] = kmh
+        SetText(screen, NAMES[k].speed, kmh and SPEEDS[kmh] or "")
+    end
+end
+
+-- Keeps the BARS nearest cars within reach, nearest first.
+local function findNearest()
+    for k = 1, BARS do
+        nearest[k].car = nil
+    end
+    local px, py = GetPlayerPosition()
+    for slot = 1, game.GRID_SLOTS do
+        local car, share = game.rivalState(slot)
+        if car then
+            local x, y = GetPosition(car)
+            local dx, dy = x - px, y - py
+            local distance = sqrt(dx * dx + dy * dy)
+            if distance <= REACH then
+                for k = 1, BARS do
+                    local at = nearest[k]
+                    if not at.car or distance < at.distance then
+                        -- The farther ones move down a bar.
+                        for j = BARS, k + 1, -1 do
+                            local from, to = nearest[j - 1], nearest[j]
+                            to.car, to.distance, to.share = from.car, from.distance, from.share
+                        end
+                        at.car, at.distance, at.share = car, distance, share
+                        break
+                    end
+                end
+            end
+        end
+    end
+end
+
+local function placeBar(k, car, share)
+    local x, y, length = nil, nil, 0
+    if car then
+        x, y, length = GetHelthBarCoord(car)
+    end
+    local visible = length ~= nil and length > 0 and x >= 0 and y >= RISE
+    local names = NAMES[k]
+    if visible then
+        SetWindowPosition(screen, names.frame, x - 1, y - RISE - 1)
+        SetWindowSize(screen, names.frame, length + 2, BAR_HEIGHT + 2)
+        SetWindowPosition(screen, names.bar, x, y - RISE)
+        SetWindowSize(screen, names.bar, length * share, BAR_HEIGHT)
+        SetTextPosition(screen, names.speed, x + length + SPEED_GAP, y - RISE - 5)
+        setSpeed(k, min(FASTEST, floor(GetObjectSpeed(car) * 3.6 + 0.5)))
+    else
+        setSpeed(k, false)
+    end
+    setVisible(names.frame, visible)
+    setVisible(names.bar, visible)
+end
+
+-- The screen's buffers take room for every bar once, as it is made.
+local function makeScreen()
+    screen = CreateInterface("rivalbars", 0)
+    for k = 1, BARS do
+        SetWindowVisible(screen, NAMES[k].frame, true)
+        SetWindowVisible(screen, NAMES[k].bar, true)
+    end
+    UpdateInterfaceBuffers(screen)
+    for k = 1, BARS do
+        SetWindowVisible(screen, NAMES[k].frame, false)
+        SetWindowVisible(screen, NAMES[k].bar, false)
+    end
+    UpdateInterfaceBuffers(screen)
+end
+
+game.watchState(function(state)
+    if state == "race" and not screen then
+        makeScreen()
+    end
+end)
+
+CreateScriptObject("rival_bars", "", function()
+    if not racing or not screen then
+        return
+    end
+    findNearest()
+    for k = 1, BARS do
+        local at = nearest[k]
+        placeBar(k, at.car, at.share)
+    end
+    UpdateInterfaceBuffers(screen)
+    UpdateInterface(screen)
+end)
