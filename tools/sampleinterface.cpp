@@ -219,6 +219,14 @@ std::string MainMenuTrial()
            Text("trial_text2", 648, 384, "menu_trial2", "center");
 }
 
+// The reversed race's button, below the time trial's; its words come from
+// the script too.
+std::string MainMenuReverse()
+{
+    return Button("reverse", 644, 420, 64, 48) + Text("reverse_text", 648, 428, "menu_reverse", "center") +
+           Text("reverse_text2", 648, 444, "menu_reverse2", "center");
+}
+
 // The buttons of a screen stand 60 pixels apart. On the game's screen
 // of 640 x 480 a centred screen's point (x, y) shows at (x - 192, y - 144):
 // the middle of a button placed at (x, y) is at (x - 64, y - 120). Every
@@ -244,6 +252,7 @@ std::string MainMenu()
     t += "textedit\nplayer_name 430,608,main,16,center\n";
     t += MainMenuRecords();
     t += MainMenuTrial();
+    t += MainMenuReverse();
     return t + Cursor();
 }
 

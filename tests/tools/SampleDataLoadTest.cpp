@@ -214,7 +214,9 @@ TEST(SampleDataLoad, ScreensAndFonts)
         std::size_t buttons;
         std::vector<std::string> windows;
     } screens[] = {
-        {"mainmenu", 7, {"panel", "start", "profile", "shop", "exit", "options", "records", "trial"}},
+        {"mainmenu",
+         8,
+         {"panel", "start", "profile", "shop", "exit", "options", "records", "trial", "reverse"}},
         {"profile", 10, {"panel", "slot1", "slot6", "new", "load", "delete", "back"}},
         {"shop", 4, {"panel", "prev", "next", "buy", "back"}},
         {"hud", 0, {"top_panel", "damage_bar", "nitro_bar"}},

@@ -74,6 +74,8 @@ local function onMenuCommand(command, p1)
             game.openRecords()
         elseif p1 == "trial" then
             game.startTimeTrial()
+        elseif p1 == "reverse" then
+            game.startReverseRace()
         end
     elseif command == "set_money" or command == "change_money" then
         game.money = tonumber(p1) or game.money
