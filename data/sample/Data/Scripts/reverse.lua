@@ -115,6 +115,12 @@ function game.refreshMenu()
     end
 end
 
+-- Whether the grid is held for the countdown (driving.lua shows no
+-- wrong-way sign meanwhile).
+function game.carsHeld()
+    return held ~= nil
+end
+
 -- race.lua calls this between the level's loading and its start.
 function game.beforeLevelStarts(level)
     reversed = wanted
