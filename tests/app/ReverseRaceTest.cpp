@@ -162,11 +162,13 @@ TEST_F(ReverseRace, TheFieldIsTurnedAndHeldThenRacesTheOtherWayOverTheJumpPads)
     EXPECT_LT(gone.x * usualWay.x + gone.y * usualWay.y, 0.0f);
 
     // The two rivals the player's gun wrecked early on were not put back:
-    // they are out, unseen and unarmed, while the rest race on armed.
+    // they are out, unseen, unarmed and let go by the scripts, while the
+    // rest race on armed.
     std::size_t out = 0;
     for (std::size_t i = 1; i < field.size(); ++i) {
         const bool armed = field[i]->weapons.weaponObject.Get() != nullptr;
         EXPECT_EQ(armed, field[i]->IsVisible()) << field[i]->modelName;
+        EXPECT_EQ(field[i]->IsActive(), field[i]->IsVisible()) << field[i]->modelName;
         out += field[i]->IsVisible() ? 0 : 1;
     }
     EXPECT_EQ(out, 2u);

@@ -10,8 +10,9 @@
 -- its road, which throw every car that drives over them into the air.
 -- And it is raced to a knockout: a rival wrecked is not put back on the
 -- road but taken out of the race (KillPlayer hides it and takes it out of
--- the physics), its gun taken off so that it fires no more; it stays out,
--- unplaced, to the race's end. A rocket turret stands beside the road,
+-- the physics), its gun taken off so that it fires no more, and the
+-- scripts let it go (DeactivateObject); it stays out, unplaced, to the
+-- race's end. A rocket turret stands beside the road,
 -- outside the wall: it fires at the player's car within its range, only
 -- when the line to the car is clear of the walls and the hill.
 
@@ -100,6 +101,10 @@ function game.wreckPutBack(car)
             KillPlayer(car)
             -- No weapon object of that name: the car holds no gun.
             SetCurrentWeapon(car, "")
+            -- Its own script object hears "delete_object", as of a car
+            -- that leaves the race: the scripts forget it, and a stray hit
+            -- on it counts no more.
+            DeactivateObject(car)
             print("script: rival" .. slot .. " knocked out at " .. game.formatTime(game.raceClock()))
             return
         end
