@@ -139,6 +139,9 @@ TEST_F(ReverseRace, TheFieldIsTurnedAndHeldThenRacesTheOtherWayOverTheJumpPads)
         grid.push_back(car->GetPosition());
     }
     EXPECT_EQ(ActiveScreenText("message"), "3");
+    // The gates come last to first.
+    ASSERT_EQ(level->checkpoints.size(), 4u);
+    EXPECT_EQ(level->race.currentCheckpoint, 3u);
     ASSERT_TRUE(RunTo(kRaceShown + 80));
     EXPECT_EQ(ActiveScreenText("message"), "2");
     ASSERT_TRUE(RunTo(kGo - 10));
@@ -177,6 +180,9 @@ TEST_F(ReverseRace, TheFieldIsTurnedAndHeldThenRacesTheOtherWayOverTheJumpPads)
     // the road further on fires at it, a rocket aimed its way with a flash
     // at the turret's head; then the second pad.
     ExpectThrownOverPad(kPadLines[0]);
+    // By now the last gate is passed, and the one before it is shown next.
+    EXPECT_EQ(level->race.lastCheckpoint, 3);
+    EXPECT_EQ(level->shownCheckpoint.Get(), level->checkpoints[2].object.Get());
     const Vector3 muzzle = TurretAt() + Vector3{0.0f, 0.0f, kMuzzleHeight};
     const CPShot* rocket = nullptr;
     for (int frames = 0; !rocket && frames < 60 * 90; ++frames) {
