@@ -228,6 +228,14 @@ std::string MainMenuCircuitsAndTuning()
            Text("tuning_text2", 648, 504, "menu_tuning2", "center");
 }
 
+// The reversed race's button, below the car's tuning; its words come from
+// the script too.
+std::string MainMenuReverse()
+{
+    return Button("reverse", 644, 540, 64, 48) + Text("reverse_text", 648, 548, "menu_reverse", "center") +
+           Text("reverse_text2", 648, 564, "menu_reverse2", "center");
+}
+
 // The buttons of a screen stand 60 pixels apart. On the game's screen
 // of 640 x 480 a centred screen's point (x, y) shows at (x - 192, y - 144):
 // the middle of a button placed at (x, y) is at (x - 64, y - 120). Every
@@ -254,6 +262,7 @@ std::string MainMenu()
     t += MainMenuRecords();
     t += MainMenuTrial();
     t += MainMenuCircuitsAndTuning();
+    t += MainMenuReverse();
     return t + Cursor();
 }
 

@@ -421,6 +421,39 @@ std::string ArrowMesh()
     return mesh.Text();
 }
 
+// A jump pad: a glowing plate across the lane that the reversed race lays
+// on the road, with a raised lip at one edge.
+std::string JumpPadMesh()
+{
+    MeshText mesh("plain");
+    mesh.BeginNode("jump_pad");
+    const Point up{0, 0, 1};
+    const int a = mesh.Vertex(Point{-3, 2.5, 0.06}, up, 0, 1);
+    const int b = mesh.Vertex(Point{3, 2.5, 0.06}, up, 1, 1);
+    const int c = mesh.Vertex(Point{3, -2.5, 0.06}, up, 1, 0);
+    const int d = mesh.Vertex(Point{-3, -2.5, 0.06}, up, 0, 0);
+    mesh.Quad(a, b, c, d);
+    mesh.Block(Point{0, 2.6, 0.15}, Point{3, 0.1, 0.15});
+    mesh.Box(Point{0, 0, 0.5}, Point{3.2, 2.8, 0.6});
+    mesh.EndNode();
+    mesh.Scene(sample::Section("jump_pad", "diffuse.fx", "glow.tga"));
+    return mesh.Text();
+}
+
+// A rocket turret that the reversed race stands by the road: a post and a
+// head 2.4 m up, where its rockets leave.
+std::string TurretMesh()
+{
+    MeshText mesh("plain");
+    mesh.BeginNode("turret");
+    mesh.Block(Point{0, 0, 1.0}, Point{0.4, 0.4, 1.0});
+    mesh.Block(Point{0, 0, 2.3}, Point{0.8, 0.8, 0.3});
+    mesh.Box(Point{0, 0, 1.3}, Point{0.8, 0.8, 1.3});
+    mesh.EndNode();
+    mesh.Scene(sample::Section("turret", "diffuse.fx", "barrier.tga"));
+    return mesh.Text();
+}
+
 // A repair box, recognised by its own name.
 std::string RepairMesh()
 {
@@ -664,6 +697,8 @@ int main(int argc, char** argv)
               WriteMesh(meshes, "checkpoint.msh", CheckpointMesh(day)) &&
               WriteMesh(meshes, "arrow_blue.msh", ArrowMesh()) &&
               WriteMesh(meshes, "bonus_remont.msh", RepairMesh()) &&
+              WriteMesh(meshes, "jump_pad.msh", JumpPadMesh()) &&
+              WriteMesh(meshes, "turret.msh", TurretMesh()) &&
               WriteMesh(meshes, "bonus_fast.msh", GlowBonusMesh("bonus_fast", "glow3", "bonus.tga")) &&
               WriteMesh(meshes, "bonus_slow.msh", GlowBonusMesh("bonus_slow", "glow2", "bonus_red.tga")) &&
               WriteMesh(meshes, "bonus_plus.msh", GlowBonusMesh("bonus_plus", "glow4", "bonus_blue.tga")) &&

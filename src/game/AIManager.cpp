@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/GameClock.h"
 #include "core/ObjectCast.h"
 #include "game/AIGunner.h"
 #include "game/AIVehicle.h"
@@ -44,6 +45,13 @@ const CPLine* LineAhead(const CPLine* line, int count, bool reversed)
         line = following;
     }
     return line;
+}
+
+// A car the race holds does not move whatever its driver wants.
+bool Held(CPObject* carObject)
+{
+    const CPPlayer* player = ObjectCast<CPPlayer>(carObject);
+    return player && player->IsLocked();
 }
 
 } // namespace
@@ -88,8 +96,10 @@ void CPAIManager::Step()
         if (list == &m_traffic && !m_trafficOn)
             continue;
         for (AI_Vehicle* driver : *list) {
-            if (driver->car)
-                Apply(Decide(*driver, this), driver->car.Get());
+            if (!driver->car)
+                continue;
+            const CPDriverCommand decided = Decide(*driver, this);
+            Apply(Unwedge(*driver, decided, GetFrameTime(), Held(driver->car.Get())), driver->car.Get());
         }
     }
     ai_gunner::Step(m_opponents);
@@ -154,6 +164,31 @@ CPDriverCommand CPAIManager::Decide(AI_Vehicle& driver, const CPAIManager* other
     }
     command.throttle = std::clamp((targetSpeed - driver.speed) / kThrottleRange, 0.0f, 1.0f);
     return command;
+}
+
+CPDriverCommand CPAIManager::Unwedge(AI_Vehicle& driver, const CPDriverCommand& decided, float dt, bool held)
+{
+    if (held || !(dt > 0.0f)) {
+        driver.wedgedTime = 0.0f;
+        return decided;
+    }
+    if (driver.backOffLeft > 0.0f) {
+        driver.backOffLeft -= dt;
+        CPDriverCommand back;
+        back.throttle = -1.0f;
+        back.steering = -decided.steering;
+        return back;
+    }
+    if (decided.throttle <= 0.0f || driver.speed >= kWedgedSpeed) {
+        driver.wedgedTime = 0.0f;
+        return decided;
+    }
+    driver.wedgedTime += dt;
+    if (driver.wedgedTime >= kWedgedTime) {
+        driver.wedgedTime = 0.0f;
+        driver.backOffLeft = kBackOffTime;
+    }
+    return decided;
 }
 
 bool CPAIManager::Apply(const CPDriverCommand& command, CPObject* carObject)

@@ -45,6 +45,13 @@ class CPAIManager : public CPTask {
     static constexpr float kPassAhead = 20.0f;
     static constexpr float kPassWidth = 3.0f;
     static constexpr float kPassShift = 4.0f;
+    // A car that wants to go and has stood below this speed for this many
+    // seconds is wedged (its nose against a wall or a car): it backs off
+    // for a while on the opposite lock, which swings its nose towards the
+    // aim, then drives on.
+    static constexpr float kWedgedSpeed = 1.0f;
+    static constexpr float kWedgedTime = 1.5f;
+    static constexpr float kBackOffTime = 1.2f;
 
     CPAIManager();
     ~CPAIManager() override;
@@ -85,6 +92,10 @@ class CPAIManager : public CPTask {
     // With the manager given, a slower driver of its lists close ahead is
     // passed on its other side.
     static CPDriverCommand Decide(AI_Vehicle& driver, const CPAIManager* others = nullptr);
+    // The command the driver gives after `dt` more seconds: the one decided,
+    // or a reverse while it backs off a wedge. A car that is held (locked)
+    // is never counted as wedged.
+    static CPDriverCommand Unwedge(AI_Vehicle& driver, const CPDriverCommand& decided, float dt, bool held);
     // How far across its line of travel the driver moves its aim to pass
     // the nearest slower car of the lists ahead of it; zero with none.
     Vector3 PassingShift(const AI_Vehicle& driver) const;

@@ -69,4 +69,8 @@ class AI_Vehicle : public CPObject {
     // and seconds before the next burst may start.
     float burstLeft = 0.0f;
     float restLeft = 0.0f;
+    // The driver's: seconds the car has stood while it wanted to go, and
+    // seconds it still backs off a wedge.
+    float wedgedTime = 0.0f;
+    float backOffLeft = 0.0f;
 };

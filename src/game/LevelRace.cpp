@@ -279,6 +279,16 @@ std::string BonusTimeText(float timeLeft)
     return "time," + label + "," + value;
 }
 
+// The gate after this one in the way the race runs: on a level driven in
+// reverse the gates come in the other order, the first of them last. Past
+// the last one, none (the count).
+std::size_t NextCheckpoint(const CPLevel& level, std::size_t index)
+{
+    if (!level.race.reversed)
+        return index + 1;
+    return index == 0 ? level.checkpoints.size() : index - 1;
+}
+
 void PassCheckpoint(CPLevel& level, std::size_t index)
 {
     ++level.race.checkpointsPassed;
@@ -296,7 +306,7 @@ void PassCheckpoint(CPLevel& level, std::size_t index)
     level.race.lastCheckpoint = static_cast<std::int32_t>(index);
     if (level.race.checkpointsPassed > count)
         level.race.checkpointsPassed = 1;
-    level.race.currentCheckpoint = index + 1;
+    level.race.currentCheckpoint = NextCheckpoint(level, index);
 }
 
 void UpdateCheckpoints(CPLevel& level)

@@ -99,7 +99,8 @@ void CPLevel::Start()
         scene->Activate(kActivationPriority);
 
     race.levelFailedCountdown = kLevelTimeLimit;
-    race.currentCheckpoint = 0;
+    // A level driven in reverse meets its last gate first.
+    race.currentCheckpoint = race.reversed && !checkpoints.empty() ? checkpoints.size() - 1 : 0;
 
     CPGameData* data = GetGameData();
     if (CPObjectRegistry* registry = GetObjectRegistry()) {

@@ -477,8 +477,8 @@ TEST_F(SampleGame, TheTablePlacesThePlayerWhereTheRaceDid)
 // The README's one race, on the default seed, as the sample input fires
 // the player's gun: the field races off the grid unhurt, the opponents'
 // fire wrecks a car now and then but not the field, the player's bursts
-// bring down the soldier and land on the cars ahead, and no two racers
-// drive the same laps.
+// bring down the soldier and land on the cars ahead, every car drives most
+// of the race, and no two racers drive the same laps.
 TEST_F(SampleGame, TheOneRaceIsFoughtOnceTheFieldIsUnderWayAndEveryRacerDrivesItsOwnLaps)
 {
     Start(-1);
@@ -509,6 +509,11 @@ TEST_F(SampleGame, TheOneRaceIsFoughtOnceTheFieldIsUnderWayAndEveryRacerDrivesIt
     // places it behind, and the printed times say the same.
     EXPECT_EQ(sample_output::PlaceTimeContradiction(watch.FormatTable()), "") << watch.FormatTable();
     EXPECT_EQ(sample_output::PlacedFinishTimes(watch.FormatTable()).size(), 6u) << watch.FormatTable();
+
+    // No car is left wedged against a wall for the race: each drives at
+    // least two laps before the race is over.
+    for (const RaceWatch::Car& car : watch.GetCars())
+        EXPECT_GE(car.laps.size(), 2u) << car.name << "\n" << watch.FormatTable();
 
     // The five racing opponents' best laps, to the hundredth the table shows.
     const std::vector<long> best = sample_output::RivalsBestLaps(watch);

@@ -258,3 +258,54 @@ TEST_F(AIManagerTest, StepDrivesEveryReportedCarWhileEnabled)
     EXPECT_TRUE(manager.GetOpponents().empty());
     EXPECT_TRUE(manager.GetTraffic().empty());
 }
+
+// A car that wants to go but stands (its nose against a wall) backs off on
+// the opposite lock once it has stood long enough, then drives on; a car
+// that moves, one that does not want to go and one the race holds are
+// never taken for wedged.
+TEST_F(AIManagerTest, AWedgedCarBacksOffOnTheOppositeLockThenDrivesOn)
+{
+    CPDriverCommand wanted;
+    wanted.throttle = 1.0f;
+    wanted.steering = 0.7f;
+    const float dt = 0.1f;
+    // Frames until the wedge is seen, counting the frame that sees it.
+    const int standing = static_cast<int>(std::ceil(CPAIManager::kWedgedTime / dt - 1e-4f));
+
+    const struct {
+        const char* what;
+        float speed;
+        float throttle;
+        bool held;
+        bool backsOff;
+    } cases[] = {
+        {"standing, wanting to go", 0.2f, 1.0f, false, true},
+        {"creeping forward", 2.0f, 1.0f, false, false},
+        {"standing, braking", 0.2f, 0.0f, false, false},
+        {"held at the start", 0.0f, 1.0f, true, false},
+    };
+    for (const auto& c : cases) {
+        AI_Vehicle d;
+        d.speed = c.speed;
+        CPDriverCommand decided = wanted;
+        decided.throttle = c.throttle;
+        for (int i = 0; i < standing; ++i) {
+            const CPDriverCommand given = CPAIManager::Unwedge(d, decided, dt, c.held);
+            EXPECT_EQ(given.throttle, decided.throttle) << c.what << " frame " << i;
+        }
+        const CPDriverCommand next = CPAIManager::Unwedge(d, decided, dt, c.held);
+        if (!c.backsOff) {
+            EXPECT_EQ(next.throttle, decided.throttle) << c.what;
+            continue;
+        }
+        EXPECT_LT(next.throttle, 0.0f) << c.what;
+        EXPECT_FLOAT_EQ(next.steering, -wanted.steering) << c.what;
+        EXPECT_FALSE(next.brake) << c.what;
+        // Backing off lasts its time, then the decided command again.
+        int backing = 1;
+        while (CPAIManager::Unwedge(d, decided, dt, c.held).throttle < 0.0f && backing < 100)
+            ++backing;
+        EXPECT_NEAR(backing * dt, CPAIManager::kBackOffTime, dt + 1e-4f) << c.what;
+        EXPECT_EQ(CPAIManager::Unwedge(d, decided, dt, c.held).throttle, 1.0f) << c.what;
+    }
+}

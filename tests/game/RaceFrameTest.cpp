@@ -180,6 +180,29 @@ TEST_F(RaceFrameTest, CheckpointsGrantTimeAndReportTheBonus)
     }
 }
 
+// The gate to show next follows the way the race runs: on a level driven
+// in reverse the gates come last to first, and past the first none is next.
+TEST_F(RaceFrameTest, TheNextGateFollowsTheWayTheLevelIsDriven)
+{
+    for (const float x : {100.0f, 200.0f, 300.0f})
+        Gate({x, 0, 0}, 20.0f);
+    const struct {
+        bool reversed;
+        float gate;
+        std::size_t next;
+    } passes[] = {
+        {false, 100.0f, 1}, {false, 200.0f, 2}, {false, 300.0f, 3},
+        {true, 200.0f, 0},  {true, 100.0f, 3},  {true, 300.0f, 1},
+    };
+    for (const auto& pass : passes) {
+        SCOPED_TRACE(pass.gate);
+        level->race.reversed = pass.reversed;
+        player->SetPosition({pass.gate, 0, 0});
+        Frame();
+        EXPECT_EQ(level->race.currentCheckpoint, pass.next);
+    }
+}
+
 TEST_F(RaceFrameTest, TheFirstGateAgainOnTheThirdLapIsNotAnnounced)
 {
     Gate({100, 0, 0}, 20.0f);

@@ -215,8 +215,8 @@ TEST(SampleDataLoad, ScreensAndFonts)
         std::vector<std::string> windows;
     } screens[] = {
         {"mainmenu",
-         9,
-         {"panel", "start", "profile", "shop", "exit", "options", "records", "trial", "circuits", "tuning"}},
+         10,
+         {"panel", "start", "profile", "shop", "exit", "options", "records", "trial", "circuits", "tuning", "reverse"}},
         {"profile", 10, {"panel", "slot1", "slot6", "new", "load", "delete", "back"}},
         {"shop", 4, {"panel", "prev", "next", "buy", "back"}},
         {"hud", 0, {"top_panel", "damage_bar", "nitro_bar"}},

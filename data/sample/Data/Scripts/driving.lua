@@ -71,6 +71,10 @@ function game.driftPaid(seconds)
 end
 
 local function watchDirection(dt)
+    -- A grid held at the start may stand turned from the way it will race.
+    if game.carsHeld and game.carsHeld() then
+        return
+    end
     local backwards = IsPlayerMovingBackwards()
     if backwards ~= wrongWay then
         wrongWay, wrongWayTime = backwards, 0

@@ -54,6 +54,8 @@
 --                 ("driving")
 --   modes.lua     the time trial and its ghost, the demo race of an idle
 --                 menu ("demo")
+--   reverse.lua   the reversed race: its held start and countdown, its jump
+--                 pads, its wrecked rivals knocked out ("reverse")
 --   camera.lua    the race's camera presets and orbit on keys ("camera")
 --   screens.lua   the fades, the shop's Buy held, the pointer hidden by the
 --                 arrows, the display's sliding messages, the lap clock
@@ -96,6 +98,7 @@ RequireScript("effects.lua")
 RequireScript("arms.lua")
 RequireScript("driving.lua")
 RequireScript("modes.lua")
+RequireScript("reverse.lua")
 RequireScript("camera.lua")
 RequireScript("screens.lua")
 RequireScript("radar.lua")

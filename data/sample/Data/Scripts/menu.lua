@@ -79,6 +79,8 @@ local function onMenuCommand(command, p1)
             game.openCircuits()
         elseif p1 == "tuning" then
             game.openTuning()
+        elseif p1 == "reverse" then
+            game.startReverseRace()
         end
     elseif command == "set_money" or command == "change_money" then
         game.money = tonumber(p1) or game.money

@@ -49,6 +49,9 @@ function game.startRace()
     end
     game.clearMenuMessage()
     call("LoadMissionInfo", level .. ".mis")
+    if game.beforeLevelStarts then
+        game.beforeLevelStarts(level)
+    end
     call("StartLevel")
     game.startRules(level)
     -- The race is under way: the cars' engines sound and the checkpoints'
