@@ -99,8 +99,9 @@ std::string FlagFrames(double amplitude, int frames)
 
 std::string FlagScene()
 {
+    // The checks drift along the cloth as the wind pulls it.
     return "mesh = x\ndescription = anim;idle,flag_idle.an;wave,flag_wave.an\n" +
-           sample::Section("flag", "diffuse.fx", "flag.tga");
+           sample::Section("flag", "diffuse.fx", "flag.tga") + "vertexeffect = movingtex 0.15,0\n";
 }
 
 // A sign board by the road, 4 m wide on two legs: a chrome frame (the
@@ -209,8 +210,14 @@ std::string Barrier()
     mesh.EndNode();
     mesh.EndNode();
     mesh.Line("scene");
+    // A warning lamp on the post's top shines back along the road, a
+    // little across it, at the cars that come: they see it glow; from past
+    // it, it is dark.
+    // name, x, y, z, size, parent, direction, cone limit (radians)
+    mesh.Line("sprite = warning,0,-0.25,2.75,0.45,barrier,1,0.3,0,1.2");
     mesh.Line(sample::Section("barrier", "diffuse.fx", "pole.tga") + "animation = idle,barrier.pan");
     mesh.Line(sample::Section("arm", "diffuse.fx", "stripes.tga"));
+    mesh.Line(sample::Section("warning", "glow_add.fx", "halo.tga"));
     return mesh.Text();
 }
 

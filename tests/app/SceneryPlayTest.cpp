@@ -1,8 +1,8 @@
 // The recorded playthrough scripts/play/scenery.input through the game
 // host: by the start the barrier's arm and the gate's wings move through
-// their part animations while the race runs, and stop with it; the super
-// weapon the car starts with goes off once, its sparks bursting round the
-// player's car. (tests/window/SceneryShotTest.cpp looks at the pictures.)
+// their part animations while the race runs, and the barrier's warning
+// lamp glows at the cars that come; the super weapon the car starts with
+// goes off once, its sparks bursting round the player's car. (tests/window/SceneryShotTest.cpp looks at the pictures.)
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@
 
 #include "support/SampleHost.h"
 
+#include "Render/Sprite.h"
 #include "core/GameObject.h"
 #include "core/Singletons.h"
 #include "game/GameData.h"
@@ -63,6 +64,14 @@ TEST_F(SceneryPlay, TheBarrierAndTheGateMoveWhileTheRaceRuns)
     EXPECT_GT(Lift(*barriers[0], "arm"), 0.95f);
     EXPECT_GT(Swing(*gates[0], "wingl"), 0.9f);
     EXPECT_GT(Swing(*gates[0], "wingr"), 0.9f);
+    // The warning lamp on the post faces the road, which the race's camera
+    // looks along: it glows, brighter the nearer the camera is to its axis.
+    auto* lampObject = barriers[0]->FindObjectInTree("warning").As<CPGameObject>();
+    ASSERT_NE(lampObject, nullptr);
+    auto* lamp = lampObject->GetRenderObject().As<CPSprite>();
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->GetVertexCount(), 4);
+    EXPECT_GT(lamp->GetColour() >> 24, 76u);
     // Round the cycle the arm lies down again.
     ASSERT_TRUE(RunTo(40 + 60 * 5));
     EXPECT_LT(Lift(*barriers[0], "arm"), 0.2f);
