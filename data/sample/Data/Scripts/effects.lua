@@ -1,9 +1,10 @@
 -- The scenery of a race that is there to be seen: street lamps along the
 -- night circuit, their light and halos, lightning in its sky, a flag that
 -- waves at the start, a sign board by the start line whose parts each run
--- a vertex effect, a barrier whose arm rises and falls and a gate whose
--- wings swing past the start, the loading screen while a circuit loads,
--- and the sun's lens flare on the day circuit.
+-- a vertex effect, a barrier whose arm rises and falls (its warning lamp
+-- glowing at the cars that come) and a gate whose wings swing by the
+-- start, the super weapon's ring of sparks, the loading screen while a
+-- circuit loads, and the sun's lens flare on the day circuit.
 --
 -- The pieces are loaded once, now, before any circuit: the vertex effects
 -- that flicker and scroll start at a random phase, and drawing it here
