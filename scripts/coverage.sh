@@ -16,7 +16,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DRS_BUILD_TESTS=OFF -DRS_BUILD_BENCH=OFF \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fprofile-instr-generate" > /dev/null
-cmake --build "$build" -j "$(nproc)" --target _exRoadSprint
+cmake --build "$build" -j "${RS_JOBS:-$(nproc)}" --target _exRoadSprint
 game="$build/bin/_exRoadSprint"
 profiles="$build/profiles"
 rm -rf "$profiles"

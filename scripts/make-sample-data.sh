@@ -13,7 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # What this script makes is made anew, so nothing stale stays behind.
-rm -rf "$out/Data/Levels" "$out/Data/Descriptions" "$out/Data/Effects" "$out/Data/Clouds" \
+rm -rf "$out/Data/Levels" "$out/Data/Descriptions" "$out/Data/Animations" "$out/Data/Effects" "$out/Data/Clouds" \
        "$out/Data/Interface" "$out/Data/Music" "$out/Data/Video" "$out/Data/Saves" "$out/Data/player.dat" \
        "$out/Data/coeff.dat" "$out/Data/scores.dat" "$out/Data/texts.txt" "$out/Data/shop.txt" \
        "$out/Actions.cfg" "$out/ActionsDefault.cfg" "$out"/*.pak
@@ -30,7 +30,7 @@ done
 "$bin/sampleinterface" "$work/textures" "$out/Data/Interface"
 "$bin/samplegamedata" "$out/Data"
 "$bin/samplecombat" "$work/meshsrc" "$work/meshes" "$out/Data"
-"$bin/samplefx" "$work/meshsrc" "$work/meshes" "$out/Data/Interface" "$work/textures"
+"$bin/samplefx" "$work/meshsrc" "$work/meshes" "$out/Data/Interface" "$work/textures" "$out/Data/Animations"
 
 # Videos stay loose in Data/Video, where the players open them: the intro
 # (three seconds of colours with a rising chord's tone) and the main menu's

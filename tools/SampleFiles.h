@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -79,6 +80,29 @@ inline std::string WaveBytes(int rate, const std::vector<std::int16_t>& samples)
     for (std::int16_t sample : samples)
         add(bytes, static_cast<std::uint16_t>(sample), 2);
     return bytes;
+}
+
+// Fields of the game's binary data files: little-endian 32-bit integers
+// and floats, strings as a 32-bit length and the bytes.
+inline void AppendInt(std::string& bytes, std::int32_t value)
+{
+    const auto bits = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>((bits >> (8 * i)) & 0xFF);
+}
+
+inline void AppendFloat(std::string& bytes, double value)
+{
+    const auto single = static_cast<float>(value);
+    std::int32_t bits = 0;
+    std::memcpy(&bits, &single, 4);
+    AppendInt(bytes, bits);
+}
+
+inline void AppendString(std::string& bytes, const std::string& text)
+{
+    AppendInt(bytes, static_cast<std::int32_t>(text.size()));
+    bytes += text;
 }
 
 } // namespace sample

@@ -506,10 +506,12 @@ bool WriteSky(const fs::path& folder)
 
 // The particles of the race's moments, under the names the game spawns
 // them by: a wheel's dust ("pil_") and the mark it leaves, a wreck's smoke
-// ("smoke3car") and fire, the cases a gun throws ("gilze"), and the blasts
-// the rockets and mines launch. None strays at random (scatter 0): the
-// race's random sequence stays the one it is without them. A blast keeps
-// the smoke's three random strays and throws its fire out evenly.
+// ("smoke3car") and fire, the cases a gun throws ("gilze"), the blasts
+// the rockets and mines launch, and the white-hot ring the super weapon
+// throws round the player's car ("superwave"). None strays at random
+// (scatter 0): the race's random sequence stays the one it is without
+// them. A blast keeps the smoke's three random strays and throws its fire
+// out evenly.
 std::string PlayParticles()
 {
     const struct {
@@ -529,6 +531,7 @@ std::string PlayParticles()
         {"smoke3car", "particle.fx", "smoke.tga", 3.0, 0.8, 1.4, -0.5, 0.0, 0.0, 1, "wreckfire"},
         {"wreckfire", "particle_add.fx", "fire.tga", 0.7, 0.8, 0.6, -3.0, 0.0, 0.8, 4, ""},
         {"gilze", "particle.fx", "brass.tga", 1.0, 0.06, 0.0, 9.8, 0.0, 0.0, 1, ""},
+        {"superwave", "particle_add.fx", "spark.tga", 0.6, 0.3, 0.8, -1.0, 0.0, 12.0, 16, ""},
     };
     std::string t = "// The race's own particles: no random strays.\n";
     for (const auto& p : prototypes) {
@@ -696,7 +699,7 @@ std::string Shots()
         {"sparks", "iskra", 0.5},         {"sparks4", "iskra", 1.0},       {"sparks4red", "iskra", 1.0},
         {"sparks4_remont", "iskra", 1.0}, {"sparks4_gloom", "smoke", 1.5}, {"rocket_exp", "smoke", 1.5},
         {"rocket_exp2", "smoke", 2.0},    {"plazma_exp", "iskra", 0.8},    {"blood1", "dust", 1.0},
-        {"oil1", "smoke", 3.0},           {"super", "none", 0.1},
+        {"oil1", "smoke", 3.0},           {"super", "none", 0.1},          {"super_wave", "superwave", 1.0},
     };
     for (const auto& e : effects)
         t += std::string(e.name) + " effect " + BlastOfShot(e.name, e.effect) + " " + Num(e.lifetime) + " " +

@@ -1,10 +1,12 @@
 // Writes the sample's scenery of effects: a street lamp with its light and
-// halo for the night circuit, a waving flag, and a sign board whose parts
-// each run one kind of vertex effect; the sun's lens-flare screen; and the
-// loading screen's picture.
-//   samplefx MESH_SOURCES MESH_FOLDER INTERFACE_FOLDER TEXTURE_FOLDER
+// halo for the night circuit, a waving flag, a sign board whose parts each
+// run one kind of vertex effect, a barrier whose arm rises and falls and a
+// gate whose wings swing (each moved by a part animation); the sun's
+// lens-flare screen; and the loading screen's picture.
+//   samplefx MESH_SOURCES MESH_FOLDER INTERFACE_FOLDER TEXTURE_FOLDER ANIMATION_FOLDER
 // The meshes go to MESH_SOURCES as descriptions for rsmesh; scenes without
-// a mesh source of their own (the flag's) go to MESH_FOLDER.
+// a mesh source of their own (the flag's) go to MESH_FOLDER; the part
+// animations to ANIMATION_FOLDER.
 #include <algorithm>
 #include <clocale>
 #include <cmath>
@@ -97,8 +99,9 @@ std::string FlagFrames(double amplitude, int frames)
 
 std::string FlagScene()
 {
+    // The checks drift along the cloth as the wind pulls it.
     return "mesh = x\ndescription = anim;idle,flag_idle.an;wave,flag_wave.an\n" +
-           sample::Section("flag", "diffuse.fx", "flag.tga");
+           sample::Section("flag", "diffuse.fx", "flag.tga") + "vertexeffect = movingtex 0.15,0\n";
 }
 
 // A sign board by the road, 4 m wide on two legs: a chrome frame (the
@@ -138,6 +141,140 @@ std::string Sign()
         mesh.Line(sample::Section(look.name, look.effect, look.texture) +
                   "vertexeffect = " + look.vertexEffect);
     return mesh.Text();
+}
+
+// A part-animation key: the part's place on its parent, turned by `angle`
+// about the z axis (`aboutZ`) or lifting its x axis towards z, about the
+// hinge `at`.
+struct Key {
+    double duration;
+    double angle;
+};
+
+// A key's transform as the part-animation file stores it: the three
+// columns of the row-vector matrix, four floats each.
+void AppendKey(std::string& bytes, const Key& key, bool aboutZ, const Point& at)
+{
+    const double c = std::cos(key.angle), s = std::sin(key.angle);
+    // Rows: where the part's x, y and z axes go, then the hinge.
+    const double m[4][3] = {
+        {c, aboutZ ? s : 0.0, aboutZ ? 0.0 : s},
+        {aboutZ ? -s : 0.0, aboutZ ? c : 1.0, 0.0},
+        {aboutZ ? 0.0 : -s, 0.0, aboutZ ? 1.0 : c},
+        {at.x, at.y, at.z},
+    };
+    sample::AppendFloat(bytes, key.duration);
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 4; ++row)
+            sample::AppendFloat(bytes, m[row][column]);
+}
+
+struct Track {
+    const char* part;
+    bool aboutZ;
+    Point hinge;
+    std::vector<Key> keys;
+};
+
+// A part-animation file: the track count, then per track the part's name,
+// the key count and the keys.
+std::string PartAnimations(const std::vector<Track>& tracks)
+{
+    std::string bytes;
+    sample::AppendInt(bytes, static_cast<std::int32_t>(tracks.size()));
+    for (const Track& track : tracks) {
+        sample::AppendString(bytes, track.part);
+        sample::AppendInt(bytes, static_cast<std::int32_t>(track.keys.size()));
+        for (const Key& key : track.keys)
+            AppendKey(bytes, key, track.aboutZ, track.hinge);
+    }
+    return bytes;
+}
+
+// A looping track plays every segment but the last: the last key only
+// closes the file's track, so it repeats the one before.
+constexpr double kHalfPi = 1.5707963;
+
+// The barrier by the road: a post with a striped arm 6 m long along the
+// road, hinged at the post's top over the wall. The arm rises (1.5 s),
+// stands up a while, falls and lies a while.
+std::string Barrier()
+{
+    MeshText mesh("plain");
+    mesh.BeginNode("barrier");
+    mesh.Block(Point{0, 0, 1.3}, Point{0.2, 0.2, 1.3});
+    mesh.Box(Point{3.0, 0, 4.0}, Point{6.2, 0.3, 4.0});
+    mesh.BeginNode("arm");
+    mesh.Block(Point{3.0, 0, 0}, Point{3.0, 0.18, 0.18});
+    mesh.Box(Point{3.0, 0, 0}, Point{3.1, 0.2, 0.2});
+    mesh.EndNode();
+    mesh.EndNode();
+    mesh.Line("scene");
+    // A warning lamp on the post's top shines back along the road, a
+    // little across it, at the cars that come: they see it glow; from past
+    // it, it is dark.
+    // name, x, y, z, size, parent, direction, cone limit (radians)
+    mesh.Line("sprite = warning,0,-0.25,2.75,0.45,barrier,1,0.3,0,1.2");
+    mesh.Line(sample::Section("barrier", "diffuse.fx", "pole.tga") + "animation = idle,barrier.pan");
+    mesh.Line(sample::Section("arm", "diffuse.fx", "stripes.tga"));
+    mesh.Line(sample::Section("warning", "glow_add.fx", "halo.tga"));
+    return mesh.Text();
+}
+
+std::string BarrierAnimation()
+{
+    const double up = kHalfPi * 0.95;
+    return PartAnimations(
+        {{"arm", false, Point{0, 0, 2.5}, {{1.5, 0}, {1.5, up}, {1.5, up}, {1.5, 0}, {1.0, 0}, {1.0, 0}}}});
+}
+
+// The gate by the road: two posts 6 m apart, as tall as a van, whose
+// wings swing open together (away from the road) and shut again.
+std::string Gate()
+{
+    MeshText mesh("plain");
+    mesh.BeginNode("gate");
+    mesh.Block(Point{-3.1, 0, 1.6}, Point{0.15, 0.15, 1.6});
+    mesh.Block(Point{3.1, 0, 1.6}, Point{0.15, 0.15, 1.6});
+    mesh.Box(Point{0, 1.5, 1.6}, Point{3.3, 3.2, 1.6});
+    for (const char* wing : {"wingl", "wingr"}) {
+        const double side = wing[4] == 'l' ? 1.0 : -1.0;
+        mesh.BeginNode(wing);
+        mesh.Block(Point{side * 1.45, 0, 0}, Point{1.45, 0.05, 1.1});
+        mesh.Box(Point{side * 1.45, 0, 0}, Point{1.5, 0.1, 1.15});
+        mesh.EndNode();
+    }
+    mesh.EndNode();
+    mesh.Line("scene");
+    mesh.Line(sample::Section("gate", "diffuse.fx", "pole.tga") + "animation = idle,gate.pan");
+    mesh.Line(sample::Section("wingl", "diffuse.fx", "stripes.tga"));
+    mesh.Line(sample::Section("wingr", "diffuse.fx", "stripes.tga"));
+    return mesh.Text();
+}
+
+std::string GateAnimation()
+{
+    const double open = kHalfPi * 0.9;
+    return PartAnimations({
+        {"wingl",
+         true,
+         Point{-3.0, 0, 1.8},
+         {{1.8, 0}, {1.2, open}, {1.8, open}, {1.2, 0}, {1.0, 0}, {1.0, 0}}},
+        {"wingr",
+         true,
+         Point{3.0, 0, 1.8},
+         {{1.8, 0}, {1.2, -open}, {1.8, -open}, {1.2, 0}, {1.0, 0}, {1.0, 0}}},
+    });
+}
+
+// The arm's and the wings' red and white stripes.
+std::string Stripes()
+{
+    std::vector<std::uint32_t> pixels(64 * 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 64; ++x)
+            pixels[static_cast<std::size_t>(y * 64 + x)] = (x / 8) % 2 ? 0xFFF0F0F0u : 0xFFD02020u;
+    return sample::TgaBytes(64, 8, pixels);
 }
 
 // The sun's lens flare: a glow on the sun and rings and discs along the
@@ -241,14 +378,21 @@ bool WriteJpeg(const fs::path& path, int size, const std::vector<unsigned char>&
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "C");
-    if (argc != 5) {
-        std::fprintf(stderr, "Usage: samplefx MESH_SOURCES MESH_FOLDER INTERFACE_FOLDER TEXTURE_FOLDER\n");
+    if (argc != 6) {
+        std::fprintf(
+            stderr,
+            "Usage: samplefx MESH_SOURCES MESH_FOLDER INTERFACE_FOLDER TEXTURE_FOLDER ANIMATION_FOLDER\n");
         return 2;
     }
     const fs::path sources = argv[1];
     const fs::path meshes = argv[2];
     const bool ok = sample::WriteFile(sources / "lamp.msh.txt", Lamp()) &&
                     sample::WriteFile(sources / "sign.msh.txt", Sign()) &&
+                    sample::WriteFile(sources / "barrier.msh.txt", Barrier()) &&
+                    sample::WriteFile(sources / "gate.msh.txt", Gate()) &&
+                    sample::WriteFile(fs::path(argv[5]) / "barrier.pan", BarrierAnimation()) &&
+                    sample::WriteFile(fs::path(argv[5]) / "gate.pan", GateAnimation()) &&
+                    sample::WriteFile(fs::path(argv[4]) / "stripes.tga", Stripes()) &&
                     sample::WriteFile(sources / "flag_idle.an.txt", FlagFrames(0.08, 4)) &&
                     sample::WriteFile(sources / "flag_wave.an.txt", FlagFrames(0.45, 8)) &&
                     sample::WriteFile(meshes / "flag.rdf", FlagScene()) &&

@@ -10,6 +10,7 @@
 #include "app/SoundListener.h"
 #include "app/StartupCheck.h"
 #include "core/GameSettings.h"
+#include "core/SettingsFile.h"
 #include "core/Log.h"
 #include "core/Kernel.h"
 #include "core/LevelSlot.h"
@@ -95,6 +96,9 @@ GameHost::GameHost(const Options& options)
 {
     if (!m_deviceError.empty())
         LogLine("No window, running headless: " + m_deviceError);
+    if (m_options.quadTree >= 0 && !SetQuadTreeDepth(m_settings, m_options.quadTree))
+        LogLine("A quad tree " + std::to_string(m_options.quadTree) +
+                " levels deep is not one the game builds");
     // The heard sound takes the headless one's place before any service
     // holds the device.
     std::string why;

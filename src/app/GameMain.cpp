@@ -18,7 +18,8 @@ void PrintUsage(const char* program)
     std::printf(
         "Usage: %s [--frames N] [--data DIR] [--level NAME] [--seed N] [--autopilot]\n"
         "          [--input FILE] [--whole-game] [--sound] [--window] [--screenshot FILE]\n"
-        "          [--max-fps N] [--no-vsync] [--size WxH] [--fullscreen] [--windowed] [--help]\n"
+        "          [--max-fps N] [--no-vsync] [--size WxH] [--fullscreen] [--windowed]\n"
+        "          [--quad-tree DEPTH] [--help]\n"
         "Runs the game headless on the data folder DIR (default: the working\n"
         "directory) in frames of 1/60 s, then exits; in a window each frame\n"
         "steps as long as the last one took, so the game keeps real time. With --level it first loads\n"
@@ -48,8 +49,11 @@ void PrintUsage(const char* program)
         "  --screenshot FILE  draws in the window and writes the last frame to\n"
         "                FILE as PNG\n"
         "  --max-fps N   a window draws at most N frames a second\n"
-        "  --no-vsync    a window does not wait for the display's vertical blank\n",
-        program, GameHost::kRaceFrames, GameHost::kGameFrames);
+        "  --no-vsync    a window does not wait for the display's vertical blank\n"
+        "  --quad-tree DEPTH  levels draw their scenery through a quad tree of\n"
+        "                that depth (1 to %d; 0: through the level's own tree),\n"
+        "                over what config.cfg says\n",
+        program, GameHost::kRaceFrames, GameHost::kGameFrames, kMaxQuadTreeDepth);
 }
 
 bool ParseCount(const char* text, int& out)
@@ -102,6 +106,16 @@ int main(int argc, char** argv)
                 return 2;
             }
             options.seed = static_cast<unsigned int>(seed);
+            continue;
+        }
+        if (std::strcmp(arg, "--quad-tree") == 0 && i + 1 < argc) {
+            int depth = 0;
+            if (!ParseCount(argv[++i], depth) || depth > kMaxQuadTreeDepth) {
+                std::fprintf(stderr, "--quad-tree needs a depth from 0 to %d, not \"%s\"\n",
+                             kMaxQuadTreeDepth, argv[i]);
+                return 2;
+            }
+            options.quadTree = depth;
             continue;
         }
         if (std::strcmp(arg, "--autopilot") == 0) {

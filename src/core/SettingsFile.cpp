@@ -59,6 +59,14 @@ bool IsScreenSizeAllowed(std::int32_t width, std::int32_t height)
            height <= kMaxScreenHeight;
 }
 
+bool SetQuadTreeDepth(GameSettings& settings, std::int32_t depth)
+{
+    if (depth < 0 || depth > kMaxQuadTreeDepth)
+        return false;
+    settings.quadTree = depth;
+    return true;
+}
+
 bool ReadSettingsFile(const std::string& path, GameSettings& settings, std::int32_t* fullscreen)
 {
     std::ifstream file(path, std::ios::binary);
@@ -82,9 +90,7 @@ bool ReadSettingsFile(const std::string& path, GameSettings& settings, std::int3
     Take(values, "Smoke", settings.smoke);
     std::int32_t depth = settings.quadTree;
     Take(values, kQuadTreeKey, depth);
-    if (depth >= 0 && depth <= kMaxQuadTreeDepth)
-        settings.quadTree = depth;
-    else
+    if (!SetQuadTreeDepth(settings, depth))
         LogLine(path + ": a quad tree " + std::to_string(depth) +
                 " levels deep is not one the game builds (0 to " + std::to_string(kMaxQuadTreeDepth) +
                 "); it stays " + std::to_string(settings.quadTree));

@@ -14,6 +14,9 @@ extern const char* const kFullscreenKey;   // "Fullscreen"
 // default) keeps the level's branches, which also answer its ray tests.
 extern const char* const kQuadTreeKey; // "QuadTree"
 constexpr std::int32_t kMaxQuadTreeDepth = 8;
+// Sets the quad tree's depth when it is one the tree builds (0 to
+// kMaxQuadTreeDepth); false, leaving it, otherwise.
+bool SetQuadTreeDepth(GameSettings& settings, std::int32_t depth);
 
 // The screen sizes the game accepts, from config.cfg or the command line.
 constexpr std::int32_t kMinScreenWidth = 320, kMinScreenHeight = 200;

@@ -8,9 +8,7 @@
 
 #include <SDL.h>
 
-#include "ReadBackFrame.h"
-#include "WindowFixture.h"
-#include "support/ScratchFolder.h"
+#include "support/WindowedGame.h"
 
 #include "Render/DeviceListener.h"
 #include "app/GameHost.h"
@@ -53,43 +51,18 @@ double ShareChanged(const Frame& a, const Frame& b, const Rect& moving = kMenuVi
     return static_cast<double>(changed) / (a.width * a.height);
 }
 
-class DeviceReset : public ::testing::Test {
+class DeviceReset : public ::testing::Test, protected WindowedGame {
   protected:
     void SetUp() override
     {
-        PreferOffscreenVideo();
-        ignoreLeaks = std::make_unique<IgnoreDriverLeaks>();
-        PrepareSampleData(data, kWidth, kHeight, false);
         GameHost::Options options;
         options.frames = 1;
-        options.dataRoot = data.GetPath();
-        options.window = true;
-        options.realClock = [] { return GetGameClock().frameCount / 60.0; };
-        host = std::make_unique<GameHost>(options);
-        if (!host->HasWindow())
-            GTEST_SKIP() << "no OpenGL 3.3 window can be had here: " << host->GetDeviceError();
-        device = static_cast<platform::GlGraphicsDevice*>(&host->GetDevice());
+        if (!Open(kWidth, kHeight, options))
+            GTEST_SKIP() << "no OpenGL 3.3 window can be had here: " << WindowError();
         window = SDL_GL_GetCurrentWindow();
         ASSERT_NE(window, nullptr);
     }
-    void TearDown() override
-    {
-        platform::ClearPostedQuit();
-        host.reset();
-        ignoreLeaks.reset();
-    }
 
-    void RunFrames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            ASSERT_EQ(host->Run(), 1);
-    }
-    Frame Read()
-    {
-        Frame frame;
-        EXPECT_TRUE(device->ReadFrame(&frame.rgb, &frame.width, &frame.height));
-        return frame;
-    }
     // The window sized as a player drags it; the frame that sees it asks
     // for the reset, the next one makes it.
     void ResizeWindow(int width, int height)
@@ -102,10 +75,6 @@ class DeviceReset : public ::testing::Test {
             GTEST_SKIP() << "this video driver does not resize its windows";
     }
 
-    ScratchFolder data;
-    std::unique_ptr<IgnoreDriverLeaks> ignoreLeaks;
-    std::unique_ptr<GameHost> host;
-    platform::GlGraphicsDevice* device = nullptr;
     SDL_Window* window = nullptr;
 };
 

@@ -7,15 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "ReadBackFrame.h"
-#include "WindowFixture.h"
-#include "support/ScratchFolder.h"
-
-#include "app/GameHost.h"
-#include "core/GameClock.h"
-#include "platform/Dialog.h"
-#include "platform/gl/GlGraphicsDevice.h"
-#include "script/ScriptHost.h"
+#include "support/WindowedGame.h"
 
 #if RS_HAVE_WINDOW
 
@@ -35,69 +27,18 @@ int Count(const Frame& frame, const Rect& r, bool (*test)(const Rgb&))
     return static_cast<int>(frame.Share(r, test) * r.width * r.height + 0.5);
 }
 
-class EffectsShot : public ::testing::Test {
+// The sample game in a window, Start clicked on the main menu (frame 30),
+// run for a number of frames with the computer driving.
+class EffectsShot : public ::testing::Test, protected WindowedGame {
   protected:
-    // The sample game in a window, Start clicked on the main menu (frame
-    // 30), run for `frames` frames with the computer driving; `before` runs
-    // in the game's script state ahead of the click. False (the test
-    // skipped) when no window can be had.
+    // `before` runs in the game's script state ahead of the click. False
+    // (the test skipped) when no window can be had.
     bool Race(const std::string& before, int frames)
     {
-        PreferOffscreenVideo();
-        PrepareSampleData(data, kWidth, kHeight, false);
-        GameHost::Options options;
-        options.frames = frames;
         std::ostringstream clicks;
         clicks << "20 move " << kWidth / 2 << " " << kHeight / 2 - 60 << "\n30 press 0\n32 release 0\n";
-        std::string error;
-        EXPECT_TRUE(options.input.Parse(clicks.str(), error)) << error;
-        options.dataRoot = data.GetPath();
-        options.window = true;
-        options.autopilot = true;
-        options.realClock = [] { return GetGameClock().frameCount / 60.0; };
-        host = std::make_unique<GameHost>(options);
-        if (!host->HasWindow())
-            return false;
-        device = static_cast<platform::GlGraphicsDevice*>(&host->GetDevice());
-        if (!before.empty()) {
-            EXPECT_TRUE(Lua(before));
-        }
-        EXPECT_EQ(host->Run(), frames);
-        EXPECT_TRUE(host->GetRaceWatch().IsWatching()) << "the race did not start from the menu";
-        return true;
+        return OpenRace(kWidth, kHeight, clicks.str(), before, frames);
     }
-
-    bool Lua(const std::string& text) { return host->GetScriptHost().RunText(text, "test"); }
-
-    // Further frames, the car left to roll.
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            host->RunFrame();
-    }
-
-    Frame Read(const char* name)
-    {
-        Frame frame;
-        EXPECT_TRUE(device->ReadFrame(&frame.rgb, &frame.width, &frame.height));
-        // RS_EFFECT_SHOTS names a folder to keep the pictures in, to look at.
-        if (const char* folder = std::getenv("RS_EFFECT_SHOTS")) {
-            std::string error;
-            host->SaveScreenshot(std::string(folder) + "/" + name + ".png", &error);
-        }
-        return frame;
-    }
-
-    void TearDown() override
-    {
-        host.reset();
-        platform::ClearPostedQuit();
-    }
-
-    IgnoreDriverLeaks ignoreLeaks;
-    ScratchFolder data;
-    std::unique_ptr<GameHost> host;
-    platform::GlGraphicsDevice* device = nullptr;
 };
 
 // Between the display's panels: the scene itself.
@@ -110,19 +51,19 @@ const Rect kScene{0, 40, kWidth, kHeight - 130};
 TEST_F(EffectsShot, ARocketsBlastShowsFireAhead)
 {
     if (!Race("", 240))
-        GTEST_SKIP() << "no OpenGL 3.3 window can be had here: " << host->GetDeviceError();
+        GTEST_SKIP() << "no OpenGL 3.3 window can be had here: " << WindowError();
     const Frame before = Read("blast_before");
     ASSERT_TRUE(Lua("local x, y, z = GetPlayerPosition()\n"
                     "local dx, dy = GetPlayerDirection()\n"
                     "DirectionalExplosion('rocket_exp', x + dx * 14, y + dy * 14, z + 1, 0, 0, 1)\n"));
-    Frames(8);
+    StepFrames(8);
     const Frame during = Read("blast");
     const int fireBefore = Count(before, kScene, IsFire);
     const int fireDuring = Count(during, kScene, IsFire);
     EXPECT_GT(fireDuring, fireBefore + 800)
         << fireBefore << " fire pixels before, " << fireDuring << " after";
     // The fire burns out; its smoke drifts on.
-    Frames(90);
+    StepFrames(90);
     EXPECT_LT(Count(Read("blast_after"), kScene, IsFire), fireBefore + 200);
 }
 
@@ -131,7 +72,7 @@ TEST_F(EffectsShot, ARocketsBlastShowsFireAhead)
 TEST_F(EffectsShot, TheNightCircuitsLampsGlowByTheStart)
 {
     if (!Race("RequireScript(\"game.lua\").circuit = 2", 60))
-        GTEST_SKIP() << "no OpenGL 3.3 window can be had here: " << host->GetDeviceError();
+        GTEST_SKIP() << "no OpenGL 3.3 window can be had here: " << WindowError();
     const Frame night = Read("night");
     // The sky between the display's top panel and the horizon.
     const Rect sky{0, 100, kWidth, kHeight / 2 + 20 - 100};
@@ -145,10 +86,10 @@ TEST_F(EffectsShot, TheNightCircuitsLampsGlowByTheStart)
 TEST_F(EffectsShot, TheNightCircuitsLampsLightTheRoad)
 {
     if (!Race("RequireScript(\"game.lua\").circuit = 2", 400))
-        GTEST_SKIP() << "no OpenGL 3.3 window can be had here: " << host->GetDeviceError();
+        GTEST_SKIP() << "no OpenGL 3.3 window can be had here: " << WindowError();
     const Frame lit = Read("night_lit");
     ASSERT_TRUE(Lua("SetLightCoeff(0)"));
-    Frames(1);
+    StepFrames(1);
     const Frame unlit = Read("night_unlit");
     const Rect ground{0, kHeight / 2, kWidth, kHeight / 2 - 100};
     EXPECT_GT(Luminance(lit.Mean(ground)), Luminance(unlit.Mean(ground)) + 3) << "the lamps light nothing";

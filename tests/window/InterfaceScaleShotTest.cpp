@@ -5,9 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "ReadBackFrame.h"
-#include "WindowFixture.h"
-#include "support/ScratchFolder.h"
+#include "support/WindowedGame.h"
 
 #include "app/GameHost.h"
 #include "core/GameClock.h"
@@ -48,44 +46,25 @@ int TextHeight(const Frame& frame, const Rect& r)
     return first < 0 ? 0 : last - first + 1;
 }
 
-class InterfaceScaleShot : public ::testing::TestWithParam<Size> {
+class InterfaceScaleShot : public ::testing::TestWithParam<Size>, protected WindowedGame {
   protected:
     void SetUp() override
     {
-        PreferOffscreenVideo();
-        ignoreLeaks = std::make_unique<IgnoreDriverLeaks>();
         size = GetParam();
-        PrepareSampleData(data, size.width, size.height, false);
         GameHost::Options options;
         options.frames = 1;
-        options.dataRoot = data.GetPath();
-        options.window = true;
         options.autopilot = true;
-        options.realClock = [] { return GetGameClock().frameCount / 60.0; };
         std::string error;
         ASSERT_TRUE(options.input.Load(RS_SOURCE_DIR "/scripts/sample-race.input", error)) << error;
-        host = std::make_unique<GameHost>(options);
-        if (!host->HasWindow())
-            GTEST_SKIP() << "no OpenGL 3.3 window can be had here: " << host->GetDeviceError();
-        device = static_cast<platform::GlGraphicsDevice*>(&host->GetDevice());
+        if (!Open(size.width, size.height, options))
+            GTEST_SKIP() << "no OpenGL 3.3 window can be had here: " << WindowError();
         scale = GetGameSettings().interfaceScale;
     }
-    void TearDown() override
-    {
-        platform::ClearPostedQuit();
-        host.reset();
-        ignoreLeaks.reset();
-    }
 
-    void RunFrames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            ASSERT_EQ(host->Run(), 1);
-    }
+    // The frame, kept as NAME-WIDTHxHEIGHT.png in the working folder.
     Frame Read(const std::string& name)
     {
-        Frame frame;
-        EXPECT_TRUE(device->ReadFrame(&frame.rgb, &frame.width, &frame.height));
+        const Frame frame = WindowedGame::Read();
         std::string error;
         EXPECT_TRUE(platform::WritePngRgb(name + "-" + std::to_string(size.width) + "x" +
                                               std::to_string(size.height) + ".png",
@@ -113,10 +92,6 @@ class InterfaceScaleShot : public ::testing::TestWithParam<Size> {
 
     Size size{};
     float scale = 1.0f;
-    ScratchFolder data;
-    std::unique_ptr<IgnoreDriverLeaks> ignoreLeaks;
-    std::unique_ptr<GameHost> host;
-    platform::GlGraphicsDevice* device = nullptr;
 };
 
 } // namespace

@@ -6,9 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "ReadBackFrame.h"
-#include "WindowFixture.h"
-#include "support/ScratchFolder.h"
+#include "support/WindowedGame.h"
 
 #include "app/GameHost.h"
 #include "Render/PRender.h"
@@ -76,37 +74,18 @@ bool IsTracer(const Rgb& c) { return c.r >= 90 && c.g >= c.r * 3 / 5 && c.r - c.
 
 // The sample game in a 1280 x 720 window, stepped one frame a Run at 1/60
 // s, with the mouse and keys played into the window's input.
-class MenuShot : public ::testing::Test {
+class MenuShot : public ::testing::Test, protected WindowedGame {
   protected:
     void SetUp() override
     {
-        PreferOffscreenVideo();
-        ignoreLeaks = std::make_unique<IgnoreDriverLeaks>();
-        PrepareSampleData(data, kWidth, kHeight, false);
         GameHost::Options options;
         options.frames = 1;
-        options.dataRoot = data.GetPath();
-        options.window = true;
-        options.realClock = [] { return GetGameClock().frameCount / 60.0; };
-        host = std::make_unique<GameHost>(options);
-        if (!host->HasWindow())
-            GTEST_SKIP() << "no OpenGL 3.3 window can be had here: " << host->GetDeviceError();
-        device = static_cast<platform::GlGraphicsDevice*>(&host->GetDevice());
+        if (!Open(kWidth, kHeight, options))
+            GTEST_SKIP() << "no OpenGL 3.3 window can be had here: " << WindowError();
         input = host->GetHeadlessInput();
         ASSERT_NE(input, nullptr);
     }
-    void TearDown() override
-    {
-        platform::ClearPostedQuit();
-        host.reset();
-        ignoreLeaks.reset();
-    }
 
-    void RunFrames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            ASSERT_EQ(host->Run(), 1);
-    }
     // START stands 60 pixels of the layout above the middle of the menu.
     void ClickStart()
     {
@@ -123,17 +102,7 @@ class MenuShot : public ::testing::Test {
         ASSERT_NO_FATAL_FAILURE(RunFrames(frames));
         ASSERT_NE(host->GetLevel(), nullptr) << "the race did not start from the menu";
     }
-    Frame Read()
-    {
-        Frame frame;
-        EXPECT_TRUE(device->ReadFrame(&frame.rgb, &frame.width, &frame.height));
-        return frame;
-    }
 
-    ScratchFolder data;
-    std::unique_ptr<IgnoreDriverLeaks> ignoreLeaks;
-    std::unique_ptr<GameHost> host;
-    platform::GlGraphicsDevice* device = nullptr;
     platform::HeadlessInputDevice* input = nullptr;
 };
 

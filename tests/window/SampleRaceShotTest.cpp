@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "ReadBackFrame.h"
+#include "support/ReadBackFrame.h"
 #include "WindowFixture.h"
 #include "support/ScratchFolder.h"
 

@@ -2,35 +2,9 @@
 
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#define RS_LEAK_CHECKS 1
-#endif
-
 #if RS_HAVE_WINDOW
 #include "platform/gl/SdlWindow.h"
 #endif
-
-IgnoreDriverLeaks::IgnoreDriverLeaks()
-{
-#if RS_LEAK_CHECKS
-    __lsan_disable();
-#endif
-}
-
-IgnoreDriverLeaks::~IgnoreDriverLeaks()
-{
-#if RS_LEAK_CHECKS
-    __lsan_enable();
-#endif
-}
-
-void PreferOffscreenVideo()
-{
-    const char* display = std::getenv("DISPLAY");
-    if ((!display || !*display) && !std::getenv("SDL_VIDEODRIVER"))
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-}
 
 bool Near(std::uint32_t a, std::uint32_t b, int tolerance)
 {

@@ -7,18 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/WindowedGame.h"
+
 #if RS_HAVE_WINDOW
 #include "platform/gl/GlGraphicsDevice.h"
 #endif
-
-// Mesa's software renderer keeps a few small blocks for the life of the
-// process from code it compiles at run time, where no stack can be read;
-// the leak checker is told to overlook what is allocated while one of these
-// lives.
-struct IgnoreDriverLeaks {
-    IgnoreDriverLeaks();
-    ~IgnoreDriverLeaks();
-};
 
 // Opens one window for a test (on the X display when there is one, else
 // through SDL's offscreen video driver on Mesa's software renderer) and
@@ -44,10 +37,6 @@ class WindowTest : public ::testing::Test {
     std::vector<std::uint8_t> frame;
     std::uint32_t frameWidth = 0, frameHeight = 0;
 };
-
-// Chooses SDL's offscreen driver where no display is set, so the tests and
-// the host run on a machine without X.
-void PreferOffscreenVideo();
 
 // Whether two 0xRRGGBB colours differ by at most `tolerance` per channel.
 bool Near(std::uint32_t a, std::uint32_t b, int tolerance = 3);

@@ -1,8 +1,10 @@
 -- The scenery of a race that is there to be seen: street lamps along the
 -- night circuit, their light and halos, lightning in its sky, a flag that
 -- waves at the start, a sign board by the start line whose parts each run
--- a vertex effect, the loading screen while a circuit loads, and the sun's
--- lens flare on the day circuit.
+-- a vertex effect, a barrier whose arm rises and falls (its warning lamp
+-- glowing at the cars that come) and a gate whose wings swing by the
+-- start, the super weapon's ring of sparks, the loading screen while a
+-- circuit loads, and the sun's lens flare on the day circuit.
 --
 -- The pieces are loaded once, now, before any circuit: the vertex effects
 -- that flicker and scroll start at a random phase, and drawing it here
@@ -38,9 +40,14 @@ local pieces = {
     lamp = LoadRenderObject("lamp.rdf", 0),
     sign = LoadRenderObject("sign.rdf", 0),
     flag = LoadRenderObject("flag.rdf", 0),
+    barrier = LoadRenderObject("barrier.rdf", 0),
+    gate = LoadRenderObject("gate.rdf", 0),
 }
+-- The moving pieces' part animations run as tasks while the race runs.
+local MOVER_PRIORITY = 5000
 
 local scenery = {} -- what this race draws every frame
+local movers = {} -- the pieces of it whose parts move
 local lamps = {}
 local lampCount = 0
 local near = {}
@@ -146,6 +153,43 @@ local function placeStart(points)
     end
 end
 
+-- The barrier on the left by the start, its arm along the road over the
+-- wall; the gate on the right further on, its wings opening away from the
+-- road. Both move
+-- from the start of the race to its end.
+local function placeMover(piece, point, side, distance, turn)
+    local copy = piece and Clone(piece)
+    if not copy then
+        return
+    end
+    local p = point
+    SetPosition(copy, p.x + p.lx * side * distance, p.y + p.ly * side * distance, p.z)
+    SetRotation(copy, 0, 0, p.heading + turn)
+    ActivateObject(copy, MOVER_PRIORITY)
+    scenery[#scenery + 1] = copy
+    movers[#movers + 1] = copy
+end
+
+local function placeMovers(points)
+    local function at(i)
+        local q = points[math.min(#points, i)]
+        local fx, fy = heading(points, math.min(#points, i))
+        return { x = q[1], y = q[2], z = q[3], lx = -fy, ly = fx, heading = math.atan2(fy, fx) }
+    end
+    if #points < 2 then
+        return
+    end
+    placeMover(pieces.barrier, at(2), 1, 8.8, 0)
+    placeMover(pieces.gate, at(3), -1, 10.5, math.pi)
+end
+
+local function stopMovers()
+    for i = 1, #movers do
+        DeactivateObject(movers[i])
+    end
+    movers = {}
+end
+
 -- The night: the sky's light keeps its colour, but the ambient light that
 -- fills the shadows turns a dark blue, and the lamps do the rest.
 local function darken()
@@ -163,6 +207,7 @@ local function placeScenery()
     near = {}
     local points = trackPoints(2000)
     placeStart(points)
+    placeMovers(points)
     night = game.level == NIGHT_CIRCUIT
     flareAimed = false
     lamps, lampCount = {}, 0
@@ -252,7 +297,14 @@ function game.startRace()
 end
 
 -- The copies go with the level: placed once a race, forgotten as the race
--- ends (its results, or the menu).
+-- ends (its results, or the menu). The moving ones stop before the level
+-- that holds them goes.
+local leaveRace = game.leaveRace
+function game.leaveRace()
+    stopMovers()
+    return leaveRace()
+end
+
 local racing, placed = false, false
 game.watchState(function(state)
     racing = state == "race"
@@ -264,6 +316,32 @@ game.watchState(function(state)
         scenery, lamps, lampCount, near = {}, {}, 0, {}
     end
 end)
+
+-- The super weapon strikes everywhere at once: as it goes off, a ring of
+-- white-hot sparks bursts out round the player's car. Only a weapon that
+-- went off shows it (one was left to use).
+local SUPER_RING, SUPER_RADIUS = 6, 4
+local function superCount()
+    local count = select(10, GetRealCarInfo())
+    return tonumber(count) or 0
+end
+local super = game.ACTIONS.super
+game.ACTIONS.super = function(down)
+    local before = down and superCount() or 0
+    super(down)
+    if not down or superCount() >= before then
+        return
+    end
+    local x, y, z = GetPlayerPosition()
+    if not x then
+        return
+    end
+    for i = 1, SUPER_RING do
+        local a = 2 * math.pi * i / SUPER_RING
+        local dx, dy = math.cos(a), math.sin(a)
+        DirectionalExplosion("super_wave", x + dx * SUPER_RADIUS, y + dy * SUPER_RADIUS, z + 1, dx, dy, 0)
+    end
+end
 
 -- The day circuit's sun shows its flare from the start; the options can
 -- turn it off.

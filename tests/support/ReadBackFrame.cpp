@@ -1,4 +1,4 @@
-#include "ReadBackFrame.h"
+#include "support/ReadBackFrame.h"
 
 #include <filesystem>
 #include <fstream>
