@@ -64,3 +64,9 @@ endforeach()
 set(RS_CALLS_PHYSICS "void SetImpactSound(void (*)());\nint main() { SetImpactSound(nullptr); }\n")
 rs_link_probe(Render_calls_physics "${RS_CALLS_PHYSICS}" Render "SetImpactSound")
 rs_link_probe(physics_calls_physics "${RS_CALLS_PHYSICS}" physics links)
+
+# The same order checked on the text of every include, with the relative
+# paths and the device headers the include roots cannot stop; ctest runs it
+# with the rest.
+find_program(RS_BASH bash REQUIRED)
+add_test(NAME layering.includes COMMAND ${RS_BASH} ${CMAKE_SOURCE_DIR}/scripts/check-layering.sh)

@@ -1,10 +1,10 @@
 #include "DynamicSky/SkyLevel.h"
 
+#include "DynamicSky/SkyImports.h"
 #include "core/LevelSlot.h"
-#include "core/Singletons.h"
 
 CPSkyLevel* GetSkyLevel()
 {
-    const CPLevelSlot* slot = GetLevelSlot();
+    const CPLevelSlot* slot = GetSkyImports().levels;
     return slot ? slot->GetSky() : nullptr;
 }

@@ -9,6 +9,7 @@
 #include "Render/PRender.h"
 #include "platform/Math.h"
 #include "platform/Random.h"
+#include "DynamicSky/SkyImports.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ struct CPSkyscape::Description {
 const Vector3& GetSunPosition()
 {
     static const Vector3 kNone{};
-    const CPRender* render = GetRender();
+    const CPRender* render = GetSkyImports().render;
     const auto* sky = render ? dynamic_cast<const CPSkyscape*>(render->GetSky()) : nullptr;
     return sky ? sky->GetSunPosition() : kNone;
 }
@@ -427,7 +428,7 @@ void CPSkyscape::StepColours(float s)
 void CPSkyscape::ApplyFog()
 {
     const std::uint32_t fog = Argb(255.0f, Blend(m_current.fog, m_overcast.fog));
-    CPRender* render = GetRender();
+    CPRender* render = GetSkyImports().render;
     if (!render)
         return;
     render->SetFogColor(fog);
@@ -438,7 +439,7 @@ void CPSkyscape::ApplyFog()
 void CPSkyscape::ApplyAmbient()
 {
     const Vector3 ambient = Blend(m_current.ambient, m_overcast.ambient);
-    if (CPRender* render = GetRender())
+    if (CPRender* render = GetSkyImports().render)
         render->SetAmbient(Argb(255.0f, ambient), ambient.x / 255.0f, ambient.y / 255.0f, ambient.z / 255.0f);
 }
 
@@ -537,7 +538,7 @@ HResult CPSkyscape::Render(float frameTime)
     if (Succeeded(result))
         result = Draw();
     DrawParts(t);
-    if (platform::GraphicsDevice* device = GetSkyDevice())
+    if (platform::GraphicsDevice* device = GetSkyImports().device)
         device->Clear(platform::clear::kZBuffer, 0xFF000000, 1.0f, 0);
 
     AdvanceKeyframe();
@@ -566,7 +567,7 @@ void CPSkyscape::DrawParts(float t)
     // Without a sun the light table is still applied, so it empties every
     // frame.
     if (m_parts.empty())
-        if (CPRender* render = GetRender())
+        if (CPRender* render = GetSkyImports().render)
             render->ApplyLights();
 }
 
@@ -582,7 +583,7 @@ void CPSkyscape::UpdateSunLight(const CPSkyPart& sun)
         light.specular = value;
         level->RegisterLight();
     }
-    if (CPRender* render = GetRender())
+    if (CPRender* render = GetSkyImports().render)
         render->ApplyLights();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Effect.h"
 #include "platform/MatrixMath.h"
 #include "platform/TextureLoader.h"
+#include "DynamicSky/SkyImports.h"
 
 namespace {
 
@@ -17,9 +18,11 @@ constexpr int kTextureFailureLine = 50;
 constexpr int kEffectAFailureLine = 114;
 constexpr int kEffectBFailureLine = 149;
 
-platform::GraphicsDevice* g_skyDevice = nullptr;
-
-platform::GraphicsDevice* RendererDevice() { return GetRender() ? GetRender()->GetDevice() : nullptr; }
+platform::GraphicsDevice* RendererDevice()
+{
+    CPRender* render = GetSkyImports().render;
+    return render ? render->GetDevice() : nullptr;
+}
 
 template <class Resource> void ReleaseResource(Resource*& resource)
 {
@@ -30,8 +33,8 @@ template <class Resource> void ReleaseResource(Resource*& resource)
 
 } // namespace
 
-platform::GraphicsDevice* GetSkyDevice() { return g_skyDevice; }
-void SetSkyDevice(platform::GraphicsDevice* device) { g_skyDevice = device; }
+platform::GraphicsDevice* GetSkyDevice() { return GetSkyImports().device; }
+void SetSkyDevice(platform::GraphicsDevice* device) { Imports<SkyImports>().device = device; }
 
 CPVertexObject::CPVertexObject() : m_transform(IdentityMatrix()) {}
 
@@ -222,7 +225,7 @@ HResult CPVertexObject::CopyIntoBuffers()
 
 HResult CPVertexObject::Draw()
 {
-    platform::GraphicsDevice* device = GetSkyDevice();
+    platform::GraphicsDevice* device = GetSkyImports().device;
     if (!device || !m_vertexBuffer || !m_indexBuffer)
         return E_FAIL;
     device->SetFVF(kMeshVertexFormat);

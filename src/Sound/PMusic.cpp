@@ -4,10 +4,10 @@
 #include "core/GameSettings.h"
 #include "core/Kernel.h"
 #include "core/Log.h"
-#include "core/Singletons.h"
 #include "platform/Embedding.h"
 #include "platform/ErrorText.h"
 #include "platform/MediaGraph.h"
+#include "Sound/SoundImports.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ CPMusic::CPMusic() : m_volume(GetGameSettings().musicVolume) {}
 CPMusic::~CPMusic()
 {
     Stop();
-    if (CPKernel* kernel = GetKernel())
+    if (CPKernel* kernel = GetSoundImports().kernel)
         kernel->RemoveTask(this);
 }
 
@@ -131,7 +131,7 @@ void CPMusic::KeepStepping()
         SetKilled(false);
         return;
     }
-    if (CPKernel* kernel = GetKernel()) {
+    if (CPKernel* kernel = GetSoundImports().kernel) {
         CPObjectPtr self(this);
         kernel->AddTask(self);
     }

@@ -5,9 +5,9 @@
 #include "Sound/SoundSettings.h"
 #include "core/GameSettings.h"
 #include "core/Log.h"
-#include "core/Singletons.h"
 #include "platform/ErrorText.h"
 #include "platform/SoundDevice.h"
+#include "Sound/SoundImports.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ constexpr const char* kImpactSoundName = "slam";
 // Plays "slam" from the start, unless it is playing already.
 void PlayImpactSound()
 {
-    CPSoundManager* sounds = GetSoundManager();
+    CPSoundManager* sounds = GetSoundImports().sounds;
     if (!sounds)
         return;
     {
@@ -202,6 +202,6 @@ void SetGlobalSoundVolume(float volume)
 void SetGlobalMusicVolume(float volume)
 {
     GetGameSettings().musicVolume = volume;
-    if (CPMusic* music = GetMusicPlayer())
+    if (CPMusic* music = GetSoundImports().music)
         music->SetVolume(volume);
 }

@@ -25,6 +25,7 @@
 #include "platform/Dialog.h"
 #include "platform/FileSystem.h"
 #include "platform/Random.h"
+#include "platform/System.h"
 #include "platform/SoundDevice.h"
 #include "script/ScriptHost.h"
 
@@ -51,7 +52,7 @@ EngineServices::FreshStart::FreshStart(const GameSettings& settings, const RunTi
     // from the seed; what the game seeds from the clock follows too when
     // the clock does.
     platform::SeedRand(timing.seed);
-    platform::SetClockSource(timing.clock);
+    platform::GetSystem().clock = timing.clock;
     // A quit asked for before this run is not this run's.
     platform::ClearPostedQuit();
     GetGameSettings() = settings;
@@ -71,12 +72,8 @@ EngineServices::FreshStart::FreshStart(const GameSettings& settings, const RunTi
     CPCountedInstances<CPDrawEntry>::RestartCounts();
 }
 
-EngineServices::FreshStart::~FreshStart() { platform::SetClockSource(nullptr); }
-
-EngineServices::Hooks::Hooks(platform::GraphicsDevice* graphics, CPEffectManager& effects)
+EngineServices::Hooks::Hooks(CPEffectManager& effects)
 {
-    SetSkyDevice(graphics);
-    SetImpactSound(&PlayImpactSound);
     SetPhysicDataMaker(&CPPhysicData::Make);
     // Burning game objects take their flames from the effect manager.
     SetFlameSource(&effects);
@@ -90,8 +87,13 @@ EngineServices::Hooks::~Hooks()
     SetTextLookup(nullptr);
     SetFlameSource(nullptr);
     SetPhysicDataMaker(nullptr);
-    SetImpactSound(nullptr);
-    SetSkyDevice(nullptr);
+}
+
+EngineServices::FolderImports::FolderImports(EngineServices& services, platform::GraphicsDevice* graphics)
+    : physics(PhysicsImports{services.m_render.Get(), services.m_effectManager.Get(), &PlayImpactSound}),
+      sound(SoundImports{services.m_kernel.Get(), services.m_sounds.Get(), services.m_music.Get()}),
+      sky(SkyImports{services.m_render.Get(), graphics, services.m_levels.Get()})
+{
 }
 
 EngineServices::RenderLists::RenderLists(CPRender& owner)
@@ -111,8 +113,8 @@ EngineServices::RenderLists::~RenderLists()
 EngineServices::EngineServices(platform::GraphicsDevice* graphics, platform::SoundDevice* sound,
                                const GameSettings& settings, const RunTiming& timing)
     : m_fresh(settings, timing), m_render(graphics), m_materials(*m_effects, *m_textures), m_lists(*m_render),
-      m_sounds(sound), m_musicOutput(sound ? sound->GetMusicOutput() : nullptr),
-      m_hooks(graphics, *m_effectManager)
+      m_sounds(sound), m_musicOutput(sound ? sound->GetMusicOutput() : nullptr), m_hooks(*m_effectManager),
+      m_imports(*this, graphics)
 {
 }
 

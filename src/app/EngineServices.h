@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "DynamicSky/SkyImports.h"
 #include "Render/AnimationCache.h"
 #include "Render/EffectLibrary.h"
 #include "Render/EffectManager.h"
@@ -16,8 +17,10 @@
 #include "Render/RenderObjectLoader.h"
 #include "Render/TextureLibrary.h"
 #include "Sound/PMusic.h"
+#include "Sound/SoundImports.h"
 #include "Sound/SoundManager.h"
 #include "core/GameSettings.h"
+#include "core/Imports.h"
 #include "core/Kernel.h"
 #include "core/LevelSlot.h"
 #include "core/ObjectRegistry.h"
@@ -28,8 +31,10 @@
 #include "game/ShotManager.h"
 #include "interface/InputManager.h"
 #include "interface/InterfaceManager.h"
+#include "physics/PhysicsImports.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/MusicOutput.h"
+#include "platform/System.h"
 #include "script/GlobalTimer.h"
 
 class CPScriptHost;
@@ -73,9 +78,11 @@ struct RunTiming {
 // before. The services are made in the order the engine needs them (the
 // renderer and its libraries, the kernel, sound and media, then the game's
 // managers and the level slot) and go in the reverse order, each getter
-// cleared before its object is deleted; the hooks that reach them from
-// below (the sky's device, the hit sound, the flames, the text lookup, the
-// camera) go first. The devices are the caller's and must outlive it.
+// cleared before its object is deleted; the lower folders' records of
+// imports (physics, sound, the sky: core/Imports.h) and the hooks that
+// reach the services from below (the flames, the text lookup, the camera)
+// go first. The platform's hooks are a copy of the ones in force, in
+// force while this lives. The devices are the caller's and must outlive it.
 //
 // The game goes before them, in one order for the game's host and the
 // tests alike: the kernel's tasks end, the deferred deletes run, the
@@ -131,27 +138,42 @@ class EngineServices {
         std::unique_ptr<CPRenderList> dynamic;
     };
 
+    // The platform's hooks for this run: a copy of the ones in force when
+    // the services are made (where the files are, what the caller put in),
+    // in force until they are gone, and the ones before back after.
+    struct PlatformSystem {
+        PlatformSystem() : inForce(system) {}
+        platform::System system{platform::GetSystem()};
+        platform::SystemScope inForce;
+    };
     // Puts the settings, clocks, timers and random numbers in their
     // starting state; first, since the services read them as they are
-    // made, and last to go, giving the clock back.
+    // made.
     struct FreshStart {
         FreshStart(const GameSettings& settings, const RunTiming& timing);
-        ~FreshStart();
-        FreshStart(const FreshStart&) = delete;
-        FreshStart& operator=(const FreshStart&) = delete;
     };
     // The hooks through which the layers below reach the services, set
     // once every service is made and cleared before any goes.
     struct Hooks {
-        Hooks(platform::GraphicsDevice* graphics, CPEffectManager& effects);
+        Hooks(CPEffectManager& effects);
         ~Hooks();
         Hooks(const Hooks&) = delete;
         Hooks& operator=(const Hooks&) = delete;
     };
 
+    // Each lower folder's record of the services it reaches (physics, sound
+    // and the sky), filled once every service is made and emptied before any
+    // goes.
+    struct FolderImports {
+        FolderImports(EngineServices& services, platform::GraphicsDevice* graphics);
+        ImportsSlot<PhysicsImports> physics;
+        ImportsSlot<SoundImports> sound;
+        ImportsSlot<SkyImports> sky;
+    };
     // The game on top of the services, ended before they go.
     void EndGame();
 
+    PlatformSystem m_platform;
     FreshStart m_fresh;
     // Materials hold effects and texture blocks, which hold textures.
     ServiceSlot<CPRender, SetRender> m_render;
@@ -189,5 +211,6 @@ class EngineServices {
     // before any service.
     ServiceSlot<CPLevelSlot, SetLevelSlot> m_levels;
     Hooks m_hooks;
+    FolderImports m_imports;
     std::unique_ptr<CPScriptHost> m_scripts;
 };

@@ -13,6 +13,7 @@
 #include "launcher/LauncherApp.h"
 #include "launcher/LauncherSettings.h"
 #include "platform/FileSystem.h"
+#include "platform/System.h"
 #include "platform/ScriptedFrontEnd.h"
 #include "platform/Shell.h"
 #include "platform/TerminalFrontEnd.h"
@@ -92,25 +93,29 @@ int main(int argc, char** argv)
     if (parsed != 0)
         return parsed == 1 ? 0 : 2;
 
+    // The launcher's ties to the machine: its shell, its user at the
+    // dialogs and its data folder.
+    platform::System system;
+    const platform::SystemScope inForce(system);
     platform::SystemShell systemShell(std::cout);
     std::unique_ptr<platform::RecordingShell> recordingShell;
     if (!options.recordFile.empty())
         recordingShell = std::make_unique<platform::RecordingShell>(options.recordFile);
-    platform::SetShell(recordingShell ? static_cast<platform::Shell*>(recordingShell.get()) : &systemShell);
+    system.shell = recordingShell ? static_cast<platform::Shell*>(recordingShell.get()) : &systemShell;
 
     platform::TerminalFrontEnd terminal(std::cin, std::cout);
     platform::ScriptedFrontEnd scripted;
     for (const std::string& choice : options.choices)
         scripted.Choose(choice);
-    platform::SetDialogFrontEnd(options.choices.empty() ? static_cast<platform::DialogFrontEnd*>(&terminal)
-                                                        : &scripted);
+    system.dialogFrontEnd =
+        options.choices.empty() ? static_cast<platform::DialogFrontEnd*>(&terminal) : &scripted;
     // The launcher writes config.cfg whole, so what it was before is kept.
     LoadLauncherSettings((options.dataRoot.empty() ? std::string(".") : options.dataRoot) + "/config.cfg");
     const LaunchMode mode = LaunchMode::Choose(options.headless);
     std::cout << mode.Describe() << std::endl;
     std::vector<std::string> gameArguments = mode.GameArguments(options.gameArguments);
     if (!options.dataRoot.empty()) {
-        platform::SetDataRoot(options.dataRoot);
+        system.dataRoot = options.dataRoot;
         gameArguments.insert(gameArguments.begin(), {"--data", options.dataRoot});
     }
     SetGameArguments(gameArguments);
@@ -127,8 +132,5 @@ int main(int argc, char** argv)
     int gameCode = systemShell.WaitForPrograms();
     if (code == 0)
         code = gameCode;
-
-    platform::SetDialogFrontEnd(nullptr);
-    platform::SetShell(nullptr);
     return code;
 }

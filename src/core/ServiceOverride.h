@@ -5,9 +5,8 @@
 
 // Puts a stand-in behind one global getter for as long as this lives, and
 // the one that was there before back when it goes: a test that needs a
-// fake renderer, shell or clock for a while names it once, e.g.
+// fake renderer or sound manager for a while names it once, e.g.
 //     ServiceOverride<GetRender, SetRender> deviceless(&render);
-//     ServiceOverride<platform::GetClockSource, platform::SetClockSource> clock([&] { return now; });
 // The services owner's own object is back in place afterwards, so what the
 // owner clears at its end is what it installed.
 template <auto Get, auto Set> class ServiceOverride {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <unordered_set>
 
 #include "Render/PRender.h"
 #include "Render/QuadTreeNode.h"
@@ -17,32 +16,6 @@
 #include "game/LevelIndex.h"
 #include "game/Spline.h"
 #include "platform/Clock.h"
-
-namespace {
-
-// Deletes what the slot holds (a game object with its whole tree) and
-// empties the slot first, so that no pointer releases a freed object.
-void DeleteHeld(CPObjectPtr& slot)
-{
-    CPObject* object = slot.Get();
-    slot = CPObjectPtr();
-    if (!object)
-        return;
-    if (auto* gameObject = dynamic_cast<CPGameObject*>(object))
-        CPGameObject::DeleteTree(gameObject);
-    else
-        delete object;
-}
-
-void ReplaceHeld(CPObjectPtr& slot, CPObjectPtr next)
-{
-    if (slot == next)
-        return;
-    DeleteHeld(slot);
-    slot = next;
-}
-
-} // namespace
 
 CPLevel::CPLevel() { race.lastRealTime = platform::Milliseconds(); }
 
@@ -89,30 +62,6 @@ void CPLevel::LeaveLevelSlot()
         render->DropSkyscape();
 }
 
-void CPLevel::DeleteOwnedObjects()
-{
-    // Every reference is let go before anything is deleted, and an object
-    // entered in two slots is deleted once.
-    std::vector<CPObject*> held;
-    for (CPObjectPtr& object : m_ownedObjects)
-        held.push_back(object.Get());
-    m_ownedObjects.clear();
-    held.insert(held.end(), m_opponents.begin(), m_opponents.end());
-    m_opponents.clear();
-    for (CPObjectPtr* slot : {&m_player, &m_camera, &m_levelScene, &m_roadCollision, &m_terrain,
-                              &m_pathSpline, &m_leftBorder, &m_rightBorder, &m_recordGhost, &m_lensFlare}) {
-        held.push_back(slot->Get());
-        *slot = CPObjectPtr();
-    }
-    std::unordered_set<CPObject*> deleted;
-    for (CPObject* object : held) {
-        if (!object || !deleted.insert(object).second)
-            continue;
-        CPObjectPtr last(object);
-        DeleteHeld(last);
-    }
-}
-
 std::string CPLevel::FormatFloat(float value) const
 {
     char text[64];
@@ -143,76 +92,6 @@ void CPLevel::RegisterLight()
 {
     if (CPRender* render = GetRender())
         render->AddLight(m_light);
-}
-
-// --- Owned objects -----------------------------------------------------------
-
-void CPLevel::SetPlayer(CPObjectPtr player)
-{
-    if (player && !player.As<CPGameObject>()) {
-        LogLine("CPLevel: the player car must be a game object");
-        return;
-    }
-    if (cameraTarget == m_player.Get())
-        cameraTarget = nullptr;
-    ReplaceHeld(m_player, player);
-}
-
-CPGameObject* CPLevel::GetPlayer() const { return m_player.As<CPGameObject>(); }
-
-void CPLevel::AddOpponent(CPObjectPtr car)
-{
-    auto* gameObject = car.As<CPGameObject>();
-    if (!gameObject) {
-        LogLine("CPLevel: an opponent car must be a game object");
-        return;
-    }
-    if (std::find(m_opponents.begin(), m_opponents.end(), gameObject) != m_opponents.end())
-        return;
-    m_opponents.push_back(gameObject);
-}
-
-void CPLevel::SetCamera(CPObjectPtr camera) { ReplaceHeld(m_camera, camera); }
-
-void CPLevel::SetSplines(CPObjectPtr path, CPObjectPtr left, CPObjectPtr right)
-{
-    ReplaceHeld(m_pathSpline, path);
-    ReplaceHeld(m_leftBorder, left);
-    ReplaceHeld(m_rightBorder, right);
-}
-
-CPSpline* CPLevel::GetPathSpline() const { return m_pathSpline.As<CPSpline>(); }
-CPSpline* CPLevel::GetLeftBorder() const { return m_leftBorder.As<CPSpline>(); }
-CPSpline* CPLevel::GetRightBorder() const { return m_rightBorder.As<CPSpline>(); }
-
-void CPLevel::SetLevelScene(CPObjectPtr scene) { ReplaceHeld(m_levelScene, scene); }
-void CPLevel::SetRoadCollision(CPObjectPtr object) { ReplaceHeld(m_roadCollision, object); }
-void CPLevel::SetTerrain(CPObjectPtr terrain) { ReplaceHeld(m_terrain, terrain); }
-void CPLevel::SetRecordGhost(CPObjectPtr ghost) { ReplaceHeld(m_recordGhost, ghost); }
-void CPLevel::SetLensFlare(CPObjectPtr lensFlare) { ReplaceHeld(m_lensFlare, lensFlare); }
-
-void CPLevel::AddOwnedObject(CPObjectPtr object)
-{
-    if (object)
-        m_ownedObjects.push_back(object);
-}
-
-void CPLevel::SetQuadTreeRoot(std::unique_ptr<CPQuadTreeNode> root) { m_quadTreeRoot = std::move(root); }
-
-void CPLevel::SetBranchRoot(CPObjectPtr root)
-{
-    if (root && !dynamic_cast<CPLevelIndex*>(root.Get())) {
-        LogLine("CPLevel: the branch root does not answer level queries");
-        return;
-    }
-    ReplaceHeld(m_branchRoot, root);
-}
-
-CPLevelIndex* CPLevel::GetIndex() const
-{
-    if (GetGameSettings().quadTree != 0)
-        return nullptr;
-    return dynamic_cast<CPLevelIndex*>(m_branchRoot.Get());
 }
 
 void CPLevel::SetWeaponPos(const Vector3& aimPoint, CPGameObject* target)

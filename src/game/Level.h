@@ -13,6 +13,7 @@
 #include "core/RayQuery.h"
 #include "game/CarCameraSubject.h"
 #include "game/CheckpointPointer.h"
+#include "game/LevelContents.h"
 #include "game/LevelQueries.h"
 #include "game/LevelView.h"
 #include "game/RaceProgress.h"
@@ -35,14 +36,14 @@ struct CPLine;
 // current with MakeCurrentLevel; a level destroyed while current leaves
 // the slot empty.
 //
-// Ownership: the level deletes what it holds in its owning slots (the
-// record ghost, the owned objects, the lens flare, the splines, the level
-// scene, the road collision object, the terrain, the spatial index, the
-// camera, the player car and the opponent cars), each exactly once, so an
-// object must sit in only one of them. The object lists, the grid cells,
-// the speed zones, the checkpoints and the numbered objects only refer to
-// objects owned elsewhere.
-class CPLevel : public CPSkyLevel {
+// Ownership: the level deletes what it holds in the owning slots of its
+// contents (CPLevelContents: the record ghost, the owned objects, the lens
+// flare, the splines, the level scene, the road collision object, the
+// terrain, the spatial index, the camera, the player car and the opponent
+// cars), each exactly once, so an object must sit in only one of them.
+// The object lists, the grid cells, the speed zones, the checkpoints and
+// the numbered objects only refer to objects owned elsewhere.
+class CPLevel : public CPSkyLevel, public CPLevelContents {
   public:
     // Side length of a grid cell, and how far around the player car the
     // level's own object lists are searched.
@@ -105,49 +106,8 @@ class CPLevel : public CPSkyLevel {
     }
     void CollectBranchItems(std::vector<CPObjectPtr>& result) { queries.CollectBranchItems(result); }
 
-    // --- Owned objects ---------------------------------------------------
-
-    void SetPlayer(CPObjectPtr player);
-    CPGameObject* GetPlayer() const;
-    // The opponent cars in creation order; their index is their identity in
-    // the race places.
-    void AddOpponent(CPObjectPtr car);
-    const std::vector<CPGameObject*>& GetOpponents() const { return m_opponents; }
-    // The car the camera follows (not owned).
-    CPGameObject* cameraTarget = nullptr;
-
-    void SetCamera(CPObjectPtr camera);
-    // The game camera with a reference added; empty before loading.
-    CPObjectPtr GetCamera() const { return m_camera; }
-
-    // The splines named "c_path", "left" and "right".
-    void SetSplines(CPObjectPtr path, CPObjectPtr left, CPObjectPtr right);
-    // The path spline with a reference added.
-    CPObjectPtr GetSpline() const { return m_pathSpline; }
-    CPSpline* GetPathSpline() const;
-    CPSpline* GetLeftBorder() const;
-    CPSpline* GetRightBorder() const;
-
-    void SetLevelScene(CPObjectPtr scene);
-    CPObjectPtr GetLevelScene() const { return m_levelScene; }
-    void SetRoadCollision(CPObjectPtr object);
-    CPObjectPtr GetRoadCollision() const { return m_roadCollision; }
-    void SetTerrain(CPObjectPtr terrain);
-    CPObjectPtr GetTerrain() const { return m_terrain; }
-    void SetRecordGhost(CPObjectPtr ghost);
-    CPObjectPtr GetRecordGhost() const { return m_recordGhost; }
-    void SetLensFlare(CPObjectPtr lensFlare);
-    CPObjectPtr GetLensFlare() const { return m_lensFlare; }
-    void AddOwnedObject(CPObjectPtr object);
-    const std::vector<CPObjectPtr>& GetOwnedObjects() const { return m_ownedObjects; }
-
-    // The root of the level branches; it must implement CPLevelIndex.
-    void SetBranchRoot(CPObjectPtr root);
-    CPObjectPtr GetBranchRoot() const { return m_branchRoot; }
-    // The quad-tree root (built instead of the branches when the quad-tree
-    // switch is set); the level deletes it.
-    void SetQuadTreeRoot(std::unique_ptr<CPQuadTreeNode> root);
-    CPQuadTreeNode* GetQuadTreeRoot() const { return m_quadTreeRoot.get(); }
+    // --- Owned objects: the player car, the opponents, the camera, the
+    // splines, the scene, the terrain and the index (game/LevelContents.h)
 
     // The player car's weapon step; nothing without a player car (or one
     // that has no weapons).
@@ -306,26 +266,9 @@ class CPLevel : public CPSkyLevel {
   private:
     friend class CPLevelQueries;
 
-    CPLevelIndex* GetIndex() const;
-    void DeleteOwnedObjects();
-
     platform::Light m_light;
     std::string m_loadFault;
 
-    CPObjectPtr m_recordGhost;
-    std::vector<CPObjectPtr> m_ownedObjects;
-    CPObjectPtr m_lensFlare;
-    CPObjectPtr m_pathSpline;
-    CPObjectPtr m_leftBorder;
-    CPObjectPtr m_rightBorder;
-    CPObjectPtr m_levelScene;
-    CPObjectPtr m_roadCollision;
-    CPObjectPtr m_terrain;
-    CPObjectPtr m_branchRoot;
-    std::unique_ptr<CPQuadTreeNode> m_quadTreeRoot;
-    CPObjectPtr m_camera;
-    CPObjectPtr m_player;
-    std::vector<CPGameObject*> m_opponents;
     // The track points gridded for FindNearestTrackPoint.
     mutable CPTrackPointIndex m_trackPointIndex;
     // Each leaves its scene object (owned among the owned objects) as it

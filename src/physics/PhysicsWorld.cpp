@@ -13,6 +13,7 @@
 #include "physics/Rotation.h"
 #include "physics/Simulator.h"
 #include "physics/StepWorld.h"
+#include "physics/PhysicsImports.h"
 
 namespace {
 
@@ -250,7 +251,7 @@ bool CPPhysicsWorld::SetCarControls(CPObjectPtr carObject, float throttle, float
 
 void CPPhysicsWorld::ClearRendererMesh()
 {
-    CPRender* render = GetRender();
+    CPRender* render = GetPhysicsImports().render;
     if (render && render->GetTerrainMesh() == &m_collisionMesh)
         render->SetTerrainMesh(nullptr);
 }
@@ -276,7 +277,7 @@ bool CPPhysicsWorld::BuildCollisionMesh(CPObjectPtr mesh)
     if (!m_collisionMesh.Build(vertices.data(), static_cast<std::int32_t>(vertices.size()), indices.data(),
                                static_cast<std::int32_t>(indices.size()), owner->GetWorldMatrix()))
         return false;
-    if (CPRender* render = GetRender())
+    if (CPRender* render = GetPhysicsImports().render)
         render->SetTerrainMesh(&m_collisionMesh);
     return true;
 }

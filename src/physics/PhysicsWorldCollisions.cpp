@@ -17,6 +17,7 @@
 #include "physics/RigidBody.h"
 #include "physics/Sparks.h"
 #include "platform/Math.h"
+#include "physics/PhysicsImports.h"
 
 // Contacts of the cars turn into dents, sparks, the impact sound and the
 // cars' hit flags here. A car's rigid body carries its player object as
@@ -35,9 +36,6 @@ constexpr float kSparkSpeed = 10.0f;
 constexpr float kSparkLift = 0.45f;
 // Car-against-car sparks come no more often than this, in frame time.
 constexpr float kCarSparkInterval = 0.038f;
-// Installed by the sound layer; null: hits are silent.
-PhImpactSound g_impactSound = nullptr;
-
 Vector3 Xyz(const Vector4& v) { return Vector3{v.x, v.y, v.z}; }
 
 bool IsFinite(const Vector4& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -113,7 +111,7 @@ void Dent(const Car& car, const Vector3& point, float strength)
 
 void PlayImpactSound()
 {
-    if (const PhImpactSound play = g_impactSound)
+    if (const PhImpactSound play = GetPhysicsImports().impactSound)
         play();
 }
 
@@ -190,9 +188,9 @@ void ReportBrokenContact()
 
 } // namespace
 
-void SetImpactSound(PhImpactSound play) { g_impactSound = play; }
+void SetImpactSound(PhImpactSound play) { Imports<PhysicsImports>().impactSound = play; }
 
-PhImpactSound GetImpactSound() { return g_impactSound; }
+PhImpactSound GetImpactSound() { return GetPhysicsImports().impactSound; }
 
 void CPPhysicsWorld::OnCollision(PhContact* contact)
 {

@@ -8,6 +8,7 @@
 #include "core/GameClock.h"
 #include "platform/Math.h"
 #include "platform/Random.h"
+#include "physics/PhysicsImports.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ float Unit() { return static_cast<float>(platform::Rand()) * kRandScale; }
 
 int EmitSparks(const Vector3& position, const Vector3& direction, int count)
 {
-    CPEffectManager* effects = GetEffectManager();
+    CPEffectManager* effects = GetPhysicsImports().effects;
     if (!effects || count <= 0)
         return 0;
     const int granted = CPEffectManager::ReserveRequests(count);

@@ -1,45 +1,46 @@
 #include "platform/Component.h"
 
 #include "platform/CallRecorder.h"
+#include "platform/System.h"
 
 namespace platform {
 
 namespace {
-int g_componentStarts = 0;
-int g_embeddingStarts = 0;
+int& ComponentStarts() { return GetSystem().componentStarts; }
+int& EmbeddingStarts() { return GetSystem().embeddingStarts; }
 } // namespace
 
 HResult StartComponents()
 {
     RecordCall("StartComponents");
-    ++g_componentStarts;
-    return g_componentStarts == 1 ? S_OK : S_FALSE;
+    ++ComponentStarts();
+    return ComponentStarts() == 1 ? S_OK : S_FALSE;
 }
 
 void EndComponents()
 {
     RecordCall("EndComponents");
-    if (g_componentStarts > 0)
-        --g_componentStarts;
+    if (ComponentStarts() > 0)
+        --ComponentStarts();
 }
 
 HResult StartEmbedding()
 {
     RecordCall("StartEmbedding");
-    ++g_embeddingStarts;
-    ++g_componentStarts;
-    return g_embeddingStarts == 1 ? S_OK : S_FALSE;
+    ++EmbeddingStarts();
+    ++ComponentStarts();
+    return EmbeddingStarts() == 1 ? S_OK : S_FALSE;
 }
 
 void EndEmbedding()
 {
     RecordCall("EndEmbedding");
-    if (g_embeddingStarts == 0)
+    if (EmbeddingStarts() == 0)
         return;
-    --g_embeddingStarts;
-    --g_componentStarts;
+    --EmbeddingStarts();
+    --ComponentStarts();
 }
 
-bool IsEmbeddingStarted() { return g_embeddingStarts > 0; }
+bool IsEmbeddingStarted() { return EmbeddingStarts() > 0; }
 
 } // namespace platform

@@ -5,25 +5,11 @@
 #include <map>
 
 #include "platform/CallRecorder.h"
+#include "platform/System.h"
 
 namespace platform {
 
 namespace {
-
-struct DialogState {
-    std::map<int, DialogTemplate> templates;
-    int screenWidth = 1024;
-    int screenHeight = 768;
-    DialogFrontEnd* frontEnd = nullptr;
-    bool quitPosted = false;
-    int quitCode = 0;
-};
-
-DialogState& State()
-{
-    static DialogState state;
-    return state;
-}
 
 int MulDivRounded(int value, int numerator, int denominator)
 {
@@ -55,23 +41,23 @@ int DialogUnitsToPixelsY(int units) { return MulDivRounded(units, 13, 8); }
 
 void RegisterDialogTemplate(const DialogTemplate& dialogTemplate)
 {
-    State().templates[dialogTemplate.id] = dialogTemplate;
+    GetSystem().dialogTemplates[dialogTemplate.id] = dialogTemplate;
 }
 
 const DialogTemplate* FindDialogTemplate(int id)
 {
-    auto found = State().templates.find(id);
-    return found == State().templates.end() ? nullptr : &found->second;
+    auto found = GetSystem().dialogTemplates.find(id);
+    return found == GetSystem().dialogTemplates.end() ? nullptr : &found->second;
 }
 
 void SetScreenSize(int width, int height)
 {
-    State().screenWidth = width;
-    State().screenHeight = height;
+    GetSystem().screenWidth = width;
+    GetSystem().screenHeight = height;
 }
 
-int GetScreenWidth() { return State().screenWidth; }
-int GetScreenHeight() { return State().screenHeight; }
+int GetScreenWidth() { return GetSystem().screenWidth; }
+int GetScreenHeight() { return GetSystem().screenHeight; }
 
 Window::Window(int id, WindowKind kind, std::string text, const Rect& rect)
     : m_id(id), m_kind(kind), m_text(std::move(text)), m_rect(rect)
@@ -189,9 +175,6 @@ Window* FindButtonByChoice(const Dialog& dialog, const std::string& choice, bool
     return match;
 }
 
-void SetDialogFrontEnd(DialogFrontEnd* frontEnd) { State().frontEnd = frontEnd; }
-DialogFrontEnd* GetDialogFrontEnd() { return State().frontEnd; }
-
 int RunModalDialog(int templateId, Dialog* owner, DialogProc proc, std::intptr_t param)
 {
     const DialogTemplate* dialogTemplate = FindDialogTemplate(templateId);
@@ -202,7 +185,7 @@ int RunModalDialog(int templateId, Dialog* owner, DialogProc proc, std::intptr_t
     Dialog dialog(*dialogTemplate, owner, proc);
     dialog.Send(DialogMessage::Init, 0, param);
     while (!dialog.HasEnded()) {
-        DialogFrontEnd* frontEnd = GetDialogFrontEnd();
+        DialogFrontEnd* frontEnd = GetSystem().dialogFrontEnd;
         DialogInput input = frontEnd ? frontEnd->NextInput(dialog) : DialogInput{};
         if (input.kind == DialogInput::Kind::Press) {
             dialog.Press(input.controlId);
@@ -220,17 +203,17 @@ void LoadCommonControls() { RecordCall("LoadCommonControls"); }
 
 void PostQuit(int exitCode)
 {
-    State().quitPosted = true;
-    State().quitCode = exitCode;
+    GetSystem().quitPosted = true;
+    GetSystem().quitCode = exitCode;
 }
 
-bool IsQuitPosted() { return State().quitPosted; }
-int GetPostedQuitCode() { return State().quitCode; }
+bool IsQuitPosted() { return GetSystem().quitPosted; }
+int GetPostedQuitCode() { return GetSystem().quitCode; }
 
 void ClearPostedQuit()
 {
-    State().quitPosted = false;
-    State().quitCode = 0;
+    GetSystem().quitPosted = false;
+    GetSystem().quitCode = 0;
 }
 
 } // namespace platform

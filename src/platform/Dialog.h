@@ -183,10 +183,8 @@ class DialogFrontEnd {
     virtual DialogInput NextInput(Dialog& dialog) = 0;
 };
 
-// The front end every modal run asks; null (the default) means no user:
-// each dialog is closed right after it opens.
-void SetDialogFrontEnd(DialogFrontEnd* frontEnd);
-DialogFrontEnd* GetDialogFrontEnd();
+// The front end every modal run asks is System::dialogFrontEnd; null (the
+// default) means no user: each dialog is closed right after it opens.
 
 constexpr int kDialogFailed = -1;
 

@@ -1,6 +1,7 @@
 #include "platform/Embedding.h"
 
 #include "platform/CallRecorder.h"
+#include "platform/System.h"
 #include "platform/WebBrowser.h"
 
 namespace platform {
@@ -14,10 +15,10 @@ CountedInterface* MakeDefaultObject(ClassId classId)
     return static_cast<EmbeddedObject*>(new RecordingWebBrowser(std::make_shared<WebBrowserRecord>()));
 }
 
-EmbeddedObjectFactory& Factory()
+CountedInterface* MakeObject(ClassId classId)
 {
-    static EmbeddedObjectFactory factory = MakeDefaultObject;
-    return factory;
+    const EmbeddedObjectFactory& factory = GetSystem().embeddedObjectFactory;
+    return factory ? factory(classId) : MakeDefaultObject(classId);
 }
 
 } // namespace
@@ -58,7 +59,7 @@ HResult CreateEmbeddedObject(ClassId classId, InterfaceId id, RenderMode render,
     *out = nullptr;
     if (!IsEmbeddingStarted())
         return E_NOT_STARTED;
-    CountedInterface* object = Factory()(classId);
+    CountedInterface* object = MakeObject(classId);
     if (!object)
         return E_FAIL;
 
@@ -83,12 +84,5 @@ HResult SetObjectContained(EmbeddedObject* object, bool contained)
         return E_INVALIDARG;
     return object->SetContained(contained);
 }
-
-void SetEmbeddedObjectFactory(EmbeddedObjectFactory factory)
-{
-    Factory() = factory ? std::move(factory) : EmbeddedObjectFactory(MakeDefaultObject);
-}
-
-EmbeddedObjectFactory GetEmbeddedObjectFactory() { return Factory(); }
 
 } // namespace platform

@@ -139,11 +139,9 @@ HResult CreateEmbeddedObject(ClassId classId, InterfaceId id, RenderMode render,
 // Tells the object it is held inside a container.
 HResult SetObjectContained(EmbeddedObject* object, bool contained);
 
-// Makes the objects CreateEmbeddedObject hands out; the result comes with
-// one use, or is null for a class that cannot be made. An empty factory
-// restores the default, which makes a recording web browser.
+// Makes the objects CreateEmbeddedObject hands out (System::embeddedObjectFactory);
+// the result comes with one use, or is null for a class that cannot be made.
+// An empty factory makes a recording web browser.
 using EmbeddedObjectFactory = std::function<CountedInterface*(ClassId)>;
-void SetEmbeddedObjectFactory(EmbeddedObjectFactory factory);
-EmbeddedObjectFactory GetEmbeddedObjectFactory();
 
 } // namespace platform

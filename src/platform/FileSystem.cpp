@@ -1,5 +1,7 @@
 #include "platform/FileSystem.h"
 
+#include "platform/System.h"
+
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -14,11 +16,7 @@
 namespace platform {
 namespace {
 
-std::string& DataRoot()
-{
-    static std::string root = ".";
-    return root;
-}
+std::string& DataRoot() { return GetSystem().dataRoot; }
 
 char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -122,10 +120,12 @@ std::vector<std::string> ListFolder(const std::string& hostPath)
     return names;
 }
 
-// The folder listings of the live FolderListingScope, by host path; null
-// while none lives.
-using FolderListings = std::unordered_map<std::string, std::vector<std::string>>;
-FolderListings* g_listings = nullptr;
+} // namespace
+
+// The folder listings of the live FolderListingScope, by host path.
+struct FolderListings : std::unordered_map<std::string, std::vector<std::string>> {};
+
+namespace {
 
 // The entry of a folder that stands for a component: the exact name when it
 // exists, else the name equal to it without regard for case (the first in
@@ -139,10 +139,10 @@ bool FindComponent(const std::string& folder, const std::string& component, std:
     Append(exact, component);
     if (component == "..")
         return true;
-    if (g_listings) {
-        auto listed = g_listings->find(folder);
-        if (listed == g_listings->end())
-            listed = g_listings->emplace(folder, ListFolder(folder)).first;
+    if (FolderListings* listings = GetSystem().folderListings) {
+        auto listed = listings->find(folder);
+        if (listed == listings->end())
+            listed = listings->emplace(folder, ListFolder(folder)).first;
         const std::vector<std::string>& names = listed->second;
         // The exact name wins, as a look at the disk would find it. Else
         // the listing is in folded order, so the first equal name is the
@@ -229,9 +229,9 @@ bool GlobMatch(const char* pattern, const char* name)
 
 FolderListingScope::FolderListingScope()
 {
-    if (g_listings)
+    if (GetSystem().folderListings)
         return;
-    g_listings = new FolderListings;
+    GetSystem().folderListings = new FolderListings;
     m_owner = true;
 }
 
@@ -239,8 +239,8 @@ FolderListingScope::~FolderListingScope()
 {
     if (!m_owner)
         return;
-    delete g_listings;
-    g_listings = nullptr;
+    delete GetSystem().folderListings;
+    GetSystem().folderListings = nullptr;
 }
 
 void SetDataRoot(const std::string& root) { DataRoot() = root.empty() ? std::string(".") : root; }
@@ -360,15 +360,14 @@ bool MeasureFile(std::FILE* file, std::uint64_t& size)
 
 namespace {
 
-ReplaceStage g_plannedFailure = ReplaceStage::None;
-
 // A stage a test planned to fail fails once, as a full disk or a pulled
 // plug would make it fail.
 bool Fails(ReplaceStage stage)
 {
-    if (g_plannedFailure != stage)
+    ReplaceStage& planned = GetSystem().replaceFailure;
+    if (planned != stage)
         return false;
-    g_plannedFailure = ReplaceStage::None;
+    planned = ReplaceStage::None;
     return true;
 }
 
@@ -408,7 +407,7 @@ bool SyncFolderOf(const std::string& path)
 
 } // namespace
 
-void PlanReplaceFailure(ReplaceStage stage) { g_plannedFailure = stage; }
+void PlanReplaceFailure(ReplaceStage stage) { GetSystem().replaceFailure = stage; }
 
 bool ReplaceFileContents(const std::string& name, const void* data, std::size_t size)
 {

@@ -5,24 +5,13 @@
 #include "platform/DrawChecks.h"
 #include "platform/MemoryTextures.h"
 #include "platform/ResourceChecks.h"
+#include "platform/System.h"
 
 namespace platform {
 
 namespace {
 
 template <class Enum> std::size_t Slot(Enum value) { return static_cast<std::size_t>(value); }
-
-#if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
-bool g_checkDrawIndices = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
-bool g_checkDrawIndices = true;
-#else
-bool g_checkDrawIndices = false;
-#endif
-#else
-bool g_checkDrawIndices = false;
-#endif
 
 } // namespace
 
@@ -413,16 +402,16 @@ HResult HeadlessGraphicsDevice::DrawPrimitive(PrimitiveType type, std::uint32_t 
     return S_OK;
 }
 
-void HeadlessGraphicsDevice::SetDrawIndexCheck(bool on) { g_checkDrawIndices = on; }
+void HeadlessGraphicsDevice::SetDrawIndexCheck(bool on) { GetSystem().checkDrawIndices = on; }
 
-bool HeadlessGraphicsDevice::IsDrawIndexCheckOn() { return g_checkDrawIndices; }
+bool HeadlessGraphicsDevice::IsDrawIndexCheckOn() { return GetSystem().checkDrawIndices; }
 
 HResult HeadlessGraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, std::int32_t baseVertex,
                                                      std::uint32_t minIndex, std::uint32_t vertexCount,
                                                      std::uint32_t startIndex, std::uint32_t primitiveCount)
 {
     const HResult checked = CheckIndexedDraw(Bindings(), type, baseVertex, minIndex, vertexCount, startIndex,
-                                             primitiveCount, g_checkDrawIndices);
+                                             primitiveCount, GetSystem().checkDrawIndices);
     if (Failed(checked) || !CanDraw())
         return checked;
     DrawRecord& record = NewRecord(DrawRecord::Kind::IndexedPrimitive);

@@ -2,16 +2,11 @@
 
 #include <chrono>
 #include <ctime>
-#include <utility>
+
+#include "platform/System.h"
 
 namespace platform {
 namespace {
-
-std::function<LocalDateTime()>& Source()
-{
-    static std::function<LocalDateTime()> source;
-    return source;
-}
 
 LocalDateTime SystemLocalTime()
 {
@@ -35,10 +30,10 @@ LocalDateTime SystemLocalTime()
 
 } // namespace
 
-LocalDateTime GetLocalDateTime() { return Source() ? Source()() : SystemLocalTime(); }
-
-void SetLocalTimeSource(std::function<LocalDateTime()> source) { Source() = std::move(source); }
-
-std::function<LocalDateTime()> GetLocalTimeSource() { return Source(); }
+LocalDateTime GetLocalDateTime()
+{
+    const auto& source = GetSystem().localTime;
+    return source ? source() : SystemLocalTime();
+}
 
 } // namespace platform

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 namespace platform {
 
@@ -20,11 +19,6 @@ struct LocalDateTime {
 
 // The current local date and time.
 LocalDateTime GetLocalDateTime();
-
-// Replaces where the local time comes from, so tests can fix it. An empty
-// function restores the system's clock and time zone.
-void SetLocalTimeSource(std::function<LocalDateTime()> source);
-// The source set last; empty for the system's.
-std::function<LocalDateTime()> GetLocalTimeSource();
+// Tests fix it through System::localTime.
 
 } // namespace platform

@@ -14,16 +14,16 @@
 #include "platform/FileSystem.h"
 #include "platform/VideoFile.h"
 #include "platform/HeadlessMedia.h"
+#include "platform/System.h"
 #include "platform/MusicOutput.h"
 
 namespace platform {
 namespace {
 
-std::array<HResult, static_cast<std::size_t>(MediaFailure::Count)>& Failures()
-{
-    static std::array<HResult, static_cast<std::size_t>(MediaFailure::Count)> failures{};
-    return failures;
-}
+static_assert(static_cast<std::size_t>(MediaFailure::Count) == kMediaFailureKinds,
+              "the system plans each kind of failure");
+
+std::array<HResult, kMediaFailureKinds>& Failures() { return GetSystem().mediaFailures; }
 
 HResult FailureOf(MediaFailure what) { return Failures()[static_cast<std::size_t>(what)]; }
 

@@ -11,16 +11,16 @@
 #include "platform/Embedding.h"
 #include "platform/FileSystem.h"
 #include "platform/HeadlessMedia.h"
+#include "platform/System.h"
 #include "platform/VideoDecoder.h"
 
 namespace platform {
 namespace {
 
-std::array<HResult, static_cast<std::size_t>(VideoFailure::Count)>& Failures()
-{
-    static std::array<HResult, static_cast<std::size_t>(VideoFailure::Count)> failures{};
-    return failures;
-}
+static_assert(static_cast<std::size_t>(VideoFailure::Count) == kVideoFailureKinds,
+              "the system plans each kind of failure");
+
+std::array<HResult, kVideoFailureKinds>& Failures() { return GetSystem().videoFailures; }
 
 std::size_t& LiveObjects()
 {

@@ -1,29 +1,21 @@
 #include "platform/MusicOutput.h"
 
+#include "platform/System.h"
+
 namespace platform {
-namespace {
 
-MusicOutput*& Output()
-{
-    static MusicOutput* output = nullptr;
-    return output;
-}
-
-} // namespace
-
-void SetMusicOutput(MusicOutput* output) { Output() = output; }
-MusicOutput* GetMusicOutput() { return Output(); }
+MusicOutput* GetMusicOutput() { return GetSystem().musicOutput; }
 
 ScopedMusicOutput::ScopedMusicOutput(MusicOutput* output) : m_output(output)
 {
     if (m_output)
-        SetMusicOutput(m_output);
+        GetSystem().musicOutput = m_output;
 }
 
 ScopedMusicOutput::~ScopedMusicOutput()
 {
-    if (m_output && GetMusicOutput() == m_output)
-        SetMusicOutput(nullptr);
+    if (m_output && GetSystem().musicOutput == m_output)
+        GetSystem().musicOutput = nullptr;
 }
 
 } // namespace platform

@@ -38,8 +38,7 @@ class MusicOutput {
     virtual std::unique_ptr<MusicTrack> OpenTrack(std::unique_ptr<PcmSource> samples, std::string* error) = 0;
 };
 
-// The output new graphs decode to; null for none.
-void SetMusicOutput(MusicOutput* output);
+// The output new graphs decode to (System::musicOutput); null for none.
 MusicOutput* GetMusicOutput();
 
 // Installs an output for as long as it lives (null: leaves the one there)

@@ -12,14 +12,13 @@
 #include <unistd.h>
 
 #include "platform/CallRecorder.h"
+#include "platform/System.h"
 
 extern char** environ;
 
 namespace platform {
 
 namespace {
-
-Shell* g_shell = nullptr;
 
 HResult Fail(std::string* failure, const std::string& what)
 {
@@ -86,14 +85,11 @@ int ExitStatusOf(int status)
 
 } // namespace
 
-void SetShell(Shell* shell) { g_shell = shell; }
-
-Shell* GetInstalledShell() { return g_shell; }
-
 Shell& GetShell()
 {
     static SystemShell systemShell(std::cout);
-    return g_shell ? *g_shell : systemShell;
+    Shell* installed = GetSystem().shell;
+    return installed ? *installed : systemShell;
 }
 
 std::string GetProgramFolder()

@@ -21,11 +21,9 @@ class Shell {
                                  std::string* failure) = 0;
 };
 
-// The shell every request goes to; null restores the system shell.
-void SetShell(Shell* shell);
+// The shell every request goes to: System::shell, or the desktop's while
+// that is null.
 Shell& GetShell();
-// The shell set last; null while requests go to the system shell.
-Shell* GetInstalledShell();
 
 constexpr int kShowNormal = 1;
 

@@ -3,28 +3,18 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/System.h"
+
 namespace platform {
-namespace {
-
-std::function<void(std::uint32_t)>& SleepOverride()
-{
-    static std::function<void(std::uint32_t)> sleep;
-    return sleep;
-}
-
-} // namespace
 
 void SleepMilliseconds(std::uint32_t milliseconds)
 {
-    if (SleepOverride()) {
-        SleepOverride()(milliseconds);
+    const auto& sleep = GetSystem().sleep;
+    if (sleep) {
+        sleep(milliseconds);
         return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
-
-void SetSleepFunction(std::function<void(std::uint32_t)> sleep) { SleepOverride() = std::move(sleep); }
-
-std::function<void(std::uint32_t)> GetSleepFunction() { return SleepOverride(); }
 
 } // namespace platform

@@ -9,7 +9,7 @@
 #include "platform/MatrixMath.h"
 #include "platform/TextureLoader.h"
 #include "support/MathExpect.h"
-#include "core/ServiceOverride.h"
+#include "DynamicSky/SkyImports.h"
 
 using skytest::SkyWorld;
 
@@ -152,7 +152,7 @@ TEST(VertexObject, DrawNeedsTheSkyDeviceAndBuffers)
     CPVertexObject object;
     EXPECT_EQ(object.Draw(), E_FAIL) << "nothing filled yet";
     ASSERT_EQ(object.FillBuffers(Triangle(), kTriangleIndices, false), S_OK);
-    ServiceOverride<GetSkyDevice, SetSkyDevice> noDevice(nullptr);
+    ImportOverride<&SkyImports::device> noDevice(nullptr);
     EXPECT_EQ(object.Draw(), E_FAIL);
     EXPECT_TRUE(world.device.GetFrameDraws().empty());
 }
@@ -169,7 +169,7 @@ TEST(VertexObject, FillWithoutADeviceOrWithARefusedBufferFails)
         EXPECT_EQ(object.FillBuffers(Triangle(), kTriangleIndices, false), S_OK)
             << "the next fill tries again";
     }
-    ServiceOverride<GetRender, SetRender> noRender(nullptr);
+    ImportOverride<&SkyImports::render> noRender(nullptr);
     CPVertexObject object;
     EXPECT_EQ(object.FillBuffers(Triangle(), kTriangleIndices, false), E_FAIL);
     EXPECT_TRUE(world.log.Contains("no graphics device"));

@@ -20,6 +20,7 @@
 #include "support/VideoFiles.h"
 #include "platform/HeadlessMedia.h"
 #include "core/ServiceOverride.h"
+#include "platform/System.h"
 
 using renderfiles::RenderWorld;
 using videofiles::Avi;
@@ -68,7 +69,7 @@ class VideoPlayerTest : public ::testing::Test {
     CPTextureLibrary m_library;
     ServiceOverride<GetTextureLibrary, SetTextureLibrary> m_installed{&m_library};
     std::uint32_t m_now = 5000;
-    ServiceOverride<platform::GetClockSource, platform::SetClockSource> m_clock{[this] { return m_now; }};
+    platform::HookOverride<&platform::System::clock> m_clock{[this] { return m_now; }};
     std::int32_t m_depth = 0;
     float m_volume = 0.0f;
     std::size_t m_liveBefore = 0;

@@ -7,7 +7,7 @@
 #include "platform/HeadlessMedia.h"
 #include "platform/MusicOutput.h"
 #include "platform/OpenALSoundDevice.h"
-#include "core/ServiceOverride.h"
+#include "Sound/SoundImports.h"
 
 #include <cmath>
 #include <cstring>
@@ -192,7 +192,7 @@ TEST_F(MusicTest, StepsStartALoopingTrackOverAndStopAnother)
 TEST_F(MusicTest, TheKernelStepsThePlayerFromPlayToEnd)
 {
     CPKernel kernel;
-    ServiceOverride<GetKernel, SetKernel> installedKernel(&kernel);
+    ImportOverride<&SoundImports::kernel> installedKernel(&kernel);
     {
         CPMusic music;
         ASSERT_EQ(music.Play("race.wav", true), S_OK);

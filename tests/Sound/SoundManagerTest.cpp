@@ -2,7 +2,7 @@
 #include "Sound/SoundManager.h"
 #include "SoundTestSupport.h"
 #include "platform/MediaGraph.h"
-#include "core/ServiceOverride.h"
+#include "Sound/SoundImports.h"
 
 namespace {
 
@@ -175,7 +175,7 @@ TEST_F(SoundManagerTest, GlobalMusicVolumeIsStoredAndReachesThePlayer)
 
     m_folder.Write("Data/Music/theme.wav", MakeWave(1, 22050, 8, RampBytes(100)));
     CPMusic music;
-    ServiceOverride<GetMusicPlayer, SetMusicPlayer> installedMusicPlayer(&music);
+    ImportOverride<&SoundImports::music> installedMusicPlayer(&music);
     EXPECT_FLOAT_EQ(music.GetVolume(), 0.25f); // starts at the setting
     ASSERT_EQ(music.Play("theme.wav", true), S_OK);
     SetGlobalMusicVolume(1.0f);

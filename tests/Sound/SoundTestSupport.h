@@ -15,7 +15,7 @@
 #include "support/WaveFiles.h"
 #include "platform/HeadlessSoundDevice.h"
 #include "platform/MemorySoundBuffer.h"
-#include "core/ServiceOverride.h"
+#include "platform/System.h"
 
 // A data folder of its own, a captured log, a sound device, a clock the
 // test moves and pauses that are only counted. The global sound volume
@@ -68,7 +68,7 @@ class SoundTest : public ::testing::Test {
     std::vector<std::uint32_t> m_sleeps;
 
   private:
-    ServiceOverride<platform::GetClockSource, platform::SetClockSource> m_clock{[this] { return m_now; }};
-    ServiceOverride<platform::GetSleepFunction, platform::SetSleepFunction> m_sleep{
+    platform::HookOverride<&platform::System::clock> m_clock{[this] { return m_now; }};
+    platform::HookOverride<&platform::System::sleep> m_sleep{
         [this](std::uint32_t milliseconds) { m_sleeps.push_back(milliseconds); }};
 };

@@ -40,9 +40,12 @@
 #include "platform/Dialog.h"
 #include "platform/FileSystem.h"
 #include "platform/Random.h"
+#include "platform/RecordingShell.h"
+#include "platform/System.h"
 #include "script/GlobalTimer.h"
 #include "script/ScriptHost.h"
 #include "support/SampleCopy.h"
+#include "support/TestEngine.h"
 
 namespace {
 
@@ -158,4 +161,34 @@ TEST(FreshEngine, TwoGamesOneAfterTheOtherStartEqual)
     auto second = MakeHost(sample);
     EXPECT_EQ(ProcessState(), start);
     EXPECT_EQ(GetSkyDevice(), &second->GetDevice());
+}
+
+// The services run on a platform object of their own: it starts from the
+// hooks in force (the caller's data folder and shell), takes the run's
+// clock, and what the game changes in it (a hook, the random numbers, a
+// quit) is gone with the services, the caller's hooks back as they were.
+TEST(FreshEngine, TheServicesPlatformStartsFromTheOneInForceAndGivesItBack)
+{
+    platform::RecordingShell shell;
+    platform::HookOverride<&platform::System::shell> callersShell(&shell);
+    const std::uint32_t now = 5000;
+    platform::SeedRand(7);
+    const int callersNextRand = platform::Rand();
+    platform::SeedRand(7);
+    platform::System* callers = &platform::GetSystem();
+    {
+        TestEngine engine(RunTiming{1, [&now] { return now; }});
+        EXPECT_NE(&platform::GetSystem(), callers);
+        EXPECT_EQ(&platform::GetShell(), &shell) << "the caller's shell carries over";
+        EXPECT_EQ(platform::Milliseconds(), 5000u) << "the run's clock is in force";
+        platform::GetSystem().localTime = [] { return platform::LocalDateTime{}; };
+        platform::Rand();
+        platform::PostQuit(3);
+    }
+    EXPECT_EQ(&platform::GetSystem(), callers);
+    EXPECT_EQ(&platform::GetShell(), &shell);
+    EXPECT_FALSE(platform::GetSystem().clock);
+    EXPECT_FALSE(platform::GetSystem().localTime);
+    EXPECT_FALSE(platform::IsQuitPosted());
+    EXPECT_EQ(platform::Rand(), callersNextRand) << "the run's draws are not the caller's";
 }

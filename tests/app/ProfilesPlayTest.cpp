@@ -15,6 +15,7 @@
 #include "platform/FileSystem.h"
 #include "platform/LocalTime.h"
 #include "support/SampleHost.h"
+#include "platform/System.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class ProfilesPlay : public SampleHostTest {
     void TearDown() override
     {
         SampleHostTest::TearDown();
-        platform::SetLocalTimeSource({});
+        platform::GetSystem().localTime = nullptr;
     }
 
     // Six saves, each written at its own time; slot 4 (save3.sav) holds
@@ -53,7 +54,7 @@ class ProfilesPlay : public SampleHostTest {
                                                  At(2025, 12, 31, 23), At(2026, 1, 4, 9), At(2026, 1, 1, 0)};
         for (int slot = 0; slot < 6; ++slot) {
             const platform::LocalDateTime time = times[slot];
-            platform::SetLocalTimeSource([time] { return time; });
+            platform::GetSystem().localTime = [time] { return time; };
             CPGameData saved;
             saved.SetProfile(names[slot]);
             saved.playerName = std::string(names[slot]) + "'s driver";
@@ -62,7 +63,7 @@ class ProfilesPlay : public SampleHostTest {
             ASSERT_TRUE(saved.WriteSave("save" + std::to_string(slot) + ".sav"));
         }
         // The game plays later than every save.
-        platform::SetLocalTimeSource([] { return At(2026, 6, 1, 12); });
+        platform::GetSystem().localTime = [] { return At(2026, 6, 1, 12); };
     }
 
     std::string ProfileIn(int slot)

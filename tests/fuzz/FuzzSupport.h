@@ -19,6 +19,9 @@
 #include "physics/PhysicData.h"
 #include "platform/HeadlessGraphicsDevice.h"
 #include "core/ServiceOverride.h"
+#include "physics/PhysicsImports.h"
+#include "Sound/SoundImports.h"
+#include "DynamicSky/SkyImports.h"
 
 // Support shared by the fuzz targets. Each target defines
 // LLVMFuzzerTestOneInput and FuzzSeeds; this file's LLVMFuzzerInitialize
@@ -78,4 +81,9 @@ class FuzzRenderWorld {
     ServiceOverride<GetKernel, SetKernel> m_kernel{&kernel};
     ServiceOverride<GetRenderObjectLoader, SetRenderObjectLoader> m_loader{&loader};
     ServiceOverride<GetPhysicDataMaker, SetPhysicDataMaker> m_physicDataMaker{&CPPhysicData::Make};
+    // The lower folders reach the same services through their imports.
+    ImportOverride<&PhysicsImports::render> m_physicsRender{&render};
+    ImportOverride<&PhysicsImports::effects> m_physicsEffects{&effectManager};
+    ImportOverride<&SkyImports::render> m_skyRender{&render};
+    ImportOverride<&SoundImports::kernel> m_soundKernel{&kernel};
 };

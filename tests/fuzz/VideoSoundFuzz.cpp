@@ -9,7 +9,7 @@
 #include "platform/MediaStream.h"
 #include "platform/PcmSource.h"
 #include "support/VideoFiles.h"
-#include "core/ServiceOverride.h"
+#include "platform/System.h"
 
 using namespace platform;
 
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteFuzzFile("Data/Video/input.avi", data, size);
     ReadSound(FuzzRoot() + "/Data/Video/input.avi");
 
-    ServiceOverride<GetClockSource, SetClockSource> clock([] { return g_now; });
+    platform::HookOverride<&platform::System::clock> clock([] { return g_now; });
     DrawDevice* device = nullptr;
     MultiMediaStream* stream = nullptr;
     if (Succeeded(CreateDrawDevice(&device)) && Succeeded(CreateMultiMediaStream(&stream)) &&

@@ -20,6 +20,7 @@
 #include "support/CommandDrain.h"
 #include "support/EffectFakes.h"
 #include "support/LevelSlotScope.h"
+#include "physics/PhysicsImports.h"
 
 // The car test world with a player car object racing in a level: running
 // script objects "game_interface", "main" and "gamemenu" besides "jeep",
@@ -48,6 +49,8 @@ class CarRaceTest : public CarTest {
         }
         m_installedEffects.emplace(&m_effects);
         m_installedRender.emplace(&m_render);
+        m_physicsEffects.emplace(&m_effects);
+        m_physicsRender.emplace(&m_render);
         Shots().clear();
         TrafficReleases() = 0;
         GetPlayerServices().launchShot = [](const std::string& name, const Vector3&) {
@@ -88,6 +91,8 @@ class CarRaceTest : public CarTest {
         level.reset();
         if (m_levelOwnsPlayer)
             m_owner = new CPGameObject("PLAYER");
+        m_physicsRender.reset();
+        m_physicsEffects.reset();
         m_installedRender.reset();
         m_installedEffects.reset();
         GetGameSettings() = m_previousSettings;
@@ -203,4 +208,8 @@ class CarRaceTest : public CarTest {
     std::optional<ServiceOverride<GetEffectManager, SetEffectManager>> m_installedEffects;
     GameSettings m_previousSettings;
     std::optional<ServiceOverride<GetRender, SetRender>> m_installedRender;
+    // The collision callback's sparks and the collision mesh reach them
+    // through the physics' imports.
+    std::optional<ImportOverride<&PhysicsImports::effects>> m_physicsEffects;
+    std::optional<ImportOverride<&PhysicsImports::render>> m_physicsRender;
 };

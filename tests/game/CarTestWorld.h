@@ -28,6 +28,7 @@
 #include "platform/HeadlessSoundDevice.h"
 #include "support/CommandDrain.h"
 #include "core/ServiceOverride.h"
+#include "platform/System.h"
 
 // A level's physics world, a registry with a running "jeep" script, a data
 // folder with the three car sounds, a sound manager, and a car's scene
@@ -168,7 +169,7 @@ class CarTest : public ::testing::Test {
   private:
     // Each installed over what was there in set-up, and put back in
     // tear-down in the reverse order.
-    std::optional<ServiceOverride<platform::GetClockSource, platform::SetClockSource>> m_clock;
+    std::optional<platform::HookOverride<&platform::System::clock>> m_clock;
     std::optional<ServiceOverride<GetPhysicsWorld, SetPhysicsWorld>> m_installedWorld;
     std::optional<ServiceOverride<GetObjectRegistry, SetObjectRegistry>> m_installedRegistry;
     std::optional<ServiceOverride<GetSoundManager, SetSoundManager>> m_installedSounds;

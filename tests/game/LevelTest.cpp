@@ -13,6 +13,7 @@
 #include "support/ScratchFolder.h"
 #include "support/TestEngine.h"
 #include "core/ServiceOverride.h"
+#include "platform/System.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST(LevelTest, TheSlotHoldsTheNewestLevelAndAnOlderOneLeavesItCurrent)
 
 TEST(LevelTest, TakesTheTimerAtConstruction)
 {
-    ServiceOverride<platform::GetClockSource, platform::SetClockSource> installedClockSource(&FakeClock);
+    platform::HookOverride<&platform::System::clock> installedClockSource(&FakeClock);
     g_now = 123456;
     CPLevel level;
     EXPECT_EQ(level.race.lastRealTime, 123456u);

@@ -19,6 +19,7 @@
 #include "support/WaveFiles.h"
 #include "platform/HeadlessSoundDevice.h"
 #include "core/ServiceOverride.h"
+#include "platform/System.h"
 
 namespace {
 
@@ -497,7 +498,7 @@ class ShotSoundTest : public CombatTest {
     std::unique_ptr<CPSoundManager> sounds;
 
   private:
-    std::optional<ServiceOverride<platform::GetClockSource, platform::SetClockSource>> m_clock;
+    std::optional<platform::HookOverride<&platform::System::clock>> m_clock;
     std::optional<ServiceOverride<GetSoundManager, SetSoundManager>> m_installedSounds;
 };
 

@@ -7,7 +7,7 @@
 #include "interface/LensFlareInterface.h"
 #include "interface/Window.h"
 #include "platform/Clock.h"
-#include "core/ServiceOverride.h"
+#include "platform/System.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ class LensFlareTest : public ::testing::Test {
 
     std::uint32_t now = 1000;
     InterfaceWorld world;
-    ServiceOverride<platform::GetClockSource, platform::SetClockSource> m_clock{[this] { return now; }};
+    platform::HookOverride<&platform::System::clock> m_clock{[this] { return now; }};
 };
 
 TEST_F(LensFlareTest, PicturesSitOnTheLineThroughTheScreenCentre)

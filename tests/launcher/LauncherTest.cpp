@@ -5,7 +5,7 @@
 #include "launcher/DialogCentring.h"
 #include "launcher/LauncherSettings.h"
 #include "launcher/WebHost.h"
-#include "core/ServiceOverride.h"
+#include "platform/System.h"
 
 using namespace platform;
 
@@ -39,7 +39,7 @@ TEST_F(LauncherFixture, DialogResultDecidesBetweenTheGameAndTheStatisticsPage)
     for (const Case& c : cases) {
         ScriptedFrontEnd user;
         c.user(user);
-        ServiceOverride<GetDialogFrontEnd, SetDialogFrontEnd> installedUser(&user);
+        platform::HookOverride<&platform::System::dialogFrontEnd> installedUser(&user);
         CPLauncherApp app;
         EXPECT_EQ(app.RunLauncher(nullptr, kShowNormal), S_OK) << c.name;
         ASSERT_FALSE(shell.GetRequests().empty()) << c.name;
@@ -117,7 +117,7 @@ TEST_F(LauncherFixture, StartModesWriteTheWindowModeBeforeTheGameStarts)
         ScriptedFrontEnd user;
         int button = c.button;
         user.Inspect([button](Dialog& d) { Reveal(d, button); }).Press(button);
-        ServiceOverride<GetDialogFrontEnd, SetDialogFrontEnd> installedUser(&user);
+        platform::HookOverride<&platform::System::dialogFrontEnd> installedUser(&user);
         CPLauncherApp app;
         app.RunLauncher(nullptr, kShowNormal);
 
@@ -130,7 +130,7 @@ TEST_F(LauncherFixture, StartModesWriteTheWindowModeBeforeTheGameStarts)
     std::remove("config.cfg");
     ScriptedFrontEnd user;
     user.Choose("Start Game");
-    ServiceOverride<GetDialogFrontEnd, SetDialogFrontEnd> installedUser(&user);
+    platform::HookOverride<&platform::System::dialogFrontEnd> installedUser(&user);
     CPLauncherApp app;
     app.RunLauncher(nullptr, kShowNormal);
     EXPECT_FALSE(shell.configExisted);
@@ -215,7 +215,7 @@ TEST_F(LauncherFixture, AFailedStartIsLoggedAndTheEntryExitsNonZero)
             std::remove(gamePath.c_str());
         ScriptedFrontEnd user;
         user.Choose(c.choice);
-        ServiceOverride<GetDialogFrontEnd, SetDialogFrontEnd> installedUser(&user);
+        platform::HookOverride<&platform::System::dialogFrontEnd> installedUser(&user);
         EXPECT_EQ(LauncherMain(), 1) << c.name;
         EXPECT_EQ(ExitingFlag, 1) << c.name;
         EXPECT_EQ(GetLauncherApp(), nullptr) << c.name;

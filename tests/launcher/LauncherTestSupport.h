@@ -18,7 +18,7 @@
 #include "platform/Dialog.h"
 #include "platform/ScriptedFrontEnd.h"
 #include "platform/RecordingShell.h"
-#include "core/ServiceOverride.h"
+#include "platform/System.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +126,7 @@ class LauncherFixture : public ::testing::Test {
     std::vector<std::string> calls;
 
   private:
-    std::optional<ServiceOverride<platform::GetDialogFrontEnd, platform::SetDialogFrontEnd>> m_frontEnd;
-    std::optional<ServiceOverride<platform::GetInstalledShell, platform::SetShell>> m_shell;
-    std::optional<ServiceOverride<platform::GetCallRecorder, platform::SetCallRecorder>> m_callRecorder;
+    std::optional<platform::HookOverride<&platform::System::dialogFrontEnd>> m_frontEnd;
+    std::optional<platform::HookOverride<&platform::System::shell>> m_shell;
+    std::optional<platform::HookOverride<&platform::System::callRecorder>> m_callRecorder;
 };

@@ -9,7 +9,7 @@
 
 #include "core/Log.h"
 #include "platform/WebBrowser.h"
-#include "core/ServiceOverride.h"
+#include "platform/System.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ class BrowserFactory {
     std::vector<std::shared_ptr<WebBrowserRecord>> records;
 
   private:
-    std::optional<ServiceOverride<GetEmbeddedObjectFactory, SetEmbeddedObjectFactory>> m_installed;
+    std::optional<platform::HookOverride<&platform::System::embeddedObjectFactory>> m_installed;
 };
 
 struct CountedHost : CPWebHost {

@@ -31,7 +31,8 @@
 #include "support/TestEngine.h"
 #include "support/WaveFiles.h"
 #include "platform/HeadlessSoundDevice.h"
-#include "core/ServiceOverride.h"
+#include "physics/PhysicsImports.h"
+#include "Sound/SoundImports.h"
 
 namespace {
 
@@ -478,21 +479,21 @@ TEST_F(CollisionCallbackTest, ContactsWithNumbersThatAreNoNumbersAreIgnoredAndLo
 TEST_F(CollisionCallbackTest, MissingManagersAndSoundsAndAFaultyCarDoNoHarm)
 {
     carA.levelPlayer = true;
-    ServiceOverride<GetEffectManager, SetEffectManager> noEffectManager(nullptr);
+    ImportOverride<&PhysicsImports::effects> noEffectManager(nullptr);
     Collide(AgainstWall(V(0, 0, 0), V(0, 60, 80), V(1, 0, 0)));
     EXPECT_EQ(CPEffectManager::GetRemainingRequests(), 40);
     EXPECT_TRUE(Slam()->IsPlaying());
 
     CPSoundManager silent(&engine.soundDevice); // "slam" never loaded
-    ServiceOverride<GetSoundManager, SetSoundManager> installedSoundManager(&silent);
+    ImportOverride<&SoundImports::sounds> installedSoundManager(&silent);
     Collide(AgainstWall(V(0, 0, 0), V(0, 60, 80), V(1, 0, 0)));
-    ServiceOverride<GetSoundManager, SetSoundManager> noSoundManager(nullptr);
+    ImportOverride<&SoundImports::sounds> noSoundManager(nullptr);
     Collide(AgainstWall(V(0, 0, 0), V(0, 60, 80), V(1, 0, 0)));
     EXPECT_EQ(carA.hit, 1);
 
     // A car whose rotation and position are no numbers still dents and
     // throws sparks without a direction of their own, never NaN ones.
-    ServiceOverride<GetEffectManager, SetEffectManager> installedEffectManager(&effects);
+    ImportOverride<&PhysicsImports::effects> installedEffectManager(&effects);
     GiveBody(carA);
     carA.SetPosition({kNaN, 0, 0});
     carA.carRotation = {kNaN, kNaN, 0, 0};

@@ -20,6 +20,7 @@
 #include "platform/Math.h"
 #include "platform/QuaternionMath.h"
 #include "core/ServiceOverride.h"
+#include "physics/PhysicsImports.h"
 
 using namespace phtest;
 
@@ -454,7 +455,7 @@ TEST_F(PhysicsWorldTest, TheCollisionMeshIsBuiltInTheWorldAndLentToTheRenderer)
 {
     platform::HeadlessGraphicsDevice device;
     CPRender render(&device);
-    ServiceOverride<GetRender, SetRender> installedRender(&render);
+    ImportOverride<&PhysicsImports::render> installedRender(&render);
     {
         CPPhysicsWorld level;
         Terrain terrain(40, 2, {100, 0, 0});

@@ -1,16 +1,18 @@
 #include "platform/Clock.h"
 
+#include "platform/System.h"
+
 #include <gtest/gtest.h>
 
 TEST(Clock, TestsCanReplaceAndRestoreTheSource)
 {
     std::uint32_t now = 1000;
-    platform::SetClockSource([&now] { return now; });
+    platform::GetSystem().clock = [&now] { return now; };
     EXPECT_EQ(platform::Milliseconds(), 1000u);
     now += 16;
     EXPECT_EQ(platform::Milliseconds(), 1016u);
 
-    platform::SetClockSource(nullptr);
+    platform::GetSystem().clock = nullptr;
     std::uint32_t a = platform::Milliseconds();
     std::uint32_t b = platform::Milliseconds();
     EXPECT_LE(a, b);

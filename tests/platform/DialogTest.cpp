@@ -3,7 +3,7 @@
 #include "platform/Dialog.h"
 #include "platform/ScriptedFrontEnd.h"
 #include "platform/TerminalFrontEnd.h"
-#include "core/ServiceOverride.h"
+#include "platform/System.h"
 
 #include <sstream>
 #include <string>
@@ -91,7 +91,7 @@ class DialogRun : public ::testing::Test {
     ScriptedFrontEnd script;
 
   private:
-    std::optional<ServiceOverride<GetDialogFrontEnd, SetDialogFrontEnd>> m_frontEnd;
+    std::optional<platform::HookOverride<&platform::System::dialogFrontEnd>> m_frontEnd;
 };
 
 } // namespace
@@ -219,7 +219,7 @@ TEST_F(DialogRun, TerminalShowsTitlePageAndPressableButtonsAndReadsChoices)
     std::istringstream in("\nnothing\nx\n   go  \n");
     std::ostringstream out;
     TerminalFrontEnd terminal(in, out);
-    ServiceOverride<GetDialogFrontEnd, SetDialogFrontEnd> installedDialogFrontEnd(&terminal);
+    platform::HookOverride<&platform::System::dialogFrontEnd> installedDialogFrontEnd(&terminal);
 
     struct Marker {
         static bool Proc(Dialog& dialog, DialogMessage message, std::uintptr_t wParam, std::intptr_t lParam)
@@ -250,7 +250,7 @@ TEST_F(DialogRun, TerminalEndOfInputClosesTheDialog)
     std::istringstream in("");
     std::ostringstream out;
     TerminalFrontEnd terminal(in, out);
-    ServiceOverride<GetDialogFrontEnd, SetDialogFrontEnd> installedDialogFrontEnd(&terminal);
+    platform::HookOverride<&platform::System::dialogFrontEnd> installedDialogFrontEnd(&terminal);
     EXPECT_EQ(RunModalDialog(kTestDialog, nullptr, JournalProc), 77);
     EXPECT_EQ(journal.messages, (std::vector<std::string>{"init 0", "close", "destroy"}));
 }

@@ -2,7 +2,7 @@
 
 #include "platform/Embedding.h"
 #include "platform/WebBrowser.h"
-#include "core/ServiceOverride.h"
+#include "platform/System.h"
 
 #include <memory>
 
@@ -25,7 +25,7 @@ class BrowserFactory {
     std::shared_ptr<WebBrowserRecord> record;
 
   private:
-    std::optional<ServiceOverride<GetEmbeddedObjectFactory, SetEmbeddedObjectFactory>> m_installed;
+    std::optional<platform::HookOverride<&platform::System::embeddedObjectFactory>> m_installed;
 };
 
 EmbeddedObject* Create(HResult* result)
@@ -59,7 +59,7 @@ TEST(Embedding, CreatingNeedsTheEmbeddingRuntime)
 
 TEST(Embedding, AClassThatCannotBeMadeFails)
 {
-    ServiceOverride<GetEmbeddedObjectFactory, SetEmbeddedObjectFactory> installedEmbeddedObjectFactory(
+    platform::HookOverride<&platform::System::embeddedObjectFactory> installedEmbeddedObjectFactory(
         [](ClassId) -> CountedInterface* { return nullptr; });
     StartEmbedding();
     HResult result = S_OK;

@@ -10,7 +10,7 @@
 #include "support/ScratchFolder.h"
 #include "support/WaveFiles.h"
 #include "platform/HeadlessMedia.h"
-#include "core/ServiceOverride.h"
+#include "platform/System.h"
 
 using namespace platform;
 
@@ -76,7 +76,7 @@ class MediaGraphTest : public ::testing::Test {
     MediaGraph* m_graph = nullptr;
 
   private:
-    std::optional<ServiceOverride<GetClockSource, SetClockSource>> m_clock;
+    std::optional<platform::HookOverride<&platform::System::clock>> m_clock;
 };
 
 } // namespace

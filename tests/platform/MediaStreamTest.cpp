@@ -12,7 +12,7 @@
 #include "support/VideoFiles.h"
 #include "support/WaveFiles.h"
 #include "platform/HeadlessMedia.h"
-#include "core/ServiceOverride.h"
+#include "platform/System.h"
 
 using namespace platform;
 using videofiles::Avi;
@@ -124,7 +124,7 @@ class MediaStreamTest : public ::testing::Test {
     MultiMediaStream* m_stream = nullptr;
 
   private:
-    std::optional<ServiceOverride<GetClockSource, SetClockSource>> m_clock;
+    std::optional<platform::HookOverride<&platform::System::clock>> m_clock;
 };
 
 TEST_F(MediaStreamTest, DeliversBlankFramesWhileRunningAndEndsAfterTheFileLength)

@@ -10,7 +10,7 @@
 #include "platform/HeadlessSoundDevice.h"
 #include "platform/OpenALSoundBuffer.h"
 #include "platform/OpenALSoundDevice.h"
-#include "core/ServiceOverride.h"
+#include "platform/System.h"
 
 using namespace platform;
 
@@ -337,7 +337,7 @@ namespace {
 TEST_F(OpenALSoundDeviceTest, ABufferPlayedAgainAfterItsEndStartsOverWhileItsLastSamplesStillSound)
 {
     std::uint32_t now = 1000;
-    ServiceOverride<GetClockSource, SetClockSource> installedClockSource([&now] { return now; });
+    platform::HookOverride<&platform::System::clock> installedClockSource([&now] { return now; });
     SoundBuffer* tone = MakeTone(0.25);
     ASSERT_NE(tone, nullptr);
     ASSERT_EQ(tone->Play(0, 0, 0), S_OK);

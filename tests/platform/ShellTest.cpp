@@ -1,6 +1,6 @@
 #include "platform/Shell.h"
 #include "platform/RecordingShell.h"
-#include "core/ServiceOverride.h"
+#include "platform/System.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -99,7 +99,7 @@ TEST(ShellOpen, AddressesAndProgramsGoToTheirOwnRequests)
     TempFolder folder;
     std::string game = folder.Write("_exGame", "#!/bin/sh\n", true);
     RecordingShell shell;
-    ServiceOverride<GetInstalledShell, SetShell> installedShell(&shell);
+    platform::HookOverride<&platform::System::shell> installedShell(&shell);
 
     std::string failure;
     EXPECT_EQ(ShellOpen(OpenRequest("https://pages.example/stats/x.html"), &failure), S_OK);

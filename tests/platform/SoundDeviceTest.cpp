@@ -9,7 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/SoundDevice.h"
 #include "platform/HeadlessSoundDevice.h"
-#include "core/ServiceOverride.h"
+#include "platform/System.h"
 
 using namespace platform;
 
@@ -73,7 +73,7 @@ class SoundDeviceTest : public ::testing::Test {
     std::vector<SoundBuffer*> m_made;
 
   private:
-    std::optional<ServiceOverride<GetClockSource, SetClockSource>> m_clock;
+    std::optional<platform::HookOverride<&platform::System::clock>> m_clock;
 };
 
 } // namespace

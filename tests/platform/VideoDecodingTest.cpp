@@ -18,7 +18,7 @@
 #include "platform/VideoLibrary.h"
 #include "support/ScratchFolder.h"
 #include "support/ToolPath.h"
-#include "core/ServiceOverride.h"
+#include "platform/System.h"
 
 using namespace platform;
 
@@ -121,7 +121,7 @@ class VideoDecodingTest : public ::testing::Test {
     StreamSample* m_sample = nullptr;
 
   private:
-    std::optional<ServiceOverride<GetClockSource, SetClockSource>> m_clock;
+    std::optional<platform::HookOverride<&platform::System::clock>> m_clock;
 };
 
 TEST_F(VideoDecodingTest, FramesShowTheFilesColoursInOrderAtItsRateThenTheVideoEnds)

@@ -5,7 +5,7 @@
 #include "Render/PRender.h"
 #include "platform/RecordingShell.h"
 #include "script/ScriptTables.h"
-#include "core/ServiceOverride.h"
+#include "platform/System.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ bool Skipped(const std::string& name)
 TEST_F(LevelScriptTest, EveryFunctionTakesNonsenseOverARunningRace)
 {
     platform::RecordingShell shell;
-    ServiceOverride<platform::GetInstalledShell, platform::SetShell> installedShell(&shell);
+    platform::HookOverride<&platform::System::shell> installedShell(&shell);
     AddPathSpline({{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}});
     GiveCar(player);
     for (int i = 0; i < 7; ++i)

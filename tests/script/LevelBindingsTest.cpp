@@ -13,7 +13,7 @@
 #include "physics/RigidBody.h"
 #include "platform/Clock.h"
 #include "platform/Math.h"
-#include "core/ServiceOverride.h"
+#include "platform/System.h"
 
 namespace {
 
@@ -213,8 +213,7 @@ TEST_F(RaceScriptTest, SetBonusLaunchesTheDrawnBonusWithinTheChance)
         if (platform::Rand() % 100 != 0)
             break;
     }
-    ServiceOverride<platform::GetClockSource, platform::SetClockSource> installedClockSource(
-        [now] { return now; });
+    platform::HookOverride<&platform::System::clock> installedClockSource([now] { return now; });
     data.bonusCoefficient = 0.0f;
     Do("SetBonus(10, 20, 0)");
     EXPECT_EQ(shots.GetActiveCount(), 1u);

@@ -14,6 +14,8 @@
 #include "support/WaveFiles.h"
 #include "platform/HeadlessSoundDevice.h"
 #include "core/ServiceOverride.h"
+#include "platform/System.h"
+#include "Sound/SoundImports.h"
 
 namespace {
 
@@ -40,6 +42,7 @@ class MediaScriptTest : public ScriptTest {
         ASSERT_EQ(manager->LoadSpecialSounds(), 2u);
         m_installedSounds.emplace(manager.get());
         m_installedMusic.emplace(&music);
+        m_soundMusic.emplace(&music);
         slam = manager->GetSound("slam").As<CNSound>();
         chik = manager->GetSound("chik").As<CNSound>();
         ASSERT_NE(slam, nullptr);
@@ -49,6 +52,7 @@ class MediaScriptTest : public ScriptTest {
     {
         music.End();
         kernel.RemoveTask(&music);
+        m_soundMusic.reset();
         m_installedMusic.reset();
         m_installedSounds.reset();
         manager.reset();
@@ -90,9 +94,11 @@ class MediaScriptTest : public ScriptTest {
     CPMusic music;
 
   private:
-    std::optional<ServiceOverride<platform::GetClockSource, platform::SetClockSource>> m_clock;
+    std::optional<platform::HookOverride<&platform::System::clock>> m_clock;
     std::optional<ServiceOverride<GetSoundManager, SetSoundManager>> m_installedSounds;
     std::optional<ServiceOverride<GetMusicPlayer, SetMusicPlayer>> m_installedMusic;
+    // The music volume reaches the player through the sound layer's imports.
+    std::optional<ImportOverride<&SoundImports::music>> m_soundMusic;
 
   protected:
     CNSound* slam = nullptr;

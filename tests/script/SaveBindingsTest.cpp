@@ -13,6 +13,7 @@
 #include "platform/FileSystem.h"
 #include "platform/LocalTime.h"
 #include "core/ServiceOverride.h"
+#include "platform/System.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ class SaveBindingsTest : public ScriptTest {
     CPGameData& data = engine.services->GameData();
 
   private:
-    std::optional<ServiceOverride<platform::GetLocalTimeSource, platform::SetLocalTimeSource>> m_localTime;
+    std::optional<platform::HookOverride<&platform::System::localTime>> m_localTime;
 };
 
 } // namespace

@@ -10,7 +10,7 @@
 #include "interface/Interface.h"
 #include "platform/RecordingShell.h"
 #include "script/ScriptTables.h"
-#include "core/ServiceOverride.h"
+#include "platform/System.h"
 
 namespace {
 
@@ -435,7 +435,7 @@ TEST_F(ScriptTest, EveryNameIsRegisteredAndSurvivesBadArguments)
     ScratchFolder folder;
     folder.UseAsDataRoot();
     platform::RecordingShell shell;
-    ServiceOverride<platform::GetInstalledShell, platform::SetShell> installedShell(&shell);
+    platform::HookOverride<&platform::System::shell> installedShell(&shell);
     const std::list<CPInterface*> screensBefore = CPInterface::GetInterfaceList();
     std::set<std::string> all(kGameNames.begin(), kGameNames.end());
     all.insert(kHudNames.begin(), kHudNames.end());

@@ -4,7 +4,7 @@
 #include "LevelFixture.h"
 #include "Render/PRender.h"
 #include "platform/RecordingShell.h"
-#include "core/ServiceOverride.h"
+#include "platform/System.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ class SystemBindingsTest : public LevelScriptTest {
 
     CPRender& render = engine.services->Render();
     platform::RecordingShell shell;
-    ServiceOverride<platform::GetInstalledShell, platform::SetShell> m_installedShell{&shell};
+    platform::HookOverride<&platform::System::shell> m_installedShell{&shell};
     CPCar* car = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include "support/VideoFiles.h"
 #include "platform/HeadlessMedia.h"
 #include "core/ServiceOverride.h"
+#include "platform/System.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ class VideoScriptTest : public ScriptTest {
     CPAVIPlayer1& second = engine.services->VideoPlayer1();
 
   private:
-    std::optional<ServiceOverride<platform::GetClockSource, platform::SetClockSource>> m_clock;
+    std::optional<platform::HookOverride<&platform::System::clock>> m_clock;
 };
 
 } // namespace

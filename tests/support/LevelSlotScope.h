@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "DynamicSky/SkyImports.h"
 #include "core/LevelSlot.h"
 #include "core/Singletons.h"
 #include "core/ServiceOverride.h"
@@ -17,6 +18,7 @@ class LevelSlotScope {
             return;
         m_own = std::make_unique<CPLevelSlot>();
         m_installed = std::make_unique<ServiceOverride<GetLevelSlot, SetLevelSlot>>(m_own.get());
+        m_sky = std::make_unique<ImportOverride<&SkyImports::levels>>(m_own.get());
     }
 
     LevelSlotScope(const LevelSlotScope&) = delete;
@@ -25,4 +27,6 @@ class LevelSlotScope {
   private:
     std::unique_ptr<CPLevelSlot> m_own;
     std::unique_ptr<ServiceOverride<GetLevelSlot, SetLevelSlot>> m_installed;
+    // The sky finds its level through the same slot.
+    std::unique_ptr<ImportOverride<&SkyImports::levels>> m_sky;
 };
