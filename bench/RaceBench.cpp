@@ -5,7 +5,8 @@
 //   BM_SampleRace: one iteration is the README's one race
 //                  (scripts/sample-race.input, seed 1), from the start to
 //                  the race watch's end; the menu's frames before Start and
-//                  the loading are left out. Read the counters:
+//                  the loading are left out. Its table of places must be
+//                  the README's, or the benchmark fails. Read the counters:
 //                    cpu_ms_per_race_s  CPU milliseconds per race second
 //                    race_s             race seconds of one race
 //                    allocs_per_frame   heap allocations per frame of the
@@ -36,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -145,6 +147,34 @@ int RaceToTheEnd(GameHost& host)
     return frames;
 }
 
+// The table of places the README prints for its one race, read from the
+// README itself: the benchmark must time that race and no other.
+std::string ReadmeRaceTable()
+{
+    std::ifstream readme(std::string(RS_SOURCE_DIR) + "/README.md");
+    std::string line;
+    while (std::getline(readme, line) && line != "## One race") {
+    }
+    while (std::getline(readme, line) && line.rfind("```", 0) != 0) {
+    }
+    std::string table;
+    while (std::getline(readme, line) && !line.empty() && line.rfind("```", 0) != 0)
+        table += line + "\n";
+    return table;
+}
+
+// Whether the race that ended is the README's; the reason in *why if not.
+bool IsReadmeRace(const GameHost& host, std::string* why)
+{
+    static const std::string expected = ReadmeRaceTable();
+    const std::string table = host.GetRaceWatch().FormatTable();
+    if (expected.empty() || table.find(expected) == std::string::npos) {
+        *why = "the race is not the README's one race:\n" + table + "\nthe README's:\n" + expected;
+        return false;
+    }
+    return true;
+}
+
 void BM_SampleRace(benchmark::State& state)
 {
     DataCopy data;
@@ -173,6 +203,12 @@ void BM_SampleRace(benchmark::State& state)
         saveAllocations += heapcount::CallsApartAllocations() - saveAllocationsBefore;
         if (raceFrames < 0) {
             state.SkipWithError("the sample race did not end");
+            break;
+        }
+        std::string why;
+        if (!IsReadmeRace(*host, &why)) {
+            std::fprintf(stderr, "%s\n", why.c_str());
+            state.SkipWithError("the race played is not the README's");
             break;
         }
         frames += raceFrames;

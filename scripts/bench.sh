@@ -7,10 +7,13 @@
 # RS_BENCH_CPU=N pins the runs to core N; RS_BENCH_OUT=DIR keeps the JSON
 # each benchmark program wrote. RS_PEER_MS_PER_RACE_S=MS adds the race's
 # ratio to a peer's race measured apart.
+# The window's frame is measured at 1280x720 on Mesa's software renderer
+# with one thread (LP_NUM_THREADS=1), in Xvfb when no display is set; its
+# rows show "-" where no window opens.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
-programs=(RaceBench PhysicsStepBench)
+programs=(RaceBench PhysicsStepBench WindowFrameBench)
 pin=()
 [ -n "${RS_BENCH_CPU:-}" ] && pin=(taskset -c "$RS_BENCH_CPU")
 
@@ -44,6 +47,21 @@ run WholeGame RaceBench BM_WholeGame
 run TenRaces RaceBench BM_TenRaces
 run PhysicsStepBench PhysicsStepBench
 
+# The window's frame: a failure to open one is no failure of the script.
+window() {
+  local wrap=()
+  if [ -z "${DISPLAY:-}" ]; then
+    command -v xvfb-run >/dev/null || { echo "bench.sh: no display and no xvfb-run: no window figures" >&2; return; }
+    wrap=(xvfb-run -a -s "-screen 0 1280x720x24")
+  fi
+  echo "running WindowFrame ..." >&2
+  LP_NUM_THREADS=1 "${wrap[@]}" "${pin[@]}" "$build/bin/WindowFrameBench" \
+    --benchmark_filter=BM_SampleRaceFrame1280x720 --benchmark_out="$out/WindowFrame.json" \
+    --benchmark_out_format=json >"$out/WindowFrame.txt" 2>&1 ||
+    echo "bench.sh: the window benchmark did not run (see $out/WindowFrame.txt)" >&2
+}
+window
+
 # value PROGRAM BENCHMARK FIELD: a field of one benchmark's result, times in
 # milliseconds; "-" when the benchmark did not run, reported an error, or
 # its file cannot be read.
@@ -64,7 +82,7 @@ row() {
     printf '%-44s %-10s %10.2f  %s\n' "$1" "$2" "$5" ""
   elif [ "$5" != "-" ]; then
     verdict=$(awk -v now="$5" -v limit="$4" -v op="$3" \
-      'BEGIN { ok = (op == "<=") ? now <= limit : (op == "<") ? now < limit : now == limit;
+      'BEGIN { ok = (op == "<=") ? now <= limit : (op == "<") ? now < limit : (op == ">=") ? now >= limit : now == limit;
                print ok ? "met" : "missed" }')
     printf '%-44s %-10s %10.2f  %s\n' "$1" "$2" "$5" "$verdict"
   else
@@ -113,3 +131,8 @@ for cars in 8 16 32; do
   row "physics, $cars cars, 200 boxes: CPU ms per s" "-" "-" 0 \
     "$(value PhysicsStepBench BM_CarsSimulatedSecond/$cars cpu_time)"
 done
+# One thread of the software renderer. The draws' goal is half the 63 a
+# frame of the sample race made when it was set.
+window_run="BM_SampleRaceFrame1280x720/min_time:5.000/real_time"
+row "window 1280x720, 1 thread: frames a second" ">= 30" ">=" 30 "$(value WindowFrame "$window_run" fps)"
+row "window 1280x720: draws a frame" "<= 32" "<=" 32 "$(value WindowFrame "$window_run" draws)"

@@ -56,5 +56,12 @@ copy_sample InputScript scripts/sample-race.input
 if [ -d "$out/VideoSound" ] && [ -x "$build/bin/samplevideo" ]; then
   "$build/bin/samplevideo" --tone 441 "$out/VideoSound/sample-toned.avi" 8 8 4 ff0000 00ff00 0000ff \
     > /dev/null 2>&1 || true
+  # and a coded one, which goes to FFmpeg's libraries.
+  "$build/bin/samplevideo" --compressed --tone 441 "$out/VideoSound/sample-coded.avi" 8 8 4 ff0000 00ff00 \
+    0000ff > /dev/null 2>&1 || true
+fi
+if [ -d "$out/AviReader" ] && [ -x "$build/bin/samplevideo" ]; then
+  "$build/bin/samplevideo" --tone 441 "$out/AviReader/sample-toned.avi" 8 8 4 ff0000 00ff00 0000ff \
+    > /dev/null 2>&1 || true
 fi
 echo "seeds in $out"

@@ -1,6 +1,8 @@
-// Writes an uncompressed video file of frames of plain colours, for tests
-// and sample data, optionally with a sine tone as its sound:
-// samplevideo [--tone HZ] OUT.avi WIDTH HEIGHT FPS RRGGBB [RRGGBB...]
+// Writes a video file of frames of plain colours, for tests and sample
+// data, optionally with a sine tone as its sound:
+// samplevideo [--compressed] [--tone HZ] OUT.avi WIDTH HEIGHT FPS RRGGBB [RRGGBB...]
+// Uncompressed: 24-bit rows and 16-bit PCM. Compressed: run-length coded
+// 8-bit frames and mu-law sound, which only a general decoder reads.
 #include <clocale>
 #include <cmath>
 #include <cstring>
@@ -51,10 +53,26 @@ struct Video {
     std::uint32_t fps = 0;
     std::vector<std::uint32_t> colours; // 0xRRGGBB per frame
     std::uint32_t toneHz = 0;           // 0: no sound
+    bool compressed = false;
 };
 
 // The sound is 16-bit mono at this rate.
 constexpr std::uint32_t kSoundRate = 22050;
+
+// G.711 mu-law of a 16-bit sample.
+std::uint8_t MuLaw(std::int16_t sample)
+{
+    constexpr int kBias = 0x84;
+    constexpr int kClip = 32635;
+    const int sign = sample < 0 ? 0x80 : 0;
+    int magnitude = sample < 0 ? -static_cast<int>(sample) : sample;
+    magnitude = (magnitude > kClip ? kClip : magnitude) + kBias;
+    int exponent = 7;
+    for (int mask = 0x4000; (magnitude & mask) == 0 && exponent > 0; mask >>= 1)
+        --exponent;
+    const int mantissa = (magnitude >> (exponent + 3)) & 0x0F;
+    return static_cast<std::uint8_t>(~(sign | exponent << 4 | mantissa));
+}
 
 // The tone's samples that go with one frame, half of full scale.
 Bytes Sound(const Video& video, std::uint32_t frame)
@@ -64,10 +82,16 @@ Bytes Sound(const Video& video, std::uint32_t frame)
     Bytes samples;
     for (std::uint32_t i = first; i < end; ++i) {
         const double value = 16384.0 * std::sin(2.0 * 3.141592653589793 * video.toneHz * i / kSoundRate);
-        PutU16(samples, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(value))));
+        const auto sample = static_cast<std::int16_t>(std::lround(value));
+        if (video.compressed)
+            samples.push_back(MuLaw(sample));
+        else
+            PutU16(samples, static_cast<std::uint16_t>(sample));
     }
     return samples;
 }
+
+std::uint32_t SampleBytes(const Video& video) { return video.compressed ? 1 : 2; }
 
 Bytes SoundStreamList(const Video& video)
 {
@@ -82,18 +106,18 @@ Bytes SoundStreamList(const Video& video)
     PutU32(stream, kSoundRate);
     PutU32(stream, 0); // start
     PutU32(stream, samples);
-    PutU32(stream, kSoundRate * 2 / video.fps + 2);
+    PutU32(stream, kSoundRate * SampleBytes(video) / video.fps + 2);
     PutU32(stream, 0xFFFFFFFFu); // quality
-    PutU32(stream, 2);           // sample size
+    PutU32(stream, SampleBytes(video));
     stream.resize(56, 0);
 
     Bytes format;
-    PutU16(format, 1); // PCM
-    PutU16(format, 1); // mono
+    PutU16(format, video.compressed ? 7 : 1); // mu-law or PCM
+    PutU16(format, 1);                        // mono
     PutU32(format, kSoundRate);
-    PutU32(format, kSoundRate * 2);
-    PutU16(format, 2);
-    PutU16(format, 16);
+    PutU32(format, kSoundRate * SampleBytes(video));
+    PutU16(format, static_cast<std::uint16_t>(SampleBytes(video)));
+    PutU16(format, static_cast<std::uint16_t>(SampleBytes(video) * 8));
     PutU16(format, 0);
 
     Bytes list;
@@ -118,6 +142,42 @@ Bytes Frame(const Video& video, std::uint32_t colour)
     return frame;
 }
 
+// One frame of a single colour run-length coded in 8 bits: runs of the
+// colour's palette entry, each row ended, the last one ending the picture.
+Bytes CodedFrame(const Video& video, std::uint32_t colour)
+{
+    std::uint8_t entry = 0;
+    for (std::size_t i = 0; i < video.colours.size() && video.colours[i] != colour; ++i)
+        ++entry;
+    Bytes frame;
+    for (std::uint32_t y = 0; y < video.height; ++y) {
+        for (std::uint32_t left = video.width; left > 0;) {
+            const std::uint32_t run = left > 255 ? 255 : left;
+            frame.push_back(static_cast<std::uint8_t>(run));
+            frame.push_back(entry);
+            left -= run;
+        }
+        frame.push_back(0);
+        frame.push_back(y + 1 == video.height ? 1 : 0);
+    }
+    return frame;
+}
+
+// The palette of a coded video: the colours in order of first use, at most
+// 256 of them.
+Bytes Palette(const Video& video)
+{
+    Bytes palette;
+    for (std::size_t i = 0; i < video.colours.size() && i < 256; ++i) {
+        const std::uint32_t colour = video.colours[i];
+        palette.push_back(static_cast<std::uint8_t>(colour));
+        palette.push_back(static_cast<std::uint8_t>(colour >> 8));
+        palette.push_back(static_cast<std::uint8_t>(colour >> 16));
+        palette.push_back(0);
+    }
+    return palette;
+}
+
 Bytes Headers(const Video& video)
 {
     const std::uint32_t frameBytes = RowBytes(video) * video.height;
@@ -137,7 +197,7 @@ Bytes Headers(const Video& video)
 
     Bytes stream;
     PutTag(stream, "vids");
-    PutTag(stream, "DIB ");
+    PutTag(stream, video.compressed ? "mrle" : "DIB ");
     PutU32(stream, 0); // flags
     PutU32(stream, 0); // priority and language
     PutU32(stream, 0); // initial frames
@@ -158,10 +218,17 @@ Bytes Headers(const Video& video)
     PutU32(format, video.width);
     PutU32(format, video.height); // positive: bottom-up rows
     PutU16(format, 1);
-    PutU16(format, 24);
-    PutU32(format, 0); // uncompressed
+    PutU16(format, video.compressed ? 8 : 24);
+    PutU32(format, video.compressed ? 1 : 0); // run-length coded or uncompressed
     PutU32(format, frameBytes);
     format.resize(40, 0);
+    if (video.compressed) {
+        const Bytes palette = Palette(video);
+        const auto entries = static_cast<std::uint32_t>(palette.size() / 4);
+        format[32] = static_cast<std::uint8_t>(entries); // colours used
+        format[33] = static_cast<std::uint8_t>(entries >> 8);
+        format.insert(format.end(), palette.begin(), palette.end());
+    }
 
     Bytes streamList;
     PutChunk(streamList, "strh", stream);
@@ -188,7 +255,10 @@ Bytes File(const Video& video)
         PutChunk(movie, tag, data);
     };
     for (std::uint32_t frame = 0; frame < video.colours.size(); ++frame) {
-        put("00db", Frame(video, video.colours[frame]));
+        if (video.compressed)
+            put("00dc", CodedFrame(video, video.colours[frame]));
+        else
+            put("00db", Frame(video, video.colours[frame]));
         if (video.toneHz)
             put("01wb", Sound(video, frame));
     }
@@ -228,6 +298,11 @@ int main(int argc, char** argv)
     std::setlocale(LC_ALL, "C");
     Video video;
     const char* program = argv[0];
+    if (argc > 1 && std::strcmp(argv[1], "--compressed") == 0) {
+        video.compressed = true;
+        --argc;
+        ++argv;
+    }
     if (argc > 2 && std::strcmp(argv[1], "--tone") == 0) {
         if (!ParseNumber(argv[2], 20, 10000, video.toneHz)) {
             std::fprintf(stderr, "--tone needs a frequency of 20 to 10000 Hz\n");
@@ -237,7 +312,9 @@ int main(int argc, char** argv)
         argv += 2;
     }
     if (argc < 6) {
-        std::fprintf(stderr, "Usage: %s [--tone HZ] OUT.avi WIDTH HEIGHT FPS RRGGBB [RRGGBB...]\n", program);
+        std::fprintf(stderr,
+                     "Usage: %s [--compressed] [--tone HZ] OUT.avi WIDTH HEIGHT FPS RRGGBB [RRGGBB...]\n",
+                     program);
         return 2;
     }
     if (!ParseNumber(argv[2], 1, 4096, video.width) || !ParseNumber(argv[3], 1, 4096, video.height) ||
@@ -252,6 +329,10 @@ int main(int argc, char** argv)
             return 2;
         }
         video.colours.push_back(colour);
+    }
+    if (video.compressed && video.colours.size() > 256) {
+        std::fprintf(stderr, "A compressed video holds at most 256 frames\n");
+        return 2;
     }
     const Bytes file = File(video);
     std::FILE* out = std::fopen(argv[1], "wb");

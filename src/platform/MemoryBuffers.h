@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/GraphicsBuffer.h"
+#include "platform/ZeroedPages.h"
 
 namespace platform {
 
@@ -15,8 +16,7 @@ namespace platform {
 class BufferMemory {
   public:
     BufferMemory(std::uint32_t length, std::uint32_t usage)
-        : m_bytes(static_cast<std::uint8_t*>(std::calloc(length, 1))), m_length(m_bytes ? length : 0),
-          m_usage(usage)
+        : m_bytes(AllocateZeroed(length), FreeBytes{length}), m_length(m_bytes ? length : 0), m_usage(usage)
     {
     }
 
@@ -37,7 +37,8 @@ class BufferMemory {
 
   private:
     struct FreeBytes {
-        void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+        std::size_t size = 0;
+        void operator()(std::uint8_t* bytes) const { FreeZeroed(bytes, size); }
     };
     // Cleared memory straight from the system: a large buffer of which a
     // frame only writes the start (a dynamic ring slot) only takes up the

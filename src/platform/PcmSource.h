@@ -24,7 +24,8 @@ class PcmSource {
 
 // A music track: what libsndfile reads (WAVE, FLAC, Ogg Vorbis...).
 std::unique_ptr<PcmSource> OpenSoundFile(const std::string& hostPath, std::string* error);
-// The sound of a video file, decoded with FFmpeg's libraries.
+// The sound of a video file: PCM in an AVI file by the built-in reader,
+// the others decoded with FFmpeg's libraries.
 std::unique_ptr<PcmSource> OpenVideoSound(const std::string& hostPath, std::string* error);
 
 } // namespace platform

@@ -1,6 +1,9 @@
 #include "platform/VideoDecoder.h"
 
+#include "platform/AviReader.h"
 #include "platform/VideoFunctions.h"
+
+#include <algorithm>
 
 namespace platform {
 namespace {
@@ -31,6 +34,19 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& hostPath, st
         Fail(error, "no frame size");
         return nullptr;
     }
+    auto reader = std::make_unique<AviReader>();
+    const AviReadResult read = ReadAviFile(hostPath, *reader, error);
+    if (read == AviReadResult::Damaged)
+        return nullptr;
+    if (read == AviReadResult::Read && reader->PictureState() != AviStreamState::Other) {
+        if (reader->PictureState() == AviStreamState::Absent) {
+            Fail(error, "the file holds no video");
+            return nullptr;
+        }
+        decoder->m_raw = std::move(reader);
+        return decoder;
+    }
+    reader.reset();
     decoder->m_av = AcquireVideoLibrary(error);
     if (!decoder->m_av)
         return nullptr;
@@ -127,6 +143,12 @@ bool VideoDecoder::ReadFrame(std::uint32_t index, std::uint8_t* pixels, std::uin
 {
     if (!pixels)
         return false;
+    if (m_raw) {
+        if (m_raw->FrameCount() == 0)
+            return false;
+        const std::size_t last = m_raw->FrameCount() - 1;
+        return m_raw->CopyFrame(std::min<std::size_t>(index, last), pixels, m_width, m_height, pitch);
+    }
     if (static_cast<std::int64_t>(index) < m_current && !Rewind())
         return false;
     while (m_current < static_cast<std::int64_t>(index) && DecodeNext()) {

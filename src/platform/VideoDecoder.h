@@ -13,9 +13,11 @@ struct SwsContext;
 namespace platform {
 
 struct VideoFunctions;
+class AviReader;
 
-// Decodes a video file's frames with FFmpeg's libraries, in order, into
-// 32-bit X8R8G8B8 rows of a given size.
+// Decodes a video file's frames, in order, into 32-bit X8R8G8B8 rows of a
+// given size: uncompressed AVI files by the built-in reader, the others
+// with FFmpeg's libraries.
 class VideoDecoder {
   public:
     // Null with the reason in *error when the file has no video stream
@@ -38,6 +40,9 @@ class VideoDecoder {
     // Decodes the next frame into m_frame; false at the end or on error.
     bool DecodeNext();
 
+    // The file's frames when the built-in reader serves it; then the
+    // libraries are not loaded.
+    std::unique_ptr<AviReader> m_raw;
     // Keeps the libraries loaded for as long as the decoder lives.
     std::shared_ptr<const VideoFunctions> m_av;
     AVFormatContext* m_format = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/PcmSource.h"
 
+#include "platform/AviReader.h"
 #include "platform/VideoFunctions.h"
 
 #include <algorithm>
@@ -200,6 +201,18 @@ class VideoSoundSource final : public PcmSource {
 
 std::unique_ptr<PcmSource> OpenVideoSound(const std::string& hostPath, std::string* error)
 {
+    auto reader = std::make_unique<AviReader>();
+    const AviReadResult read = ReadAviFile(hostPath, *reader, error);
+    if (read == AviReadResult::Damaged)
+        return nullptr;
+    if (read == AviReadResult::Read && reader->SoundState() == AviStreamState::Uncompressed)
+        return MakeAviSound(std::move(reader));
+    if (read == AviReadResult::Read && reader->SoundState() == AviStreamState::Absent) {
+        if (error)
+            *error = "the file holds no sound";
+        return nullptr;
+    }
+    reader.reset();
     auto source = std::make_unique<VideoSoundSource>();
     if (!source->Open(hostPath, error))
         return nullptr;

@@ -1,4 +1,4 @@
-// Video files with their sound (AVI), decoded by FFmpeg's libraries: the
+// Video files with their sound (AVI), read by the built-in reader or FFmpeg's libraries: the
 // sound as the video's audio stream plays it, and the frames the player
 // shows as its clock runs, for a few frames and after a long play.
 #include "FuzzSupport.h"

@@ -56,6 +56,13 @@ class VideoDecodingTest : public ::testing::Test {
         const std::string toned =
             "\"" + generator + "\" --tone 441 \"" + m_folder.Path("Data/Video/toned.avi") + "\"";
         ASSERT_EQ(std::system((toned + frames).c_str()), 0);
+        // Coded files, which only FFmpeg's libraries read.
+        const std::string coded =
+            "\"" + generator + "\" --compressed \"" + m_folder.Path("Data/Video/coded.avi") + "\"";
+        ASSERT_EQ(std::system((coded + frames).c_str()), 0);
+        const std::string codedToned = "\"" + generator + "\" --compressed --tone 441 \"" +
+                                       m_folder.Path("Data/Video/coded-toned.avi") + "\"";
+        ASSERT_EQ(std::system((codedToned + frames).c_str()), 0);
         m_clock.emplace([this] { return m_now; });
     }
     void TearDown() override
@@ -277,7 +284,7 @@ TEST_F(VideoDecodingTest, TheVideoLibrariesAreMappedOnlyWhileAVideoIsOpen)
     ASSERT_FALSE(IsVideoLibraryLoaded());
     EXPECT_FALSE(IsMapped(FormatLibrary())) << "nothing maps the libraries before a video opens";
 
-    OpenStream();
+    OpenStream("coded.avi");
     ASSERT_EQ(m_stream->SetState(StreamRunState::Running), S_OK);
     m_now += 50;
     ASSERT_EQ(m_sample->Update(), S_OK);
@@ -304,11 +311,11 @@ TEST_F(VideoDecodingTest, VideosAndTheirSoundsOpenAtOnceShareOneLoadOfTheLibrari
     ASSERT_FALSE(IsVideoLibraryLoaded());
     const std::uint32_t loads = VideoLibraryLoads();
     std::string error;
-    auto first = VideoDecoder::Open(m_folder.Path("Data/Video/colours.avi"), kWidth, kHeight, &error);
+    auto first = VideoDecoder::Open(m_folder.Path("Data/Video/coded.avi"), kWidth, kHeight, &error);
     ASSERT_NE(first, nullptr) << error;
-    auto second = VideoDecoder::Open(m_folder.Path("Data/Video/toned.avi"), kWidth, kHeight, &error);
+    auto second = VideoDecoder::Open(m_folder.Path("Data/Video/coded-toned.avi"), kWidth, kHeight, &error);
     ASSERT_NE(second, nullptr) << error;
-    std::unique_ptr<PcmSource> sound = OpenVideoSound(m_folder.Path("Data/Video/toned.avi"), &error);
+    std::unique_ptr<PcmSource> sound = OpenVideoSound(m_folder.Path("Data/Video/coded-toned.avi"), &error);
     ASSERT_NE(sound, nullptr) << error;
     EXPECT_EQ(VideoLibraryLoads(), loads + 1);
 
@@ -332,25 +339,34 @@ TEST_F(VideoDecodingTest, WithoutTheVideoLibrariesAVideoFailsWithTheReasonAndThe
     {
         const ScopedVideoLibraryNames missing(names);
         std::string error;
-        EXPECT_EQ(VideoDecoder::Open(m_folder.Path("Data/Video/colours.avi"), kWidth, kHeight, &error),
+        EXPECT_EQ(VideoDecoder::Open(m_folder.Path("Data/Video/coded.avi"), kWidth, kHeight, &error),
                   nullptr);
         EXPECT_NE(error.find("the video libraries do not load"), std::string::npos) << error;
         EXPECT_NE(error.find("libavformat.so.0-missing"), std::string::npos) << error;
         error.clear();
-        EXPECT_EQ(OpenVideoSound(m_folder.Path("Data/Video/toned.avi"), &error), nullptr);
+        EXPECT_EQ(OpenVideoSound(m_folder.Path("Data/Video/coded-toned.avi"), &error), nullptr);
         EXPECT_NE(error.find("libavformat.so.0-missing"), std::string::npos) << error;
         EXPECT_FALSE(IsVideoLibraryLoaded());
 
         // The stream still opens and runs its clock, with nothing drawn.
-        OpenStream();
+        OpenStream("coded.avi");
         ASSERT_EQ(m_stream->SetState(StreamRunState::Running), S_OK);
         m_now += 150;
         EXPECT_EQ(m_sample->Update(), S_OK);
         EXPECT_NE(PixelAt(*m_surface, 0, 0), Rgb(kColours[1]));
         CloseStream();
+
+        // An uncompressed file needs no library: it shows, and is heard.
+        OpenStream("toned.avi");
+        ASSERT_EQ(m_stream->SetState(StreamRunState::Running), S_OK);
+        m_now += 100;
+        EXPECT_EQ(m_sample->Update(), S_OK);
+        EXPECT_EQ(PixelAt(*m_surface, 0, 0), Rgb(kColours[1]));
+        CloseStream();
+        EXPECT_NE(OpenVideoSound(m_folder.Path("Data/Video/toned.avi"), &error), nullptr) << error;
     }
     // Found again, the libraries load for the next video.
-    OpenStream();
+    OpenStream("coded.avi");
     ASSERT_EQ(m_stream->SetState(StreamRunState::Running), S_OK);
     m_now += 150;
     ASSERT_EQ(m_sample->Update(), S_OK);
