@@ -141,23 +141,33 @@ bool CPParticleSystem::Tick()
 void CPParticleSystem::DamageTarget()
 {
     auto* target = m_damageTarget.As<CPGameObject>();
-    if (!target)
+    // No damage is no hit: a puff must not count as one (a hit restarts the
+    // victim's repair wait, for one).
+    if (!target || m_damage == 0.0f)
         return;
     Vector3 direction;
-    direction.x = RandomFraction() - 0.5f;
-    direction.y = RandomFraction() - 0.5f;
-    direction.z = RandomFraction() - 0.5f;
+    {
+        const platform::VisualRandScope visual;
+        direction.x = RandomFraction() - 0.5f;
+        direction.y = RandomFraction() - 0.5f;
+        direction.z = RandomFraction() - 0.5f;
+    }
     target->OnDamage(target->GetPosition(), direction, m_damage, false, false);
 }
 
 void CPParticleSystem::DamageScriptOwner()
 {
+    if (m_damage == 0.0f)
+        return;
     if (CPGameObject* scriptOwner = ScriptOwnerOf(m_owner))
         scriptOwner->OnDamage(Vector3{}, Vector3{}, m_damage, false, false);
 }
 
 void CPParticleSystem::Emit()
 {
+    // Every draw of the requests and of the effects they spawn comes from
+    // the visual stream, so emitting never moves the game's random numbers.
+    const platform::VisualRandScope visual;
     const Matrix4 frame = m_owner ? m_owner->GetWorldMatrix() : IdentityMatrix();
     EffectNode head;
     EffectNode* last = nullptr;

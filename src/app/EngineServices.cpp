@@ -52,6 +52,7 @@ EngineServices::FreshStart::FreshStart(const GameSettings& settings, const RunTi
     // from the seed; what the game seeds from the clock follows too when
     // the clock does.
     platform::SeedRand(timing.seed);
+    platform::SeedVisualRand(timing.seed);
     platform::GetSystem().clock = timing.clock;
     // A quit asked for before this run is not this run's.
     platform::ClearPostedQuit();

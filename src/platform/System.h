@@ -45,6 +45,10 @@ struct System {
     MusicOutput* musicOutput = nullptr;
     std::string dataRoot = ".";
     std::uint32_t randState = 1;
+    // The stream of looks alone (smoke, sparks): drawing from it never moves
+    // the game's own sequence on.
+    std::uint32_t visualRandState = 1;
+    bool visualRandActive = false;
 
     // The dialogs' resources and screen, and a quit the message loop was
     // asked for.

@@ -45,6 +45,7 @@ class ParticleSystemTest : public ::testing::Test {
     void SetUp() override
     {
         platform::SeedRand(1);
+        platform::SeedVisualRand(1);
         spark = new RecordingEffectPrototype();
         smoke = new RecordingEffectPrototype();
         manager.RegisterPrototype("spark", spark);
@@ -153,7 +154,7 @@ TEST_F(ParticleSystemTest, EmitsAChainOfSeededRequestsWithoutAnOwner)
     // 2 (sin 7 cos 198, sin 7 sin 198, cos 7) turned from +z onto +x,
     // which takes (a, b, c) to (c, b, -a).
     kernel.RemoveTask(system);
-    platform::SeedRand(1);
+    platform::SeedVisualRand(1);
     CPParticleSystem* again = Make(nullptr, {"side"});
     Run(again, {0.6f});
     // Alone the side request draws 41, 18467, 6334, then yaw 26500 % 360 =
@@ -273,6 +274,48 @@ TEST_F(ParticleSystemTest, DamagesTheTargetAndTheScriptOwnerEveryTick)
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "damage"), 2);
     system->SetDamageTarget(CPObjectPtr()); // the target goes first
 
+    owner.SetOwnerObject(CPObjectPtr());
+}
+
+TEST_F(ParticleSystemTest, EmittingAndHittingLeaveTheGamesRandomNumbersAlone)
+{
+    CPGameObject target("barrel");
+    FakeEnemy targetEnemy;
+    target.SetEnemy(&targetEnemy);
+    CPParticleSystem* system = Make(nullptr, {"up", "side"});
+    system->SetDamage(1.0f);
+    system->SetDamageTarget(CPObjectPtr(&target));
+    Run(system, {0.6f, 0.6f, 0.6f});
+    ASSERT_EQ(spark->spawns.size(), 3u);
+    ASSERT_EQ(targetEnemy.damages.size(), 3u);
+    // The game's stream is where its seed left it: the next draw is its first.
+    EXPECT_EQ(platform::Rand(), 41);
+    system->SetDamageTarget(CPObjectPtr()); // the target goes first
+}
+
+TEST_F(ParticleSystemTest, ASystemWithoutDamageHitsNothing)
+{
+    CPGameObject target("barrel");
+    FakeEnemy targetEnemy;
+    target.SetEnemy(&targetEnemy);
+    CPGameObject owner("car");
+    FakeEnemy ownerEnemy;
+    owner.SetEnemy(&ownerEnemy);
+    CPGameObject pipe("pipe");
+    owner.AddChild(CPObjectPtr(&pipe));
+    script.Begin();
+    owner.SetOwnerObject(CPObjectPtr(&script));
+
+    CPParticleSystem* system = Make(&pipe, {"side"});
+    system->SetDamageTarget(CPObjectPtr(&target));
+    Run(system, {1.1f});
+
+    EXPECT_EQ(smoke->spawns.size(), 2u); // it still puffs
+    EXPECT_TRUE(targetEnemy.damages.empty());
+    EXPECT_TRUE(ownerEnemy.damages.empty());
+    const std::vector<std::string> heard = DrainCommandNames(script);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "damage"), 0);
+    system->SetDamageTarget(CPObjectPtr());
     owner.SetOwnerObject(CPObjectPtr());
 }
 

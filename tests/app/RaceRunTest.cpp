@@ -420,6 +420,29 @@ TEST_F(SampleGame, TheSampleRaceEndsWithEveryCarPlacedAndRepeatsWithTheSeed)
     EXPECT_EQ(RunCaptured(), first);
 }
 
+// Smoke, sparks and every other particle only show: the same race without
+// a single emitter (each car's exhaust included) ends with the same lines
+// and the same table, to the hundredth.
+TEST_F(SampleGame, TheRaceEndsTheSameWithoutAnyParticles)
+{
+    Start(-1, 5);
+    if (!CanRace())
+        GTEST_SKIP() << "the sample level or the level bindings are not in this build";
+    const std::string withParticles = RunCaptured();
+    ASSERT_TRUE(host->GetRaceWatch().IsOver()) << withParticles;
+    host.reset();
+
+    const std::string particlesFile = data.GetPath() + "/Data/Effects/particles.txt";
+    std::string particles = ReadFile(particlesFile);
+    const std::size_t emitters = particles.find("\nkind = emitter\n");
+    ASSERT_NE(emitters, std::string::npos) << "the sample has no emitters to take away";
+    particles.erase(particles.rfind("\n[", emitters) + 1);
+    std::ofstream(particlesFile, std::ios::binary | std::ios::trunc) << particles;
+
+    Start(-1, 5);
+    EXPECT_EQ(RunCaptured(), withParticles);
+}
+
 namespace {
 
 // The place a "script: race over, place X, ..." line gives: 1 to 3, or 0
