@@ -258,7 +258,6 @@ std::string MainMenu()
     }
     // What went wrong with the last Start, such as a level that would not load.
     t += Text("message", 412, 592, "menu_message", "center");
-    t += "textedit\nplayer_name 430,608,main,16,center\n";
     t += MainMenuRecords();
     t += MainMenuTrial();
     t += MainMenuCircuitsAndTuning();
