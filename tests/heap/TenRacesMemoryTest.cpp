@@ -85,6 +85,12 @@ bool PlayRace(const ScratchFolder& data, RaceMemory& memory)
 
 TEST(TenRacesMemory, RaceAfterRaceTheHeapAndTheResidentSizeStayWhereTheFirstRaceLeftThem)
 {
+#if defined(RS_SANITIZED_BUILD)
+    // The sanitizer's allocator holds freed blocks in quarantine and keeps
+    // its own books, so its sizes say nothing of the game's; ten races under
+    // it also take many minutes.
+    GTEST_SKIP() << "not measured in a sanitizer build";
+#endif
     ScratchFolder data;
     fs::copy(std::string(RS_SOURCE_DIR) + "/data/sample", data.GetPath(),
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
