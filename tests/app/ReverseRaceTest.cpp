@@ -25,6 +25,7 @@
 #include "platform/VectorMath.h"
 #include "app/RaceWatch.h"
 #include "script/ScriptHost.h"
+#include "support/RaceCars.h"
 #include "support/SampleHost.h"
 
 namespace {
@@ -42,17 +43,6 @@ constexpr float kTurretAcross = 11.0f;
 constexpr float kMuzzleHeight = 2.4f;
 
 float Flat(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-std::vector<CPPlayer*> Field(const CPLevel& level)
-{
-    std::vector<CPPlayer*> cars;
-    if (auto* player = dynamic_cast<CPPlayer*>(level.GetPlayer()))
-        cars.push_back(player);
-    for (CPGameObject* opponent : level.GetOpponents())
-        if (auto* car = dynamic_cast<CPPlayer*>(opponent))
-            cars.push_back(car);
-    return cars;
-}
 
 class ReverseRace : public SampleHostTest {
   protected:
@@ -129,7 +119,7 @@ TEST_F(ReverseRace, TheFieldIsTurnedAndHeldThenRacesTheOtherWayOverTheJumpPads)
     const CPLine& first = *level->trackPoints.front();
     ASSERT_NE(first.previous, nullptr);
     const Vector3 usualWay = first.previous->centre - first.centre;
-    const std::vector<CPPlayer*> field = Field(*level);
+    const std::vector<CPPlayer*> field = RaceCars(*level);
     ASSERT_EQ(field.size(), 8u);
     std::vector<Vector3> grid;
     for (CPPlayer* car : field) {
