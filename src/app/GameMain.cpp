@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <unistd.h>
@@ -66,154 +67,144 @@ bool ParseCount(const char* text, int& out)
     return true;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
-{
-    std::setlocale(LC_ALL, "C");
+// What the command line asks for.
+struct CommandLine {
     GameHost::Options options;
     std::string level;
     std::string screenshot;
+};
+
+// Takes `arg` when it is a switch without a value; false when it is none.
+bool ReadSwitch(const char* arg, GameHost::Options& options)
+{
+    if (std::strcmp(arg, "--whole-game") == 0) {
+        options.wholeGame = true;
+    } else if (std::strcmp(arg, "--sound") == 0) {
+        options.sound = true;
+    } else if (std::strcmp(arg, "--autopilot") == 0) {
+        options.autopilot = true;
+    } else if (std::strcmp(arg, "--window") == 0) {
+        // A player at a window hears the game too.
+        options.window = true;
+        options.sound = true;
+    } else if (std::strcmp(arg, "--fullscreen") == 0 || std::strcmp(arg, "--windowed") == 0) {
+        options.screen.fullscreen = std::strcmp(arg, "--fullscreen") == 0 ? 1 : 0;
+    } else if (std::strcmp(arg, "--no-vsync") == 0) {
+        options.verticalSync = false;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+enum class ValueRead { NotMine, Read, Bad };
+
+// Takes `arg` with the `value` after it when it is an option that has one;
+// Bad once it has said what is wrong with the value.
+ValueRead ReadNumberValue(const char* arg, const char* value, GameHost::Options& options)
+{
+    if (std::strcmp(arg, "--frames") == 0) {
+        if (!ParseCount(value, options.frames)) {
+            std::fprintf(stderr, "--frames needs a whole number of frames, not \"%s\"\n", value);
+            return ValueRead::Bad;
+        }
+    } else if (std::strcmp(arg, "--seed") == 0) {
+        int seed = 0;
+        if (!ParseCount(value, seed)) {
+            std::fprintf(stderr, "--seed needs a whole number, not \"%s\"\n", value);
+            return ValueRead::Bad;
+        }
+        options.seed = static_cast<unsigned int>(seed);
+    } else if (std::strcmp(arg, "--quad-tree") == 0) {
+        int depth = 0;
+        if (!ParseCount(value, depth) || depth > kMaxQuadTreeDepth) {
+            std::fprintf(stderr, "--quad-tree needs a depth from 0 to %d, not \"%s\"\n", kMaxQuadTreeDepth,
+                         value);
+            return ValueRead::Bad;
+        }
+        options.quadTree = depth;
+    } else if (std::strcmp(arg, "--max-fps") == 0) {
+        if (!ParseCount(value, options.maxFrameRate)) {
+            std::fprintf(stderr, "--max-fps needs a whole number of frames a second, not \"%s\"\n", value);
+            return ValueRead::Bad;
+        }
+    } else if (std::strcmp(arg, "--size") == 0) {
+        if (!ParseScreenSize(value, &options.screen.width, &options.screen.height)) {
+            std::fprintf(stderr, "--size needs WIDTHxHEIGHT from %dx%d to %dx%d, not \"%s\"\n",
+                         kMinScreenWidth, kMinScreenHeight, kMaxScreenWidth, kMaxScreenHeight, value);
+            return ValueRead::Bad;
+        }
+    } else {
+        return ValueRead::NotMine;
+    }
+    return ValueRead::Read;
+}
+
+// The options whose value names a file, a folder or a level.
+ValueRead ReadNameValue(const char* arg, const char* value, CommandLine& line)
+{
+    if (std::strcmp(arg, "--data") == 0) {
+        line.options.dataRoot = value;
+    } else if (std::strcmp(arg, "--input") == 0) {
+        std::string error;
+        if (!line.options.input.Load(value, error)) {
+            std::fprintf(stderr, "--input: %s\n", error.c_str());
+            return ValueRead::Bad;
+        }
+    } else if (std::strcmp(arg, "--level") == 0) {
+        line.level = value;
+        if (line.level.empty()) {
+            std::fprintf(stderr, "--level needs a level name\n");
+            return ValueRead::Bad;
+        }
+    } else if (std::strcmp(arg, "--screenshot") == 0) {
+        line.screenshot = value;
+        line.options.window = true;
+    } else {
+        return ValueRead::NotMine;
+    }
+    return ValueRead::Read;
+}
+
+// Reads the arguments into `line`; the status to exit with when the run
+// ends here (help asked for, or an argument that is wrong).
+std::optional<int> ReadCommandLine(int argc, char** argv, CommandLine& line)
+{
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             PrintUsage(argv[0]);
             return 0;
         }
-        if (std::strcmp(arg, "--frames") == 0 && i + 1 < argc) {
-            if (!ParseCount(argv[++i], options.frames)) {
-                std::fprintf(stderr, "--frames needs a whole number of frames, not \"%s\"\n", argv[i]);
-                return 2;
-            }
+        if (ReadSwitch(arg, line.options))
             continue;
-        }
-        if (std::strcmp(arg, "--whole-game") == 0) {
-            options.wholeGame = true;
-            continue;
-        }
-        if (std::strcmp(arg, "--sound") == 0) {
-            options.sound = true;
-            continue;
-        }
-        if (std::strcmp(arg, "--data") == 0 && i + 1 < argc) {
-            options.dataRoot = argv[++i];
-            continue;
-        }
-        if (std::strcmp(arg, "--seed") == 0 && i + 1 < argc) {
-            int seed = 0;
-            if (!ParseCount(argv[++i], seed)) {
-                std::fprintf(stderr, "--seed needs a whole number, not \"%s\"\n", argv[i]);
-                return 2;
-            }
-            options.seed = static_cast<unsigned int>(seed);
-            continue;
-        }
-        if (std::strcmp(arg, "--quad-tree") == 0 && i + 1 < argc) {
-            int depth = 0;
-            if (!ParseCount(argv[++i], depth) || depth > kMaxQuadTreeDepth) {
-                std::fprintf(stderr, "--quad-tree needs a depth from 0 to %d, not \"%s\"\n",
-                             kMaxQuadTreeDepth, argv[i]);
-                return 2;
-            }
-            options.quadTree = depth;
-            continue;
-        }
-        if (std::strcmp(arg, "--autopilot") == 0) {
-            options.autopilot = true;
-            continue;
-        }
-        if (std::strcmp(arg, "--input") == 0 && i + 1 < argc) {
-            std::string error;
-            if (!options.input.Load(argv[++i], error)) {
-                std::fprintf(stderr, "--input: %s\n", error.c_str());
-                return 2;
-            }
-            continue;
-        }
-        if (std::strcmp(arg, "--level") == 0 && i + 1 < argc) {
-            level = argv[++i];
-            if (level.empty()) {
-                std::fprintf(stderr, "--level needs a level name\n");
-                return 2;
-            }
-            continue;
-        }
-        if (std::strcmp(arg, "--window") == 0) {
-            // A player at a window hears the game too.
-            options.window = true;
-            options.sound = true;
-            continue;
-        }
-        if (std::strcmp(arg, "--max-fps") == 0 && i + 1 < argc) {
-            if (!ParseCount(argv[++i], options.maxFrameRate)) {
-                std::fprintf(stderr, "--max-fps needs a whole number of frames a second, not \"%s\"\n",
-                             argv[i]);
-                return 2;
-            }
-            continue;
-        }
-        if (std::strcmp(arg, "--size") == 0 && i + 1 < argc) {
-            if (!ParseScreenSize(argv[++i], &options.screen.width, &options.screen.height)) {
-                std::fprintf(stderr, "--size needs WIDTHxHEIGHT from %dx%d to %dx%d, not \"%s\"\n",
-                             kMinScreenWidth, kMinScreenHeight, kMaxScreenWidth, kMaxScreenHeight, argv[i]);
-                return 2;
-            }
-            continue;
-        }
-        if (std::strcmp(arg, "--fullscreen") == 0 || std::strcmp(arg, "--windowed") == 0) {
-            options.screen.fullscreen = std::strcmp(arg, "--fullscreen") == 0 ? 1 : 0;
-            continue;
-        }
-        if (std::strcmp(arg, "--no-vsync") == 0) {
-            options.verticalSync = false;
-            continue;
-        }
-        if (std::strcmp(arg, "--screenshot") == 0 && i + 1 < argc) {
-            screenshot = argv[++i];
-            options.window = true;
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        ValueRead read = ValueRead::NotMine;
+        if (value != nullptr)
+            read = ReadNumberValue(arg, value, line.options);
+        if (value != nullptr && read == ValueRead::NotMine)
+            read = ReadNameValue(arg, value, line);
+        if (read == ValueRead::Bad)
+            return 2;
+        if (read == ValueRead::Read) {
+            ++i;
             continue;
         }
         std::fprintf(stderr, "Unknown argument \"%s\"\n", arg);
         PrintUsage(argv[0]);
         return 2;
     }
+    return std::nullopt;
+}
 
-    // The race's progress goes on one updating line, for a person watching.
-    if (isatty(fileno(stdout)))
-        options.progress = stdout;
-    // The intro opens a game a player watches in a window; played-back
-    // input clicks at fixed frames, which the intro would shift.
-    options.intro = options.window && options.input.GetEvents().empty();
-    // A level named here is what the run plays; the start script may be absent.
-    options.needsStartScript = level.empty();
-    GameHost host(options);
-    if (!host.GetStartupProblem().empty()) {
-        std::fprintf(stderr, "%s.\n", host.GetStartupProblem().c_str());
-        return 1;
-    }
-    if (options.window && !host.HasWindow()) {
-        std::fprintf(stderr, "No window could be opened: %s\n", host.GetDeviceError().c_str());
-        return 1;
-    }
-    if (!level.empty()) {
-        if (!host.StartLevel(level)) {
-            std::fprintf(stderr, "%s.\n", host.GetLevelFailure().c_str());
-            return 1;
-        }
-        std::printf("Level \"%s\" started.\n", level.c_str());
-    }
-    const auto start = std::chrono::steady_clock::now();
-    int frames = host.Run();
-    // A level the scripts could not load ended the run.
-    if (!host.GetLevelFailure().empty()) {
-        std::fprintf(stderr, "%s.\n", host.GetLevelFailure().c_str());
-        return 1;
-    }
-    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+// What the run ends on: its frames and draws, the last race's table and
+// combat, and the screenshot asked for; the status to exit with.
+int ReportRun(GameHost& host, int frames, double seconds, const std::string& screenshot)
+{
     std::printf("Ran %d frames, %llu draws", frames, static_cast<unsigned long long>(host.GetDrawCount()));
     // How fast a window draws is worth knowing; headless frames are not drawn.
-    if (host.HasWindow() && seconds.count() > 0.0)
-        std::printf(", %.1f frames per second", frames / seconds.count());
+    if (host.HasWindow() && seconds > 0.0)
+        std::printf(", %.1f frames per second", frames / seconds);
     std::printf(".\n");
     // The last race, also when the scripts have left it for the menu.
     if (host.GetRaceWatch().HasRace())
@@ -227,4 +218,54 @@ int main(int argc, char** argv)
         std::printf("Screenshot written to %s.\n", screenshot.c_str());
     }
     return host.GetExitStatus();
+}
+
+// Starts the game the command line asks for, runs it to its end and reports.
+int RunGame(CommandLine& line)
+{
+    GameHost::Options& options = line.options;
+    // The race's progress goes on one updating line, for a person watching.
+    if (isatty(fileno(stdout)))
+        options.progress = stdout;
+    // The intro opens a game a player watches in a window; played-back
+    // input clicks at fixed frames, which the intro would shift.
+    options.intro = options.window && options.input.GetEvents().empty();
+    // A level named here is what the run plays; the start script may be absent.
+    options.needsStartScript = line.level.empty();
+    GameHost host(options);
+    if (!host.GetStartupProblem().empty()) {
+        std::fprintf(stderr, "%s.\n", host.GetStartupProblem().c_str());
+        return 1;
+    }
+    if (options.window && !host.HasWindow()) {
+        std::fprintf(stderr, "No window could be opened: %s\n", host.GetDeviceError().c_str());
+        return 1;
+    }
+    if (!line.level.empty()) {
+        if (!host.StartLevel(line.level)) {
+            std::fprintf(stderr, "%s.\n", host.GetLevelFailure().c_str());
+            return 1;
+        }
+        std::printf("Level \"%s\" started.\n", line.level.c_str());
+    }
+    const auto start = std::chrono::steady_clock::now();
+    int frames = host.Run();
+    // A level the scripts could not load ended the run.
+    if (!host.GetLevelFailure().empty()) {
+        std::fprintf(stderr, "%s.\n", host.GetLevelFailure().c_str());
+        return 1;
+    }
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    return ReportRun(host, frames, seconds.count(), line.screenshot);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_ALL, "C");
+    CommandLine line;
+    if (std::optional<int> status = ReadCommandLine(argc, argv, line))
+        return *status;
+    return RunGame(line);
 }

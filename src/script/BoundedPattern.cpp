@@ -175,17 +175,9 @@ const char* BoundedPattern::MatchItems(const char* s, const char* p)
                 continue;
             }
             if (p[1] == 'f') {
-                p += 2;
-                if (p == m_patternEnd || *p != '[')
-                    return Fail(Fault::Malformed, "missing '[' after '%f' in pattern");
-                const char* end = ItemEnd(p);
-                if (!end)
+                p = MatchFrontier(s, p + 2);
+                if (!p)
                     return nullptr;
-                const auto before = static_cast<unsigned char>(s == m_subject ? '\0' : s[-1]);
-                const auto here = static_cast<unsigned char>(s < m_subjectEnd ? *s : '\0');
-                if (SetMatches(before, p, end - 1) || !SetMatches(here, p, end - 1))
-                    return nullptr;
-                p = end;
                 continue;
             }
             if (IsDigit(static_cast<unsigned char>(p[1]))) {
@@ -229,6 +221,23 @@ const char* BoundedPattern::MatchItems(const char* s, const char* p)
         }
     }
     return nullptr;
+}
+
+// "%f[set]" at s, with p after the "%f": whether s stands where the
+// characters stop being outside the set and start being in it; the pattern
+// after the set, or null.
+const char* BoundedPattern::MatchFrontier(const char* s, const char* p)
+{
+    if (p == m_patternEnd || *p != '[')
+        return Fail(Fault::Malformed, "missing '[' after '%f' in pattern");
+    const char* end = ItemEnd(p);
+    if (!end)
+        return nullptr;
+    const auto before = static_cast<unsigned char>(s == m_subject ? '\0' : s[-1]);
+    const auto here = static_cast<unsigned char>(s < m_subjectEnd ? *s : '\0');
+    if (SetMatches(before, p, end - 1) || !SetMatches(here, p, end - 1))
+        return nullptr;
+    return end;
 }
 
 // The longest run of the item first, then ever shorter ones.

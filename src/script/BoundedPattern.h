@@ -73,6 +73,7 @@ class BoundedPattern {
     const char* MatchGreedy(const char* s, const char* p, const char* itemEnd);
     const char* MatchLazy(const char* s, const char* p, const char* itemEnd);
     const char* MatchBalance(const char* s, const char* p);
+    const char* MatchFrontier(const char* s, const char* p);
     const char* MatchBackReference(const char* s, char digit);
     const char* OpenCapture(const char* s, const char* p, std::ptrdiff_t length);
     const char* CloseCapture(const char* s, const char* p);
