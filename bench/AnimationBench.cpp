@@ -14,10 +14,10 @@
 #include "Render/EffectManager.h"
 #include "Render/ParticleSystem.h"
 #include "Render/PartAnimation.h"
+#include "Render/RenderImports.h"
 #include "core/FileReader.h"
 #include "core/GameClock.h"
 #include "core/GameObject.h"
-#include "core/ServiceOverride.h"
 #include "platform/FileSystem.h"
 #include "platform/Math.h"
 
@@ -70,7 +70,7 @@ void BM_AnimatedObjectWrite(benchmark::State& state)
 {
     const int vertices = static_cast<int>(state.range(0));
     CPAnimationCache cache;
-    ServiceOverride<GetAnimationCache, SetAnimationCache> installed(&cache);
+    ImportOverride<&RenderImports::animations> installed(&cache);
     CPGameObject owner("monster");
     owner.SetPosition({10, 20, 0});
     owner.UpdateBounds();
@@ -117,7 +117,7 @@ class NullPrototype : public CPEffectPrototype {
 void BM_ParticleSystemTick(benchmark::State& state)
 {
     CPEffectManager manager;
-    ServiceOverride<GetEffectManager, SetEffectManager> installed(&manager);
+    ImportOverride<&RenderImports::effects> installed(&manager);
     auto* prototype = new NullPrototype();
     prototype->SetUntracked(true);
     manager.RegisterPrototype("spark", prototype);

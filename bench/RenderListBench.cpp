@@ -11,11 +11,11 @@
 #include "Render/PRender.h"
 #include "Render/PerspectiveCamera.h"
 #include "Render/QuadTreeNode.h"
+#include "Render/RenderImports.h"
 #include "Render/RenderList.h"
 #include "Render/RenderObject.h"
 #include "core/GameObject.h"
 #include "core/GameSettings.h"
-#include "core/ServiceOverride.h"
 #include "platform/HeadlessGraphicsDevice.h"
 
 namespace {
@@ -71,7 +71,7 @@ struct Renderer {
     ~Renderer() { render.SetSceneObject(CPObjectPtr()); }
     platform::HeadlessGraphicsDevice device;
     CPRender render{&device};
-    ServiceOverride<GetRender, SetRender> installed{&render};
+    ImportOverride<&RenderImports::render> installed{&render};
     CPRenderList list{&render};
 };
 

@@ -4,6 +4,7 @@
 
 #include "Render/Animation.h"
 #include "Render/PartAnimation.h"
+#include "Render/RenderImports.h"
 #include "core/GameClock.h"
 #include "core/GameObject.h"
 #include "core/ObjectHandle.h"
@@ -144,7 +145,7 @@ int CPAnimatedObject::GetIndexCount()
 
 void CPAnimatedObject::Notify(const char* command) const
 {
-    CPObjectRegistry* registry = GetObjectRegistry();
+    CPObjectRegistry* registry = GetRenderImports().registry;
     if (!registry || !m_listener)
         return;
     registry->SendCommandByObject(m_listener, command, FormatObjectHandle(m_listener.Get()));

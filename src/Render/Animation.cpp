@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Render/AnimationCache.h"
+#include "Render/RenderImports.h"
 #include "core/FileReader.h"
 #include "core/Log.h"
 #include "platform/VectorMath.h"
@@ -124,13 +125,13 @@ class BlockReader {
 
 CPAnimation::CPAnimation(std::string name) : m_name(std::move(name))
 {
-    if (CPAnimationCache* cache = GetAnimationCache())
+    if (CPAnimationCache* cache = GetRenderImports().animations)
         cache->List(m_name, this);
 }
 
 CPAnimation::~CPAnimation()
 {
-    if (CPAnimationCache* cache = GetAnimationCache())
+    if (CPAnimationCache* cache = GetRenderImports().animations)
         cache->Unlist(m_name, this);
 }
 

@@ -4,6 +4,7 @@
 
 #include "Render/PEffect.h"
 #include "Render/PRender.h"
+#include "Render/RenderImports.h"
 #include "Render/TextureBlock.h"
 
 namespace {
@@ -11,7 +12,7 @@ std::atomic<std::uint32_t> g_madeMaterials{0};
 }
 
 CPMaterial::CPMaterial(int option, CPEffect* effect, CPTextureBlock* textureBlock)
-    : m_renderer(GetRender()), m_effect(effect), m_textureBlock(textureBlock), m_option(option),
+    : m_renderer(GetRenderImports().render), m_effect(effect), m_textureBlock(textureBlock), m_option(option),
       m_slot(g_madeMaterials++)
 {
 }

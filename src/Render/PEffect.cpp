@@ -4,6 +4,7 @@
 
 #include "Render/EffectLibrary.h"
 #include "Render/PRender.h"
+#include "Render/RenderImports.h"
 #include "core/FileReader.h"
 #include "core/Log.h"
 #include "core/Tokenizer.h"
@@ -55,7 +56,8 @@ bool CPEffect::Create(const std::vector<std::uint8_t>& text, bool pooled, int fa
 {
     platform::EffectPool* pool = pooled && m_library ? &m_library->GetPool() : nullptr;
     std::string why;
-    platform::GraphicsDevice* device = GetRender() ? GetRender()->GetDevice() : nullptr;
+    CPRender* render = GetRenderImports().render;
+    platform::GraphicsDevice* device = render ? render->GetDevice() : nullptr;
     m_effect =
         platform::Effect::Create(reinterpret_cast<const char*>(text.data()), text.size(), pool, &why, device);
     if (m_effect)

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "Render/PRender.h"
+#include "Render/RenderImports.h"
 #include "Render/TextureLibrary.h"
 #include "core/FileReader.h"
 #include "core/GameSettings.h"
@@ -120,7 +121,8 @@ bool CPTexture::Load(const std::string& name)
 
     // A texture loaded again lets its earlier resources go.
     ReleaseOwnTextures();
-    platform::GraphicsDevice* device = GetRender() ? GetRender()->GetDevice() : nullptr;
+    CPRender* render = GetRenderImports().render;
+    platform::GraphicsDevice* device = render ? render->GetDevice() : nullptr;
     std::string why;
     platform::SurfaceDesc desc;
     if (cube) {

@@ -10,6 +10,7 @@
 #include "Render/ParticleQuads.h"
 #include "Render/PRender.h"
 #include "Render/PerspectiveCamera.h"
+#include "Render/RenderImports.h"
 #include "Render/Renderable.h"
 #include "Render/RenderList.h"
 #include "core/GameObject.h"
@@ -111,7 +112,7 @@ void CPParticleEffect::SpawnInstance(CPInstanceDesc& instance)
 
 void CPParticleEffect::SpawnFollower(CPInstanceDesc& instance)
 {
-    CPEffectManager* manager = GetEffectManager();
+    CPEffectManager* manager = GetRenderImports().effects;
     CPEffectPrototype* follower =
         m_settings.then.empty() || !manager ? nullptr : manager->FindPrototype(m_settings.then);
     if (!follower)
@@ -136,7 +137,7 @@ void CPParticleEffect::Step(float dt)
     m_live = kept;
     if (m_oldest >= m_live)
         m_oldest = 0;
-    CPRender* render = GetRender();
+    CPRender* render = GetRenderImports().render;
     if (m_live == 0 || !render || !m_material)
         return;
     CPObjectPtr list;

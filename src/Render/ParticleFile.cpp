@@ -8,6 +8,7 @@
 #include "Render/Material.h"
 #include "Render/MaterialLibrary.h"
 #include "Render/ParticleEffect.h"
+#include "Render/RenderImports.h"
 #include "core/FileReader.h"
 #include "core/Log.h"
 #include "core/StringUtils.h"
@@ -244,7 +245,7 @@ bool CPParticleFile::Load(const std::string& fileName, CPEffectManager& manager)
         return false;
     if (parser.Sections().empty())
         return parser.Fail("it holds no section");
-    CPMaterialLibrary* materials = GetMaterialLibrary();
+    CPMaterialLibrary* materials = GetRenderImports().materials;
     for (const Section& section : parser.Sections()) {
         if (section.kind == "emitter") {
             manager.RegisterEmitter(section.name, section.emitter);

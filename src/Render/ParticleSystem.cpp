@@ -6,6 +6,7 @@
 
 #include "Render/EffectManager.h"
 #include "Render/EffectNode.h"
+#include "Render/RenderImports.h"
 #include "core/GameClock.h"
 #include "core/GameObject.h"
 #include "core/Log.h"
@@ -46,7 +47,7 @@ Vector4 TurnOntoDirection(const Vector4& v, const Vector3& d)
 CPParticleSystem::CPParticleSystem(CPGameObject* owner, std::vector<std::string> emitterNames)
     : m_emitterNames(std::move(emitterNames)), m_owner(owner)
 {
-    CPEffectManager* manager = GetEffectManager();
+    CPEffectManager* manager = GetRenderImports().effects;
     if (!manager)
         return;
     for (const std::string& name : m_emitterNames) {
@@ -181,7 +182,7 @@ void CPParticleSystem::Emit()
         last = last->next.get();
         MakeRequest(emitter, false, frame, *last);
     }
-    if (CPEffectManager* manager = GetEffectManager())
+    if (CPEffectManager* manager = GetRenderImports().effects)
         manager->SpawnEffect(head);
 }
 

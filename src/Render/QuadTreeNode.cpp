@@ -4,6 +4,7 @@
 
 #include "Render/PRender.h"
 #include "Render/PerspectiveCamera.h"
+#include "Render/RenderImports.h"
 #include "Render/RenderList.h"
 #include "Render/RenderSettings.h"
 #include "core/GameObject.h"
@@ -157,7 +158,7 @@ void CPQuadTreeNode::Walk(CPPerspectiveCamera& camera)
 
 void CPQuadTreeNode::HandOver()
 {
-    CPRender* render = GetRender();
+    CPRender* render = GetRenderImports().render;
     if (!render)
         return;
     CPObjectPtr list;

@@ -8,6 +8,7 @@
 #include "Render/IVBlock.h"
 #include "Render/PRender.h"
 #include "Render/PerspectiveCamera.h"
+#include "Render/RenderImports.h"
 #include "Render/RenderList.h"
 #include "Render/RenderSettings.h"
 #include "platform/Math.h"
@@ -164,7 +165,7 @@ void CPRender::DrawSky(float frameTime)
 // renderer's default camera once a scene camera is installed before it.
 void CPRender::DrawPasses(CPRenderList* list, float frameTime)
 {
-    CPBatchRenderer batches(*m_device, GetEffectLibrary());
+    CPBatchRenderer batches(*m_device, GetRenderImports().effectLibrary);
     const ColorValue ambient{m_ambientRed, m_ambientGreen, m_ambientBlue, m_ambientAlpha};
     const auto passCamera = [this](const CPRenderPass& pass, const CPBaseCamera* previous) {
         auto* camera = pass.GetCamera().As<CPBaseCamera>();

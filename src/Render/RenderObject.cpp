@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Render/PRender.h"
+#include "Render/RenderImports.h"
 #include "core/GameObject.h"
 #include "core/Log.h"
 #include "platform/Math.h"
@@ -36,7 +37,7 @@ void CPRenderObject::SetStaticMesh(CPStaticMesh* mesh)
     m_meshHolder = nullptr;
     m_staticMesh = mesh;
     // The renderer that draws the mesh must know who places it.
-    if (mesh && (m_meshHolder = GetRender()) != nullptr)
+    if (mesh && (m_meshHolder = GetRenderImports().render) != nullptr)
         m_meshHolder->AddStaticMeshHolder(this);
 }
 
@@ -89,7 +90,7 @@ void CPRenderObject::CopyFrom(CPObjectPtr source)
     SetStaticMesh(nullptr);
     if (IsDisabled()) {
         m_name = other->m_name;
-        if (CPRender* render = GetRender()) {
+        if (CPRender* render = GetRenderImports().render) {
             SetStaticMesh(render->RegisterStaticMesh(m_name, m_vertices.data(), m_indices.data(),
                                                      GetVertexCount(), GetIndexCount()));
         } else {

@@ -10,6 +10,7 @@
 #include "Render/PRender.h"
 #include "Render/PartAnimation.h"
 #include "Render/PartAnimationFile.h"
+#include "Render/RenderImports.h"
 #include "Render/RenderObject.h"
 #include "Render/RenderObjectLoader.h"
 #include "Render/Sprite.h"
@@ -47,7 +48,7 @@ bool FileExists(const std::string& path) { return CPDirectoryEnumerator(path).Fi
 
 CPObjectPtr GetMaterial(const std::string& effect, const std::vector<std::string>& textures, int option)
 {
-    CPMaterialLibrary* library = GetMaterialLibrary();
+    CPMaterialLibrary* library = GetRenderImports().materials;
     if (!library) {
         LogLine("No material library for the effect \"" + effect + "\"");
         return CPObjectPtr();
@@ -121,7 +122,7 @@ void CPRenderObjectLoader::ChooseMaterials(CPGameObject& object, const SceneSect
         if (effect == kHoleyEffect) {
             object.SetShadowMaterial(GetMaterial(kHoleyShadowEffect, textures, kHoleyShadowOption));
         } else {
-            CPRender* render = GetRender();
+            CPRender* render = GetRenderImports().render;
             object.SetShadowMaterial(render ? render->GetDefaultShadowMaterial() : CPObjectPtr());
         }
     }
@@ -155,7 +156,7 @@ void CPRenderObjectLoader::AttachScript(CPGameObject& object, const SceneSection
     if (!Has(description, "script"))
         return;
     const std::string& name = Value(description, "script");
-    CPObjectRegistry* registry = GetObjectRegistry();
+    CPObjectRegistry* registry = GetRenderImports().registry;
     CPObjectPtr script = registry ? registry->FindObject(name) : CPObjectPtr();
     if (!script) {
         LogLine("Part \"" + object.GetName() + "\" names the script object \"" + name +
@@ -210,7 +211,7 @@ void CPRenderObjectLoader::RegisterStaticMesh(CPGameObject& object)
     // A node without geometry (a group node) has nothing to hold.
     if (!mesh || mesh->IsDisabled() || mesh->GetVertices().empty() || mesh->GetIndices().empty())
         return;
-    CPRender* render = GetRender();
+    CPRender* render = GetRenderImports().render;
     if (!render) {
         LogLine("No renderer to hold the static mesh of part \"" + object.GetName() + "\"");
         return;

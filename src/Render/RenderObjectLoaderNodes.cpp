@@ -8,6 +8,7 @@
 #include "Render/AnimationCache.h"
 #include "Render/MeshPhysics.h"
 #include "Render/MeshRecords.h"
+#include "Render/RenderImports.h"
 #include "Render/RenderObject.h"
 #include "Render/RenderObjectLoader.h"
 #include "core/FileReader.h"
@@ -222,7 +223,7 @@ CPObjectPtr CPRenderObjectLoader::ReadAnimatedNode(CPFileReader& reader, const S
     animated->SetOwner(object);
     object->SetRenderObject(animated, CPGameObject::kAnimatedObject);
 
-    CPAnimationCache* cache = GetAnimationCache();
+    CPAnimationCache* cache = GetRenderImports().animations;
     if (!cache) {
         LogLine("No animation cache to hold the frames of node \"" + name + "\" of \"" +
                 reader.GetFileName() + "\"");
@@ -264,7 +265,7 @@ bool CPRenderObjectLoader::AddNodeAnimations(CPObjectPtr node, CPFileReader& rea
     ReadPart(reader); // body and own part come from the first file
     ReadPart(reader);
 
-    CPAnimationCache* cache = GetAnimationCache();
+    CPAnimationCache* cache = GetRenderImports().animations;
     if (!cache) {
         LogLine("No animation cache to hold the frames of \"" + reader.GetFileName() + "\"");
         return false;

@@ -5,6 +5,7 @@
 
 #include "Render/PRender.h"
 #include "Render/PTexture.h"
+#include "Render/RenderImports.h"
 #include "Render/TextureLibrary.h"
 #include "core/GameSettings.h"
 #include "core/Kernel.h"
@@ -29,7 +30,7 @@ template <class Interface> void ReleaseAndClear(Interface*& object)
 
 void* MainWindow()
 {
-    CPKernel* kernel = GetKernel();
+    CPKernel* kernel = GetRenderImports().kernel;
     return kernel ? kernel->GetMainWindow() : nullptr;
 }
 
@@ -49,7 +50,7 @@ CPVideoPlayer::~CPVideoPlayer()
     if (!m_texture)
         return;
     // Materials must not go on showing a frame that is gone.
-    if (CPTextureLibrary* library = GetTextureLibrary()) {
+    if (CPTextureLibrary* library = GetRenderImports().textures) {
         CPTexture* entry = library->FindTexture(m_site.textureKey);
         if (entry && entry->GetTexture() == m_texture)
             entry->ShowVideo(nullptr, m_site.textureName);
@@ -136,7 +137,7 @@ HResult CPVideoPlayer::PlayFile(const std::string& name, bool noSound)
     HResult result = Init();
     if (Failed(result))
         return Fail(m_site.init, result);
-    CPRender* render = GetRender();
+    CPRender* render = GetRenderImports().render;
     m_device = render ? render->GetDevice() : nullptr;
     if (!m_device) {
         LogLine(std::string("Video \"") + name + "\" cannot play: there is no graphics device");
@@ -263,7 +264,7 @@ HResult CPVideoPlayer::QueryGraph()
 
 void CPVideoPlayer::Publish()
 {
-    CPTextureLibrary* library = GetTextureLibrary();
+    CPTextureLibrary* library = GetRenderImports().textures;
     if (!library) {
         LogLine(std::string("No texture library to show \"") + m_site.textureName + "\" in");
         return;

@@ -13,6 +13,7 @@
 #include "Render/PAVIPlayer.h"
 #include "Render/PAVIPlayer1.h"
 #include "Render/PRender.h"
+#include "Render/RenderImports.h"
 #include "Render/RenderList.h"
 #include "Render/RenderObjectLoader.h"
 #include "Render/TextureLibrary.h"
@@ -79,9 +80,9 @@ struct RunTiming {
 // renderer and its libraries, the kernel, sound and media, then the game's
 // managers and the level slot) and go in the reverse order, each getter
 // cleared before its object is deleted; the lower folders' records of
-// imports (physics, sound, the sky: core/Imports.h) and the hooks that
-// reach the services from below (the flames, the text lookup, the camera)
-// go first. The platform's hooks are a copy of the ones in force, in
+// imports (physics, sound, the sky, the render layer: core/Imports.h) and
+// the hooks that reach the services from below (the flames, the text
+// lookup, the camera) go first. The platform's hooks are a copy of the ones in force, in
 // force while this lives. The devices are the caller's and must outlive it.
 //
 // The game goes before them, in one order for the game's host and the
@@ -161,14 +162,15 @@ class EngineServices {
         Hooks& operator=(const Hooks&) = delete;
     };
 
-    // Each lower folder's record of the services it reaches (physics, sound
-    // and the sky), filled once every service is made and emptied before any
-    // goes.
+    // Each lower folder's record of the services it reaches (physics, sound,
+    // the sky and the render layer), filled once every service is made and
+    // emptied before any goes.
     struct FolderImports {
         FolderImports(EngineServices& services, platform::GraphicsDevice* graphics);
         ImportsSlot<PhysicsImports> physics;
         ImportsSlot<SoundImports> sound;
         ImportsSlot<SkyImports> sky;
+        ImportsSlot<RenderImports> render;
     };
     // The game on top of the services, ended before they go.
     void EndGame();

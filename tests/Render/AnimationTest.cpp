@@ -8,10 +8,10 @@
 
 #include "Render/AnimationBlock.h"
 #include "Render/AnimationCache.h"
+#include "Render/RenderImports.h"
 #include "core/FileReader.h"
 #include "core/PackFile.h"
 #include "support/ScratchFolder.h"
-#include "core/ServiceOverride.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ class AnimationTest : public ::testing::Test {
     ScratchFolder folder;
     LogCapture log;
     CPAnimationCache cache;
-    ServiceOverride<GetAnimationCache, SetAnimationCache> m_installed{&cache};
+    ImportOverride<&RenderImports::animations> m_installed{&cache};
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "Render/PEffect.h"
 #include "Render/PTexture.h"
 #include "Render/PerspectiveCamera.h"
+#include "Render/RenderImports.h"
 #include "Render/RenderList.h"
 #include "Render/TextureBlock.h"
 #include "Render/TextureLibrary.h"
@@ -19,7 +20,6 @@
 #include "platform/Effect.h"
 #include "platform/Math.h"
 #include "support/MathExpect.h"
-#include "core/ServiceOverride.h"
 
 using namespace platform;
 using renderfiles::RenderWorld;
@@ -66,8 +66,8 @@ class BatchDraw : public ::testing::Test {
     CPEffectLibrary effects;
     CPTextureLibrary textures;
     CPMaterialLibrary materials{effects, textures};
-    ServiceOverride<GetEffectLibrary, SetEffectLibrary> m_effects{&effects};
-    ServiceOverride<GetTextureLibrary, SetTextureLibrary> m_textures{&textures};
+    ImportOverride<&RenderImports::effectLibrary> m_effects{&effects};
+    ImportOverride<&RenderImports::textures> m_textures{&textures};
     SceneObjects scene;
     CPRenderList list{&world.render, 2, 16, 24};
 };

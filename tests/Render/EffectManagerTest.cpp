@@ -5,10 +5,10 @@
 #include "core/GameClock.h"
 #include "core/Kernel.h"
 #include "Render/ParticleSystem.h"
+#include "Render/RenderImports.h"
 #include "platform/Random.h"
 #include "support/EffectFakes.h"
 #include "support/ScratchFolder.h"
-#include "core/ServiceOverride.h"
 
 namespace {
 
@@ -231,7 +231,7 @@ TEST(EffectManager, DuplicatesOnlyExistingParticleSystems)
 {
     LogCapture log;
     CPEffectManager manager;
-    ServiceOverride<GetEffectManager, SetEffectManager> installed(&manager);
+    ImportOverride<&RenderImports::effects> installed(&manager);
     manager.RegisterEmitter("flame", CPEmitterDesc());
     EXPECT_EQ(manager.AddParticleSystem(new CPParticleSystem(nullptr, {})), 0);
     auto* burning = new CPParticleSystem(nullptr, {"flame"});

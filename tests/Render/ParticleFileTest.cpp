@@ -10,6 +10,7 @@
 #include "Render/EffectManager.h"
 #include "Render/InstanceDesc.h"
 #include "Render/ParticleEffect.h"
+#include "Render/RenderImports.h"
 #include "platform/Random.h"
 #include "platform/VectorMath.h"
 #include "support/ScratchFolder.h"
@@ -180,15 +181,16 @@ TEST_F(ParticleFileTest, ABlastStartsItsFireEvenlyWithoutRandomNumbers)
     ASSERT_TRUE(fire && blast && loop);
     EXPECT_EQ(blast->GetSettings().then, "fire");
 
-    CPEffectManager* before = GetEffectManager();
-    SetEffectManager(&manager);
-    platform::SeedRand(3);
-    CPInstanceDesc request;
-    request.position = Vector3{1.0f, 2.0f, 3.0f};
-    blast->SpawnInstance(request);
-    loop->SpawnInstance(request); // a `then` back to itself stops at once
-    const int next = platform::Rand();
-    SetEffectManager(before);
+    int next = 0;
+    {
+        ImportOverride<&RenderImports::effects> installed(&manager);
+        platform::SeedRand(3);
+        CPInstanceDesc request;
+        request.position = Vector3{1.0f, 2.0f, 3.0f};
+        blast->SpawnInstance(request);
+        loop->SpawnInstance(request); // a `then` back to itself stops at once
+        next = platform::Rand();
+    }
 
     platform::SeedRand(3);
     EXPECT_EQ(next, platform::Rand()) << "no random number was drawn";

@@ -7,6 +7,7 @@
 #include "Render/PRender.h"
 #include "Render/PerspectiveCamera.h"
 #include "Render/QuadTreeNode.h"
+#include "Render/RenderImports.h"
 #include "Render/RenderList.h"
 #include "Render/RenderSettings.h"
 #include "SceneObjects.h"
@@ -14,7 +15,6 @@
 #include "support/MathExpect.h"
 #include "support/ScratchFolder.h"
 #include "platform/HeadlessGraphicsDevice.h"
-#include "core/ServiceOverride.h"
 
 using namespace platform;
 
@@ -62,7 +62,7 @@ class QuadTree : public ::testing::Test {
     LogCapture log;
     HeadlessGraphicsDevice device;
     CPRender render{&device};
-    ServiceOverride<GetRender, SetRender> m_installed{&render};
+    ImportOverride<&RenderImports::render> m_installed{&render};
     SceneObjects scene;
     CPRenderList list{&render, 1, 16, 24};
     CPMaterial* material = nullptr;

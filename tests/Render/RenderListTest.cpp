@@ -6,6 +6,7 @@
 #include "Render/AnimatedObject.h"
 #include "Render/IVBlock.h"
 #include "Render/PRender.h"
+#include "Render/RenderImports.h"
 #include "Render/RenderList.h"
 #include "Render/RenderObject.h"
 #include "Render/Sprite.h"
@@ -13,7 +14,6 @@
 #include "support/GameObjectFakes.h"
 #include "support/ScratchFolder.h"
 #include "platform/HeadlessGraphicsDevice.h"
-#include "core/ServiceOverride.h"
 
 using namespace platform;
 
@@ -33,7 +33,7 @@ class RenderListTest : public ::testing::Test {
     LogCapture log;
     HeadlessGraphicsDevice device;
     CPRender render{&device};
-    ServiceOverride<GetRender, SetRender> m_installed{&render};
+    ImportOverride<&RenderImports::render> m_installed{&render};
     SceneObjects scene;
     CPRenderList list{&render, 2, 64, 96};
 };

@@ -8,13 +8,13 @@
 
 #include "Render/FadeEffect.h"
 #include "Render/PRender.h"
+#include "Render/RenderImports.h"
 #include "Render/StaticMesh.h"
 #include "core/GameClock.h"
 #include "core/GameObject.h"
 #include "platform/HeadlessGraphicsDevice.h"
 #include "platform/Math.h"
 #include "support/MathExpect.h"
-#include "core/ServiceOverride.h"
 
 namespace {
 
@@ -231,7 +231,7 @@ class RenderObjectCopy : public ::testing::Test {
     CPRender render{&device};
 
   private:
-    ServiceOverride<GetRender, SetRender> m_installed{&render};
+    ImportOverride<&RenderImports::render> m_installed{&render};
 };
 
 TEST_F(RenderObjectCopy, DisabledCopyRegistersOneStaticMeshUnderTheSourceName)

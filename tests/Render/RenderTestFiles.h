@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "Render/PRender.h"
+#include "Render/RenderImports.h"
 #include "platform/HeadlessGraphicsDevice.h"
 #include "support/ScratchFolder.h"
-#include "core/ServiceOverride.h"
 
 // Small picture files and a data folder for the texture, effect and
 // loading-screen tests.
@@ -52,7 +52,7 @@ class RenderWorld : public RenderFiles {
     CPRender render{&device};
 
   private:
-    ServiceOverride<GetRender, SetRender> m_installed{&render};
+    ImportOverride<&RenderImports::render> m_installed{&render};
 };
 
 } // namespace renderfiles

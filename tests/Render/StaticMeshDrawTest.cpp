@@ -12,6 +12,7 @@
 
 #include "LoaderWorld.h"
 #include "Render/PerspectiveCamera.h"
+#include "Render/RenderImports.h"
 #include "Render/RenderList.h"
 #include "Render/RenderObject.h"
 #include "RenderTestFiles.h"
@@ -118,8 +119,8 @@ struct WatchingSky : CPRenderSky {
         Light sun;
         sun.type = LightType::Directional;
         sun.direction = {0, 0, -1};
-        GetRender()->AddLight(sun);
-        GetRender()->ApplyLights();
+        GetRenderImports().render->AddLight(sun);
+        GetRenderImports().render->ApplyLights();
         return S_OK;
     }
     HeadlessGraphicsDevice& device;
@@ -160,7 +161,7 @@ TEST(StaticMeshScene, AOneQuadSceneWithoutVertexEffectsIsDrawnFromItsStaticMesh)
     render.SetDefaultCamera();
     CPGameObject* quad = world.Load("quad.rdf");
     ASSERT_NE(quad, nullptr);
-    const CPStaticMesh* mesh = render.FindStaticMesh("quad.mshquad");
+    const CPStaticMesh* mesh = render.GetStaticMeshes().FindStaticMesh("quad.mshquad");
     ASSERT_NE(mesh, nullptr);
 
     // Nothing walks a level here: the renderer finds the mesh itself.
@@ -246,14 +247,14 @@ TEST_F(StaticDraw, HoldersLeaveWithTheirObjectsAndLetGoOfReleasedMeshes)
         CPGameObject* gone = passing.Mesh("gone", rock, 3);
         auto* mesh = gone->GetRenderObject().As<CPRenderObject>();
         mesh->SetStaticMesh(const_cast<CPStaticMesh*>(MeshOf(kept))); // an instance of the same mesh
-        EXPECT_EQ(world.render.GetStaticMeshHolders().size(), 2u);
+        EXPECT_EQ(world.render.GetStaticMeshes().GetStaticMeshHolders().size(), 2u);
     }
-    EXPECT_EQ(world.render.GetStaticMeshHolders().size(), 1u);
+    EXPECT_EQ(world.render.GetStaticMeshes().GetStaticMeshHolders().size(), 1u);
 
     // A level that stops releases its meshes before its scene goes.
     world.render.ReleaseStaticMeshes();
     EXPECT_EQ(MeshOf(kept), nullptr);
-    EXPECT_TRUE(world.render.GetStaticMeshHolders().empty());
+    EXPECT_TRUE(world.render.GetStaticMeshes().GetStaticMeshHolders().empty());
     list.AddObjectTree(kept);
     world.render.CollectStaticMeshes();
     ASSERT_TRUE(world.render.RenderFrame(0.0f));

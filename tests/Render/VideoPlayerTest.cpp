@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Render/PTexture.h"
+#include "Render/RenderImports.h"
 #include "Render/TextureLibrary.h"
 #include "RenderTestFiles.h"
 #include "Sound/NSound.h"
@@ -19,7 +20,6 @@
 #include "platform/Texture.h"
 #include "support/VideoFiles.h"
 #include "platform/HeadlessMedia.h"
-#include "core/ServiceOverride.h"
 #include "platform/System.h"
 
 using renderfiles::RenderWorld;
@@ -67,7 +67,7 @@ class VideoPlayerTest : public ::testing::Test {
 
     RenderWorld m_world;
     CPTextureLibrary m_library;
-    ServiceOverride<GetTextureLibrary, SetTextureLibrary> m_installed{&m_library};
+    ImportOverride<&RenderImports::textures> m_installed{&m_library};
     std::uint32_t m_now = 5000;
     platform::HookOverride<&platform::System::clock> m_clock{[this] { return m_now; }};
     std::int32_t m_depth = 0;
@@ -217,7 +217,7 @@ TEST_F(VideoPlayerTest, AFailingCallIsReportedAtItsLineAndItsResultReturned)
             SCOPED_TRACE(std::string(c.what) + (which ? " (second player)" : " (first player)"));
             RenderWorld world; // a fresh log
             CPTextureLibrary library;
-            ServiceOverride<GetTextureLibrary, SetTextureLibrary> installed(&library);
+            ImportOverride<&RenderImports::textures> installed(&library);
             world.folder.Write("Data/Video/intro.avi", Avi(640, 480, 50, 40000));
             CNSound::SetGlobalVolume(c.kind == Kind::Volume ? 3.0f : 0.5f); // (1-3)^4 * -7000 is too quiet
             switch (c.kind) {
@@ -407,7 +407,7 @@ TEST(VideoPlayer, WithoutAGraphicsDeviceNothingPlays)
 TEST(VideoPlayer, ANewGraphicsDeviceGetsANewTexture)
 {
     CPTextureLibrary library;
-    ServiceOverride<GetTextureLibrary, SetTextureLibrary> installed(&library);
+    ImportOverride<&RenderImports::textures> installed(&library);
     {
         CPAVIPlayer player;
         auto first = std::make_unique<RenderWorld>();

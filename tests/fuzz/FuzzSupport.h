@@ -22,6 +22,7 @@
 #include "physics/PhysicsImports.h"
 #include "Sound/SoundImports.h"
 #include "DynamicSky/SkyImports.h"
+#include "Render/RenderImports.h"
 
 // Support shared by the fuzz targets. Each target defines
 // LLVMFuzzerTestOneInput and FuzzSeeds; this file's LLVMFuzzerInitialize
@@ -75,7 +76,6 @@ class FuzzRenderWorld {
   private:
     ServiceOverride<GetRender, SetRender> m_render{&render};
     ServiceOverride<GetMaterialLibrary, SetMaterialLibrary> m_materials{&materials};
-    ServiceOverride<GetAnimationCache, SetAnimationCache> m_cache{&cache};
     ServiceOverride<GetObjectRegistry, SetObjectRegistry> m_registry{&registry};
     ServiceOverride<GetEffectManager, SetEffectManager> m_effectManager{&effectManager};
     ServiceOverride<GetKernel, SetKernel> m_kernel{&kernel};
@@ -86,4 +86,10 @@ class FuzzRenderWorld {
     ImportOverride<&PhysicsImports::effects> m_physicsEffects{&effectManager};
     ImportOverride<&SkyImports::render> m_skyRender{&render};
     ImportOverride<&SoundImports::kernel> m_soundKernel{&kernel};
+    ImportOverride<&RenderImports::render> m_renderRender{&render};
+    ImportOverride<&RenderImports::materials> m_renderMaterials{&materials};
+    ImportOverride<&RenderImports::animations> m_renderAnimations{&cache};
+    ImportOverride<&RenderImports::registry> m_renderRegistry{&registry};
+    ImportOverride<&RenderImports::effects> m_renderEffects{&effectManager};
+    ImportOverride<&RenderImports::kernel> m_renderKernel{&kernel};
 };

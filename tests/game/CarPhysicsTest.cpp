@@ -6,6 +6,7 @@
 #include "CarTestWorld.h"
 #include "Render/EffectManager.h"
 #include "Render/PRender.h"
+#include "Render/RenderImports.h"
 #include "Sound/NSound.h"
 #include "physics/Rotation.h"
 #include "platform/HeadlessGraphicsDevice.h"
@@ -43,9 +44,13 @@ class CarEffectsTest : public CarPhysicsTest {
         m_effects.RegisterPrototype("pil_", dust);
         m_installedEffects.emplace(&m_effects);
         m_installedRender.emplace(&m_render);
+        m_renderEffects.emplace(&m_effects);
+        m_renderImport.emplace(&m_render);
     }
     void TearDown() override
     {
+        m_renderImport.reset();
+        m_renderEffects.reset();
         m_installedRender.reset();
         m_installedEffects.reset();
         CarPhysicsTest::TearDown();
@@ -69,6 +74,9 @@ class CarEffectsTest : public CarPhysicsTest {
   private:
     std::optional<ServiceOverride<GetEffectManager, SetEffectManager>> m_installedEffects;
     std::optional<ServiceOverride<GetRender, SetRender>> m_installedRender;
+    // The particles reach the same services through the render layer's imports.
+    std::optional<ImportOverride<&RenderImports::effects>> m_renderEffects;
+    std::optional<ImportOverride<&RenderImports::render>> m_renderImport;
 };
 
 const char kSensorGeometry[] = "<car><physics><geometry>"

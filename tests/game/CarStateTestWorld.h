@@ -9,6 +9,7 @@
 #include "CarTestWorld.h"
 #include "Render/EffectManager.h"
 #include "Render/PRender.h"
+#include "Render/RenderImports.h"
 #include "core/BoundingBox.h"
 #include "core/FileReader.h"
 #include "game/Level.h"
@@ -51,6 +52,8 @@ class CarRaceTest : public CarTest {
         m_installedRender.emplace(&m_render);
         m_physicsEffects.emplace(&m_effects);
         m_physicsRender.emplace(&m_render);
+        m_renderEffects.emplace(&m_effects);
+        m_renderImport.emplace(&m_render);
         Shots().clear();
         TrafficReleases() = 0;
         GetPlayerServices().launchShot = [](const std::string& name, const Vector3&) {
@@ -91,6 +94,8 @@ class CarRaceTest : public CarTest {
         level.reset();
         if (m_levelOwnsPlayer)
             m_owner = new CPGameObject("PLAYER");
+        m_renderImport.reset();
+        m_renderEffects.reset();
         m_physicsRender.reset();
         m_physicsEffects.reset();
         m_installedRender.reset();
@@ -212,4 +217,7 @@ class CarRaceTest : public CarTest {
     // through the physics' imports.
     std::optional<ImportOverride<&PhysicsImports::effects>> m_physicsEffects;
     std::optional<ImportOverride<&PhysicsImports::render>> m_physicsRender;
+    // And the particles and render objects through the render layer's.
+    std::optional<ImportOverride<&RenderImports::effects>> m_renderEffects;
+    std::optional<ImportOverride<&RenderImports::render>> m_renderImport;
 };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Sound/SoundManager.h"
+#include "Render/RenderImports.h"
 #include "core/GameClock.h"
 #include "core/GameObject.h"
 #include "core/GameSettings.h"
@@ -47,6 +48,7 @@ class CarTest : public ::testing::Test {
         m_installedWorld.emplace(&m_world);
         ASSERT_TRUE(m_world.Init());
         m_installedRegistry.emplace(&m_registry);
+        m_renderRegistry.emplace(&m_registry);
         m_jeep.Begin();
         m_registry.Register("jeep", "", &m_jeep);
         m_sounds = std::make_unique<CPSoundManager>(&m_device);
@@ -76,6 +78,7 @@ class CarTest : public ::testing::Test {
         GetGameClock() = GameClock();
         m_installedSounds.reset();
         m_sounds.reset();
+        m_renderRegistry.reset();
         m_installedRegistry.reset();
         m_installedWorld.reset();
         m_clock.reset();
@@ -172,6 +175,8 @@ class CarTest : public ::testing::Test {
     std::optional<platform::HookOverride<&platform::System::clock>> m_clock;
     std::optional<ServiceOverride<GetPhysicsWorld, SetPhysicsWorld>> m_installedWorld;
     std::optional<ServiceOverride<GetObjectRegistry, SetObjectRegistry>> m_installedRegistry;
+    // Animations find the objects they play on through the render layer's imports.
+    std::optional<ImportOverride<&RenderImports::registry>> m_renderRegistry;
     std::optional<ServiceOverride<GetSoundManager, SetSoundManager>> m_installedSounds;
     std::optional<ServiceOverride<GetGameData, SetGameData>> m_installedGameData;
 };

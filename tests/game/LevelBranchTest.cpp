@@ -7,6 +7,7 @@
 #include "Render/CurrentCamera.h"
 #include "Render/PRender.h"
 #include "Render/PerspectiveCamera.h"
+#include "Render/RenderImports.h"
 #include "Render/RenderList.h"
 #include "Render/RenderObject.h"
 #include "game/LevelBranch.h"
@@ -300,6 +301,8 @@ TEST_F(LevelBranchTest, DrawWalkVisitsOnlyLeavesInView)
     platform::HeadlessGraphicsDevice device;
     CPRender render(&device);
     ServiceOverride<GetRender, SetRender> installedRender(&render);
+    // The quad tree lists what it finds through the render layer's imports.
+    ImportOverride<&RenderImports::render> renderImport(&render);
     CPRenderList list(&render);
     render.SetSceneObject(CPObjectPtr(&list));
 

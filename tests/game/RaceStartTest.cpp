@@ -3,6 +3,7 @@
 #include <optional>
 #include "Render/PRender.h"
 #include "Render/PerspectiveCamera.h"
+#include "Render/RenderImports.h"
 #include "Sound/NSound.h"
 #include "Sound/SoundManager.h"
 #include "game/AIVehicle.h"
@@ -21,12 +22,14 @@ class RaceStartTest : public RaceTest {
     {
         RaceTest::SetUp();
         m_installedRender.emplace(&render);
+        m_renderImport.emplace(&render);
     }
     void TearDown() override
     {
         // The cameras leave the pass table while the renderer still exists.
         delete level;
         level = nullptr;
+        m_renderImport.reset();
         m_installedRender.reset();
         RaceTest::TearDown();
     }
@@ -35,6 +38,8 @@ class RaceStartTest : public RaceTest {
 
   private:
     std::optional<ServiceOverride<GetRender, SetRender>> m_installedRender;
+    // The render layer reaches the same renderer through its imports.
+    std::optional<ImportOverride<&RenderImports::render>> m_renderImport;
 };
 
 std::vector<const CPObject*> Listed(const CPKernel& kernel)
