@@ -20,27 +20,7 @@ using namespace platform;
 
 namespace {
 
-const char* const kSourceName = "Render\\PRender";
-// Report lines of the static-mesh calls that can fail.
-constexpr int kLineCreateVertexBuffer = 322;
-constexpr int kLineCreateIndexBuffer = 325;
-constexpr int kLineLockIndexBuffer = 330;
-constexpr int kLineLockVertexBuffer = 333;
-
-// Blur grid cells of 40 pixels on the 640 x 480 screen.
-constexpr std::int32_t kBlurColumns = 16;
-constexpr std::int32_t kBlurRows = 12;
-
 CPRender* g_render = nullptr;
-
-std::string LowerCase(const std::string& text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
 
 } // namespace
 
@@ -50,8 +30,6 @@ void SetRender(CPRender* render) { g_render = render; }
 
 CPRender::CPRender(GraphicsDevice* device) : m_device(device), m_viewProjection(IdentityMatrix())
 {
-    m_blurGrid.Resize(kBlurColumns, kBlurRows, static_cast<float>(GetScreenWidth()),
-                      static_cast<float>(GetScreenHeight()));
     DeviceCaps caps;
     if (m_device && Succeeded(m_device->GetDeviceCaps(&caps)))
         m_maxAnisotropy = static_cast<std::int32_t>(caps.maxAnisotropy);
@@ -254,23 +232,6 @@ void CPRender::AddDebugLine(std::uint32_t color, const Vector3& from, const Vect
     m_debugLines.push_back(vertex);
 }
 
-// ---- Game values ----
-
-void CPRender::SetTintStrength(float strength)
-{
-    m_tintStrength = strength;
-    m_tintOn = strength == 0.0f ? 0 : 1;
-}
-
-void CPRender::SetRadialBlurCenter(float blur)
-{
-    if (GetGameSettings().motionBlur == 0)
-        return;
-    const float width = static_cast<float>(GetScreenWidth());
-    const float height = static_cast<float>(GetScreenHeight());
-    m_blurGrid.Aim({width * 0.5f, (blur + 1.0f) * height * 0.5f});
-}
-
 // ---- Screen projection ----
 
 Vector3 CPRender::WorldToScreen(const Vector3& point) const
@@ -290,97 +251,10 @@ CPStaticMesh* CPRender::RegisterStaticMesh(const std::string& name, const CPMesh
                                            const std::uint16_t* indices, std::int32_t vertexCount,
                                            std::int32_t indexCount)
 {
-    const std::string key = LowerCase(name);
-    const auto found = m_staticMeshes.find(key);
-    if (found != m_staticMeshes.end())
-        return found->second.get();
-    if (!m_device || !vertices || !indices || vertexCount <= 0 || indexCount <= 0 ||
-        vertexCount > 0x7FFFFFFF / static_cast<std::int32_t>(sizeof(CPMeshVertex))) {
-        LogLine("RegisterStaticMesh: mesh \"" + name + "\" has no usable geometry");
-        return nullptr;
-    }
-
-    auto mesh = std::make_unique<CPStaticMesh>();
-    const auto vertexBytes = static_cast<std::uint32_t>(vertexCount) * sizeof(CPMeshVertex);
-    const auto indexBytes = static_cast<std::uint32_t>(indexCount) * sizeof(std::uint16_t);
-    HResult result = m_device->CreateVertexBuffer(vertexBytes, usage::kWriteOnly, kMeshVertexFormat,
-                                                  ResourcePool::Managed, &mesh->vertexBuffer);
-    if (Failed(result)) {
-        ReportDXError(kSourceName, kLineCreateVertexBuffer, result);
-        return nullptr;
-    }
-    result = m_device->CreateIndexBuffer(indexBytes, usage::kWriteOnly, IndexFormat::Index16,
-                                         ResourcePool::Managed, &mesh->indexBuffer);
-    if (Failed(result)) {
-        ReportDXError(kSourceName, kLineCreateIndexBuffer, result);
-        return nullptr;
-    }
-
-    void* indexData = nullptr;
-    result = mesh->indexBuffer->Lock(0, 0, &indexData, 0);
-    if (Failed(result)) {
-        ReportDXError(kSourceName, kLineLockIndexBuffer, result);
-        return nullptr;
-    }
-    void* vertexData = nullptr;
-    result = mesh->vertexBuffer->Lock(0, 0, &vertexData, 0);
-    if (Failed(result)) {
-        mesh->indexBuffer->Unlock();
-        ReportDXError(kSourceName, kLineLockVertexBuffer, result);
-        return nullptr;
-    }
-    std::memcpy(vertexData, vertices, vertexBytes);
-    std::memcpy(indexData, indices, indexBytes);
-    mesh->vertices.assign(vertices, vertices + vertexCount);
-    mesh->indices.assign(indices, indices + indexCount);
-    mesh->indexBuffer->Unlock();
-    mesh->vertexBuffer->Unlock();
-
-    mesh->vertexCount = vertexCount;
-    mesh->triangleCount = indexCount / 3;
-    mesh->minimum = mesh->maximum = vertices[0].position;
-    for (const CPMeshVertex& vertex : mesh->vertices) {
-        mesh->minimum = ComponentMin(mesh->minimum, vertex.position);
-        mesh->maximum = ComponentMax(mesh->maximum, vertex.position);
-    }
-    CPStaticMesh* registered = mesh.get();
-    m_staticMeshes.emplace(key, std::move(mesh));
-    return registered;
+    return m_staticMeshes.RegisterStaticMesh(m_device, name, vertices, indices, vertexCount, indexCount);
 }
 
-void CPRender::ReleaseStaticMeshes()
-{
-    // Nobody may go on drawing a mesh that is about to go.
-    for (CPRenderObject* holder : m_staticMeshHolders)
-        holder->ForgetStaticMesh();
-    m_staticMeshHolders.clear();
-    for (auto& entry : m_staticMeshes)
-        entry.second->ReleaseBuffers();
-    m_staticMeshes.clear();
-}
-
-const CPStaticMesh* CPRender::FindStaticMesh(const std::string& name) const
-{
-    const auto found = m_staticMeshes.find(LowerCase(name));
-    return found == m_staticMeshes.end() ? nullptr : found->second.get();
-}
-
-void CPRender::AddStaticMeshHolder(CPRenderObject* holder)
-{
-    if (holder && std::find(m_staticMeshHolders.begin(), m_staticMeshHolders.end(), holder) ==
-                      m_staticMeshHolders.end()) {
-        m_staticMeshHolders.push_back(holder);
-        if (auto* list = m_renderList.As<CPRenderList>())
-            list->PrepareStaticMeshes(m_staticMeshHolders.size());
-    }
-}
-
-void CPRender::RemoveStaticMeshHolder(CPRenderObject* holder)
-{
-    const auto found = std::find(m_staticMeshHolders.begin(), m_staticMeshHolders.end(), holder);
-    if (found != m_staticMeshHolders.end())
-        m_staticMeshHolders.erase(found);
-}
+void CPRender::ReleaseStaticMeshes() { m_staticMeshes.ReleaseStaticMeshes(); }
 
 CPPerspectiveCamera* CPRender::GetSceneCamera()
 {
@@ -405,7 +279,7 @@ void CPRender::CollectStaticMeshes()
     CPPerspectiveCamera* camera = GetSceneCamera();
     if (!list || !camera)
         return;
-    list->AddStaticMeshes(*camera, m_staticMeshHolders);
+    list->AddStaticMeshes(*camera, m_staticMeshes.GetStaticMeshHolders());
 }
 
 // ---- Lights ----
@@ -423,12 +297,13 @@ bool CPRender::AddLight(const Light& light)
 Light CPRender::ScaledByCoefficient(const Light& light) const
 {
     Light scaled = light;
-    if (light.type == LightType::Directional || m_lightCoefficient == 1.0f)
+    const float coefficient = m_gameValues.GetLightCoefficient();
+    if (light.type == LightType::Directional || coefficient == 1.0f)
         return scaled;
     for (ColorValue* colour : {&scaled.diffuse, &scaled.specular, &scaled.ambient}) {
-        colour->r *= m_lightCoefficient;
-        colour->g *= m_lightCoefficient;
-        colour->b *= m_lightCoefficient;
+        colour->r *= coefficient;
+        colour->g *= coefficient;
+        colour->b *= coefficient;
     }
     return scaled;
 }

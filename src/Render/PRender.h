@@ -5,15 +5,15 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "Render/BlurGrid.h"
-#include "Render/DecalGround.h"
+#include "Render/DecalTerrain.h"
 #include "Render/MeshVertex.h"
+#include "Render/RenderGameValues.h"
 #include "Render/RenderPass.h"
 #include "Render/RenderSky.h"
 #include "Render/StaticMesh.h"
+#include "Render/StaticMeshTable.h"
 #include "core/Object.h"
 #include "platform/GraphicsDevice.h"
 
@@ -30,7 +30,7 @@ class CPTerrainMesh;
 class CPRender {
   public:
     static constexpr int kMaxLights = 30;
-    static constexpr int kMaxDecalTriangles = 1000;
+    static constexpr int kMaxDecalTriangles = CPDecalTerrain::kMaxDecalTriangles;
     static constexpr std::int32_t kScreenPass = 195;
     static constexpr std::int32_t kDefaultPass = 19;
 
@@ -100,15 +100,9 @@ class CPRender {
     // their library, and whoever sets one clears it before that goes.
     CPObjectPtr GetDefaultShadowMaterial() const { return CPObjectPtr(m_defaultShadowMaterial); }
     void SetDefaultShadowMaterial(CPObjectPtr material) { m_defaultShadowMaterial = material.Get(); }
-    const CPStaticMesh* FindStaticMesh(const std::string& name) const;
-    std::size_t GetStaticMeshCount() const { return m_staticMeshes.size(); }
-
-    // The mesh render objects that draw a registered static mesh; each
-    // enters when it takes its mesh and leaves when it lets it go or is
-    // destroyed. ReleaseStaticMeshes makes them all let go.
-    void AddStaticMeshHolder(CPRenderObject* holder);
-    void RemoveStaticMeshHolder(CPRenderObject* holder);
-    const std::vector<CPRenderObject*>& GetStaticMeshHolders() const { return m_staticMeshHolders; }
+    // The registered meshes and the mesh render objects that draw them;
+    // ReleaseStaticMeshes makes every holder let go.
+    CPStaticMeshTable& GetStaticMeshes() { return m_staticMeshes; }
     // The scene walk for a frame that has no level index to walk: lists in
     // the render list every static mesh that nothing listed this frame,
     // whose owner is shown and whose box the scene camera sees.
@@ -143,16 +137,9 @@ class CPRender {
     // mesh, the decal object has no mesh render object, the physics data is
     // empty or the footprint is degenerate; true when the decal was laid.
     bool AddGroundQuad(CPObjectPtr decalObject, const Matrix4& placement, CPObjectPtr physicData);
-    // Gives the decal object's mesh render object the room of the largest
-    // decal a terrain query lists, so that laying it never grows its arrays
-    // (a car's shadow is prepared as the car loads); false when the object
-    // has no mesh render object.
-    bool PrepareGroundDecal(CPObjectPtr decalObject);
-    // The level collision mesh the decals read; not owned. The decals read
-    // a copy made here, so its owner clears it before the mesh changes or
-    // goes, and sets it again once rebuilt.
-    void SetTerrainMesh(const CPTerrainMesh* mesh);
-    const CPTerrainMesh* GetTerrainMesh() const { return m_terrainMesh; }
+    // The level collision mesh the decals are laid on, and the room a decal
+    // object is given for the largest decal.
+    CPDecalTerrain& GetDecalTerrain() { return m_decalTerrain; }
 
     // The frame's render list: filled by the scene walk, its batches drawn
     // by RenderFrame and emptied after every frame.
@@ -165,27 +152,7 @@ class CPRender {
     void SetHandedOverCount(std::int32_t count) { m_handedOverCount = count; }
 
     // Values the game keeps on the renderer.
-    void GetDynamicList(CPObjectPtr& out) const { out = m_dynamicList; }
-    void SetDynamicList(const CPObjectPtr& list) { m_dynamicList = list; }
-    // The gloom tint: a strength of 0 turns it off.
-    void SetTintStrength(float strength);
-    void SetTintAlpha(std::uint8_t alpha) { m_tintAlpha = alpha; }
-    bool IsTintOn() const { return m_tintOn != 0; }
-    float GetTintStrength() const { return m_tintStrength; }
-    std::uint8_t GetTintAlpha() const { return m_tintAlpha; }
-    ColorValue& MaterialColor() { return m_materialColor; }
-    // The motion blur the scripts switch: on (1) with an amount, or off (0)
-    // with amount 0.
-    std::int32_t& MotionBlurOn() { return m_motionBlurOn; }
-    float& MotionBlurAmount() { return m_motionBlurAmount; }
-    float& LightCoefficient() { return m_lightCoefficient; }
-    float& RadialBlur() { return m_radialBlur; }
-    std::int32_t& TuningIndex() { return m_tuningIndex; }
-    std::int32_t& DrawWalkCount() { return m_drawWalkCount; }
-    // While the motion-blur setting is on, aims the blur grid from
-    // (width / 2, (blur + 1) x height / 2); otherwise does nothing.
-    void SetRadialBlurCenter(float blur);
-    CPBlurGrid& GetBlurGrid() { return m_blurGrid; }
+    CPRenderGameValues& GetGameValues() { return m_gameValues; }
 
     // One frame: brings a reset device back, clears, brings the pass
     // cameras up to date, draws the sky through the scene camera, applies
@@ -213,8 +180,10 @@ class CPRender {
     void DrawDebugLines();
     void DrawFade();
 
-    std::unordered_map<std::string, std::unique_ptr<CPStaticMesh>> m_staticMeshes;
-    std::vector<CPRenderObject*> m_staticMeshHolders;
+    // Made first and gone last, so that a render object going with another
+    // member still finds the holders to leave; it reads the render list
+    // only once the renderer is made.
+    CPStaticMeshTable m_staticMeshes{m_renderList};
     CPObject* m_defaultShadowMaterial = nullptr;
     std::int32_t m_handedOverCount = 0;
     std::uint8_t m_linesPresent = 0;
@@ -239,21 +208,9 @@ class CPRender {
     platform::Light m_mainLight;
     std::uint32_t m_fogColor = 0;
     bool m_listenersLost = false;
-    const CPTerrainMesh* m_terrainMesh = nullptr;
-    CPDecalGround m_decalGround; // of m_terrainMesh
+    CPDecalTerrain m_decalTerrain;
 
-    CPObjectPtr m_dynamicList;
-    std::int32_t m_tintOn = 0;
-    float m_tintStrength = 0.0f;
-    std::uint8_t m_tintAlpha = 255;
-    ColorValue m_materialColor{1.0f, 1.0f, 1.0f, 1.0f};
-    std::int32_t m_motionBlurOn = 0;
-    float m_motionBlurAmount = 0.0f;
-    float m_lightCoefficient = 1.0f;
-    float m_radialBlur = 0.0f;
-    std::int32_t m_tuningIndex = 0;
-    std::int32_t m_drawWalkCount = 0;
-    CPBlurGrid m_blurGrid;
+    CPRenderGameValues m_gameValues;
 
     // The loading screen's pictures, null until read.
     platform::Texture* m_loadingBackground = nullptr;

@@ -42,36 +42,7 @@ bool CPRender::BuildGroundDecal(const Vector3& halfExtents, const Matrix4& place
     if (!FootprintFrame(halfExtents, placement, toFootprint))
         return false;
     const std::int32_t listed = triangles ? std::clamp(triangleCount, 0, kMaxDecalTriangles) : 0;
-    if (&mesh == m_terrainMesh) {
-        m_decalGround.Lay(toFootprint, triangles, listed, vertices, worldVertices, indices);
-        return true;
-    }
-    // Another mesh than the level's is read for this call alone.
-    CPDecalGround ground;
-    ground.Build(mesh);
-    ground.Lay(toFootprint, triangles, listed, vertices, worldVertices, indices);
-    return true;
-}
-
-void CPRender::SetTerrainMesh(const CPTerrainMesh* mesh)
-{
-    m_terrainMesh = mesh;
-    if (mesh)
-        m_decalGround.Build(*mesh);
-    else
-        m_decalGround.Clear();
-}
-
-bool CPRender::PrepareGroundDecal(CPObjectPtr decalObject)
-{
-    const CPGameObject* decal = decalObject.As<CPGameObject>();
-    if (!decal || decal->GetRenderKind() != CPGameObject::kMeshObject)
-        return false;
-    CPRenderObject* mesh = decal->GetRenderObject().As<CPRenderObject>();
-    if (!mesh)
-        return false;
-    CPDecalGround::MakeRoom(kMaxDecalTriangles, mesh->GetVertices(), mesh->GetWorldVertices(),
-                            mesh->GetIndices());
+    m_decalTerrain.Lay(mesh, toFootprint, triangles, listed, vertices, worldVertices, indices);
     return true;
 }
 
@@ -81,12 +52,13 @@ bool CPRender::AddGroundQuad(CPObjectPtr decalObject, const Matrix4& placement, 
                   "the decal reads the whole terrain-query buffer");
     const CPGameObject* decal = decalObject.As<CPGameObject>();
     const CPPhysicsPart* data = physicData.As<CPPhysicsPart>();
-    if (!decal || !data || !m_terrainMesh || decal->GetRenderKind() != CPGameObject::kMeshObject)
+    const CPTerrainMesh* terrain = m_decalTerrain.GetTerrainMesh();
+    if (!decal || !data || !terrain || decal->GetRenderKind() != CPGameObject::kMeshObject)
         return false;
     CPRenderObject* mesh = decal->GetRenderObject().As<CPRenderObject>();
     if (!mesh)
         return false;
     return BuildGroundDecal(decal->GetBoundingBox().halfExtents, placement, data->GetTerrainTriangles(),
-                            data->GetTerrainTriangleCount(), *m_terrainMesh, mesh->GetVertices(),
+                            data->GetTerrainTriangleCount(), *terrain, mesh->GetVertices(),
                             mesh->GetWorldVertices(), mesh->GetIndices());
 }

@@ -51,7 +51,7 @@ class CPRenderList : public CPObject {
     bool LockDynamicBuffer();
     void UnlockDynamicBuffer();
 
-    // The given static-mesh holders (CPRender::GetStaticMeshHolders) that
+    // The given static-mesh holders (CPStaticMeshTable::GetStaticMeshHolders) that
     // this frame has not listed yet, each through its owner, when the owner
     // and all its parents are shown and the camera sees the mesh's box
     // where the holder places it.

@@ -33,12 +33,12 @@ void CPRenderObject::SetStaticMesh(CPStaticMesh* mesh)
     if (mesh == m_staticMesh)
         return;
     if (m_meshHolder)
-        m_meshHolder->RemoveStaticMeshHolder(this);
+        m_meshHolder->GetStaticMeshes().RemoveStaticMeshHolder(this);
     m_meshHolder = nullptr;
     m_staticMesh = mesh;
     // The renderer that draws the mesh must know who places it.
     if (mesh && (m_meshHolder = GetRenderImports().render) != nullptr)
-        m_meshHolder->AddStaticMeshHolder(this);
+        m_meshHolder->GetStaticMeshes().AddStaticMeshHolder(this);
 }
 
 void CPRenderObject::ForgetStaticMesh()

@@ -106,13 +106,13 @@ EngineServices::RenderLists::RenderLists(CPRender& owner)
       dynamic(std::make_unique<CPRenderList>(&owner))
 {
     render.SetSceneObject(scene.get());
-    render.SetDynamicList(dynamic.get());
+    render.GetGameValues().SetDynamicList(dynamic.get());
 }
 
 EngineServices::RenderLists::~RenderLists()
 {
     render.SetSceneObject(CPObjectPtr());
-    render.SetDynamicList(CPObjectPtr());
+    render.GetGameValues().SetDynamicList(CPObjectPtr());
 }
 
 EngineServices::EngineServices(platform::GraphicsDevice* graphics, platform::SoundDevice* sound,

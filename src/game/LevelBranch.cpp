@@ -259,7 +259,7 @@ CPGameObject* CPLevelBranch::ChooseDetail(CPGameObject& object, float distanceSq
 
 void CPLevelBranch::DrawLeaf(const DrawTarget& target)
 {
-    target.render.DrawWalkCount() += static_cast<std::int32_t>(m_objects.size());
+    target.render.GetGameValues().DrawWalkCount() += static_cast<std::int32_t>(m_objects.size());
     if (!target.list)
         return;
     for (const CPObjectPtr& object : m_plainObjects)

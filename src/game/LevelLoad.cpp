@@ -142,7 +142,7 @@ void SetUpLightAndRenderer(CPLevel& level)
     if (!render)
         return;
     render->SetAmbient(kAmbientColour, 127.0f / 255.0f, 127.0f / 255.0f, 127.0f / 255.0f);
-    render->MaterialColor() = ColorValue{0.5f, 0.5f, 0.5f, 1.0f};
+    render->GetGameValues().MaterialColor() = ColorValue{0.5f, 0.5f, 0.5f, 1.0f};
     render->InitDeviceState();
     const Vector3& direction = level.GetSunLight().direction;
     SetShadowMatrix(

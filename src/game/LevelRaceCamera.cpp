@@ -80,7 +80,7 @@ void CPLevel::SetCameraPreset(std::int32_t preset)
     if (GetGameSettings().motionBlur != 0) {
         if (CPRender* render = GetRender()) {
             const std::size_t blurSlot = preset == 0 ? kCamera : (preset == 1 ? kCamera2 : kCamera3);
-            render->SetRadialBlurCenter(view.presetBlur[blurSlot]);
+            render->GetGameValues().SetRadialBlurCenter(view.presetBlur[blurSlot]);
         }
     }
     if (camera && preset != 2 && cameraTarget) {

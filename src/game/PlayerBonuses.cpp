@@ -208,8 +208,8 @@ void CPPlayerBonuses::GloomBonus(CPGameObject&)
     if (!level || level->GetPlayer() != &m_car)
         return;
     if (CPRender* render = GetRender()) {
-        render->SetTintStrength(0.3f);
-        render->SetTintAlpha(150);
+        render->GetGameValues().SetTintStrength(0.3f);
+        render->GetGameValues().SetTintAlpha(150);
     }
     damageBonus = true;
     damageBonusTimer = 0.0f;

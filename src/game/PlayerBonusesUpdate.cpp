@@ -29,8 +29,8 @@ void CPPlayerBonuses::UpdateDamageBonus(float dt)
         return;
     damageBonus = false;
     if (CPRender* render = GetRender()) {
-        render->SetTintStrength(0.0f);
-        render->SetTintAlpha(255);
+        render->GetGameValues().SetTintStrength(0.0f);
+        render->GetGameValues().SetTintAlpha(255);
     }
     CPLevel* level = GetCurrentLevel();
     if (auto release = GetPlayerServices().releaseTraffic; release && level)

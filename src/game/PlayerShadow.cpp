@@ -45,7 +45,7 @@ void CPPlayer::CreateShadow()
     // The shadow is laid anew every frame the car is seen: its room is made
     // here, not in the race.
     if (CPRender* render = GetRender())
-        render->PrepareGroundDecal(shadow);
+        render->GetDecalTerrain().PrepareGroundDecal(shadow);
     const CPCar* car = GetCar();
     CPMaterialLibrary* library = GetMaterialLibrary();
     if (!car || car->GetShadowName().empty() || !library)

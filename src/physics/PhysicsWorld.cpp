@@ -252,8 +252,8 @@ bool CPPhysicsWorld::SetCarControls(CPObjectPtr carObject, float throttle, float
 void CPPhysicsWorld::ClearRendererMesh()
 {
     CPRender* render = GetPhysicsImports().render;
-    if (render && render->GetTerrainMesh() == &m_collisionMesh)
-        render->SetTerrainMesh(nullptr);
+    if (render && render->GetDecalTerrain().GetTerrainMesh() == &m_collisionMesh)
+        render->GetDecalTerrain().SetTerrainMesh(nullptr);
 }
 
 bool CPPhysicsWorld::BuildCollisionMesh(CPObjectPtr mesh)
@@ -278,7 +278,7 @@ bool CPPhysicsWorld::BuildCollisionMesh(CPObjectPtr mesh)
                                static_cast<std::int32_t>(indices.size()), owner->GetWorldMatrix()))
         return false;
     if (CPRender* render = GetPhysicsImports().render)
-        render->SetTerrainMesh(&m_collisionMesh);
+        render->GetDecalTerrain().SetTerrainMesh(&m_collisionMesh);
     return true;
 }
 

@@ -63,7 +63,7 @@ void ApplyCameraMode(CPLevel& level, int mode)
 
     const std::size_t blurPreset[kModeCount] = {kPresetCamera, kPresetCamera2, kPresetCamera3};
     if (CPRender* render = GetRender())
-        render->SetRadialBlurCenter(level.view.presetBlur[blurPreset[mode]]);
+        render->GetGameValues().SetRadialBlurCenter(level.view.presetBlur[blurPreset[mode]]);
 
     if (camera && player && mode != 2) {
         camera->yaw = Heading(*player);

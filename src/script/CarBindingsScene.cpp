@@ -172,8 +172,8 @@ int SetMotionBlur(lua_State* L)
 {
     const float amount = LuaToFloat(L, 1);
     if (CPRender* render = GetRender()) {
-        render->MotionBlurOn() = amount != 0.0f ? 1 : 0;
-        render->MotionBlurAmount() = amount != 0.0f ? amount : 0.0f;
+        render->GetGameValues().MotionBlurOn() = amount != 0.0f ? 1 : 0;
+        render->GetGameValues().MotionBlurAmount() = amount != 0.0f ? amount : 0.0f;
     }
     return 0;
 }
@@ -182,7 +182,7 @@ int SetLightCoeff(lua_State* L)
 {
     const float coefficient = LuaToFloat(L, 1);
     if (CPRender* render = GetRender())
-        render->LightCoefficient() = coefficient;
+        render->GetGameValues().LightCoefficient() = coefficient;
     return 0;
 }
 
@@ -190,7 +190,7 @@ int SetRadialBlur(lua_State* L)
 {
     const float blur = LuaToFloat(L, 1);
     if (CPRender* render = GetRender())
-        render->RadialBlur() = blur;
+        render->GetGameValues().RadialBlur() = blur;
     return 0;
 }
 

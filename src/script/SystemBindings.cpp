@@ -50,7 +50,7 @@ void Tune(float direction)
     CPLevel* level = GetCurrentLevel();
     if (!render || !level)
         return;
-    const std::int32_t index = render->TuningIndex();
+    const std::int32_t index = render->GetGameValues().TuningIndex();
     auto* player = dynamic_cast<CPPlayer*>(level->GetPlayer());
     CPCar* car = player ? player->GetCar() : nullptr;
     float* field = car ? car->TuningField(index) : nullptr;
@@ -98,7 +98,7 @@ int GetTextureSize(lua_State* L)
 int Pup(lua_State*)
 {
     if (CPRender* render = GetRender()) {
-        std::int32_t& index = render->TuningIndex();
+        std::int32_t& index = render->GetGameValues().TuningIndex();
         index = index > 0 ? index - 1 : 0;
     }
     return 0;
@@ -107,7 +107,7 @@ int Pup(lua_State*)
 int Pdown(lua_State*)
 {
     if (CPRender* render = GetRender()) {
-        std::int32_t& index = render->TuningIndex();
+        std::int32_t& index = render->GetGameValues().TuningIndex();
         index = index < kLastTuning ? index + 1 : kLastTuning;
     }
     return 0;

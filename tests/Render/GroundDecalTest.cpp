@@ -162,7 +162,7 @@ TEST_F(GroundDecal, LaysIntoUsedArraysWhatAFreshLayGivesWithTheWorldCopyTheSame)
         strip.vertices.push_back({static_cast<float>(i) * 0.5f, static_cast<float>(i % 2) * 0.75f, 0.1f * i});
     for (int i = 0; i < 40; ++i)
         strip.triangles.push_back({i, i + 1, i + 2});
-    render.SetTerrainMesh(&strip);
+    render.GetDecalTerrain().SetTerrainMesh(&strip);
     Matrix4 turned = RotationMatrixZ(0.7f) * Translation(3.25f, -0.5f, 0.2f);
     struct Case {
         int first, count;
@@ -218,7 +218,7 @@ TEST_F(GroundDecal, LaysIntoUsedArraysWhatAFreshLayGivesWithTheWorldCopyTheSame)
             EXPECT_EQ(v.uv1.y, st.y);
         }
     }
-    render.SetTerrainMesh(nullptr);
+    render.GetDecalTerrain().SetTerrainMesh(nullptr);
 }
 
 namespace {
@@ -234,7 +234,7 @@ class GroundQuad : public GroundDecal {
         decal.SetRenderObject(quad, CPGameObject::kMeshObject);
         data = new CPPhysicData(&car);
         car.SetPhysicData(data);
-        render.SetTerrainMesh(&terrain);
+        render.GetDecalTerrain().SetTerrainMesh(&terrain);
 
         // Last frame's decal, which a call that builds nothing must keep.
         quad->GetVertices().resize(3);
@@ -317,13 +317,13 @@ TEST_F(GroundQuad, AMeshRebuiltAndSetAgainIsReadAnew)
     // names no whole triangle any more.
     List({1});
     terrain.vertices[3].z = -1.0f;
-    render.SetTerrainMesh(&terrain);
+    render.GetDecalTerrain().SetTerrainMesh(&terrain);
     ASSERT_TRUE(render.AddGroundQuad(&decal, TurnedPlacement(), data));
     ASSERT_EQ(quad->GetVertices().size(), 3u);
     EXPECT_NEAR(quad->GetVertices()[1].position.z, -0.97f, 1e-6f);
 
     terrain.vertices.pop_back();
-    render.SetTerrainMesh(&terrain);
+    render.GetDecalTerrain().SetTerrainMesh(&terrain);
     ASSERT_TRUE(render.AddGroundQuad(&decal, TurnedPlacement(), data));
     EXPECT_TRUE(quad->GetVertices().empty());
 }
@@ -358,7 +358,7 @@ TEST_F(GroundQuad, BuildsNothingWithoutADecalMeshPhysicsDataTerrainOrFootprint)
         {"a footprint without area", &decal, flat, data, &terrain},
     };
     for (const Case& c : cases) {
-        render.SetTerrainMesh(c.terrain);
+        render.GetDecalTerrain().SetTerrainMesh(c.terrain);
         render.AddGroundQuad(c.decal, c.placement, c.physicData);
         EXPECT_TRUE(KeptLastDecal()) << c.what;
         EXPECT_TRUE(animatedMesh->GetVertices().empty()) << c.what;

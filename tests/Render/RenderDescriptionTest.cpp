@@ -177,7 +177,7 @@ TEST(RenderDescription, StaticMeshUnlessTheGeometryHasVertexEffects)
     EXPECT_TRUE(mesh->IsDisabled());
     EXPECT_EQ(mesh->GetName(), "m.mshpart");
     ASSERT_NE(mesh->GetStaticMesh(), nullptr);
-    EXPECT_EQ(mesh->GetStaticMesh(), world.files.render.FindStaticMesh("m.mshpart"));
+    EXPECT_EQ(mesh->GetStaticMesh(), world.files.render.GetStaticMeshes().FindStaticMesh("m.mshpart"));
     EXPECT_EQ(still->GetTag(), 1);
 
     CPGameObject* moving = LoadPart(world, "vertexeffect = Fade 2;movingtex 0.5;movingtex 0.1,0.2;bogus 1\n");

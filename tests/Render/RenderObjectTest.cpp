@@ -246,8 +246,8 @@ TEST_F(RenderObjectCopy, DisabledCopyRegistersOneStaticMeshUnderTheSourceName)
     CPRenderObject second(nullptr);
     second.CopyFrom(&source);
 
-    EXPECT_EQ(render.GetStaticMeshCount(), 1u);
-    const CPStaticMesh* mesh = render.FindStaticMesh("crate");
+    EXPECT_EQ(render.GetStaticMeshes().GetStaticMeshCount(), 1u);
+    const CPStaticMesh* mesh = render.GetStaticMeshes().FindStaticMesh("crate");
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(first.GetStaticMesh(), mesh);
     EXPECT_EQ(second.GetStaticMesh(), mesh);
@@ -265,7 +265,7 @@ TEST_F(RenderObjectCopy, DisabledCopyRegistersOneStaticMeshUnderTheSourceName)
     enabled.CopyFrom(&enabledSource);
     EXPECT_EQ(enabled.GetStaticMesh(), nullptr);
     EXPECT_EQ(enabled.GetName(), "");
-    EXPECT_EQ(render.GetStaticMeshCount(), 1u);
+    EXPECT_EQ(render.GetStaticMeshes().GetStaticMeshCount(), 1u);
 }
 
 TEST_F(RenderObjectCopy, CopyTakesGeometryMaterialAndClonesOfTheEffects)

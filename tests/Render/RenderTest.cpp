@@ -315,13 +315,13 @@ TEST_F(Renderer, StaticMeshesAreSharedByLowerCasedName)
     const std::uint16_t otherIndices[] = {0, 1, 1};
     EXPECT_EQ(render.RegisterStaticMesh("road\\bridge", other.data(), otherIndices, 2, 3), mesh);
     EXPECT_EQ(render.RegisterStaticMesh("ROAD\\BRIDGE", other.data(), otherIndices, 2, 3), mesh);
-    EXPECT_EQ(render.GetStaticMeshCount(), 1u);
+    EXPECT_EQ(render.GetStaticMeshes().GetStaticMeshCount(), 1u);
     EXPECT_EQ(mesh->vertexCount, 4);
-    EXPECT_EQ(render.FindStaticMesh("rOaD\\bRiDgE"), mesh);
+    EXPECT_EQ(render.GetStaticMeshes().FindStaticMesh("rOaD\\bRiDgE"), mesh);
 
     EXPECT_EQ(device.GetLiveResourceCount(), 2u);
     render.ReleaseStaticMeshes();
-    EXPECT_EQ(render.GetStaticMeshCount(), 0u);
+    EXPECT_EQ(render.GetStaticMeshes().GetStaticMeshCount(), 0u);
     EXPECT_EQ(device.GetLiveResourceCount(), 0u);
 }
 
@@ -338,7 +338,7 @@ TEST_F(Renderer, AStaticMeshThatCannotBeFilledIsReportedAndNotKept)
     for (DeviceFailure failure : failures) {
         device.FailNext(failure);
         EXPECT_EQ(render.RegisterStaticMesh("tree", vertices.data(), indices, 3, 3), nullptr);
-        EXPECT_EQ(render.GetStaticMeshCount(), 0u);
+        EXPECT_EQ(render.GetStaticMeshes().GetStaticMeshCount(), 0u);
         EXPECT_EQ(device.GetLiveResourceCount(), 0u); // nothing half made is left behind
     }
     // A failure on the second lock leaves the first buffer unlocked and
@@ -411,7 +411,7 @@ TEST_F(Renderer, TheLightCoefficientScalesTheLampsNotTheSun)
     lamp.ambient = {0.1f, 0.1f, 0.1f, 1.0f};
     Light sun = lamp;
     sun.type = LightType::Directional;
-    render.LightCoefficient() = 1.5f;
+    render.GetGameValues().LightCoefficient() = 1.5f;
     ASSERT_TRUE(render.AddLight(lamp));
     ASSERT_TRUE(render.AddLight(sun));
     render.ApplyLights();
@@ -424,7 +424,7 @@ TEST_F(Renderer, TheLightCoefficientScalesTheLampsNotTheSun)
     ASSERT_EQ(device.GetLight(1, &seen), S_OK);
     EXPECT_FLOAT_EQ(seen.diffuse.r, 0.5f);
 
-    render.LightCoefficient() = 0.0f; // the lamps off
+    render.GetGameValues().LightCoefficient() = 0.0f; // the lamps off
     ASSERT_TRUE(render.AddLight(lamp));
     render.ApplyLights();
     ASSERT_EQ(device.GetLight(0, &seen), S_OK);
@@ -463,39 +463,39 @@ TEST_F(Renderer, LoadSkyscapeReplacesTheSkyThroughTheInstalledFactory)
 
 TEST_F(Renderer, TintFollowsItsStrength)
 {
-    EXPECT_FALSE(render.IsTintOn());
-    EXPECT_EQ(render.GetTintAlpha(), 255);
-    render.SetTintStrength(0.3f);
-    render.SetTintAlpha(150);
-    EXPECT_TRUE(render.IsTintOn());
-    EXPECT_EQ(render.GetTintStrength(), 0.3f);
-    EXPECT_EQ(render.GetTintAlpha(), 150);
-    render.SetTintStrength(0.0f);
-    EXPECT_FALSE(render.IsTintOn());
+    EXPECT_FALSE(render.GetGameValues().IsTintOn());
+    EXPECT_EQ(render.GetGameValues().GetTintAlpha(), 255);
+    render.GetGameValues().SetTintStrength(0.3f);
+    render.GetGameValues().SetTintAlpha(150);
+    EXPECT_TRUE(render.GetGameValues().IsTintOn());
+    EXPECT_EQ(render.GetGameValues().GetTintStrength(), 0.3f);
+    EXPECT_EQ(render.GetGameValues().GetTintAlpha(), 150);
+    render.GetGameValues().SetTintStrength(0.0f);
+    EXPECT_FALSE(render.GetGameValues().IsTintOn());
 }
 
 TEST_F(Renderer, MotionBlurStartsOffAndKeepsWhatTheGameWrites)
 {
-    EXPECT_EQ(render.MotionBlurOn(), 0);
-    EXPECT_EQ(render.MotionBlurAmount(), 0.0f);
-    render.MotionBlurOn() = 1;
-    render.MotionBlurAmount() = 0.6f;
-    EXPECT_EQ(render.MotionBlurOn(), 1);
-    EXPECT_EQ(render.MotionBlurAmount(), 0.6f);
+    EXPECT_EQ(render.GetGameValues().MotionBlurOn(), 0);
+    EXPECT_EQ(render.GetGameValues().MotionBlurAmount(), 0.0f);
+    render.GetGameValues().MotionBlurOn() = 1;
+    render.GetGameValues().MotionBlurAmount() = 0.6f;
+    EXPECT_EQ(render.GetGameValues().MotionBlurOn(), 1);
+    EXPECT_EQ(render.GetGameValues().MotionBlurAmount(), 0.6f);
 }
 
 TEST_F(Renderer, RadialBlurDirectionsPointAwayFromTheCentreOnlyWithMotionBlur)
 {
-    CPBlurGrid& grid = render.GetBlurGrid();
+    CPBlurGrid& grid = render.GetGameValues().GetBlurGrid();
     grid.Resize(2, 2, 640.0f, 480.0f); // points at x 0, 320, 640 and y 0, 240, 480
     ASSERT_EQ(grid.GetPoints().size(), 9u);
 
     GetGameSettings().motionBlur = 0;
-    render.SetRadialBlurCenter(0.0f);
+    render.GetGameValues().SetRadialBlurCenter(0.0f);
     EXPECT_EQ(grid.GetDirections()[0].x, 0.0f); // untouched
 
     GetGameSettings().motionBlur = 1;
-    render.SetRadialBlurCenter(-0.5f); // centre (320, 120)
+    render.GetGameValues().SetRadialBlurCenter(-0.5f); // centre (320, 120)
     const auto& d = grid.GetDirections();
     EXPECT_NEAR(d[1].x, 0.0f, 1e-6f); // (320, 0): straight up
     EXPECT_NEAR(d[1].y, -1.0f, 1e-6f);

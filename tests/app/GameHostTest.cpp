@@ -176,7 +176,8 @@ TEST_F(Host, AStaticSceneLoadedWithoutALevelIsDrawn)
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].kind, platform::DrawRecord::Kind::IndexedPrimitive);
     EXPECT_EQ(draws[0].primitiveCount, 2u);
-    EXPECT_EQ(draws[0].vertexBuffer, GetRender()->FindStaticMesh("quad.mshquad")->vertexBuffer);
+    EXPECT_EQ(draws[0].vertexBuffer,
+              GetRender()->GetStaticMeshes().FindStaticMesh("quad.mshquad")->vertexBuffer);
     CPGameObject::DeleteTree(quad);
 }
 

@@ -69,7 +69,7 @@ TEST_F(RaceScene, AGroundDecalLaidFromWhatItLaidLastIsTheOneLaidAfresh)
 {
     CPLevel* level = StartRace();
     ASSERT_NE(level, nullptr);
-    const CPTerrainMesh* mesh = GetRender() ? GetRender()->GetTerrainMesh() : nullptr;
+    const CPTerrainMesh* mesh = GetRender() ? GetRender()->GetDecalTerrain().GetTerrainMesh() : nullptr;
     ASSERT_NE(mesh, nullptr);
     CPDecalGround remembering, forgetting;
     remembering.Build(*mesh);

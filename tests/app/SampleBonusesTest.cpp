@@ -153,7 +153,7 @@ class SampleBonuses : public ::testing::Test {
 
         void WatchGloom(int frame, const CPPlayer& player, Record& out)
         {
-            const float tint = GetRender()->GetTintStrength();
+            const float tint = GetRender()->GetGameValues().GetTintStrength();
             if (player.bonuses.inGloom && out.gloomStart < 0) {
                 out.gloomStart = frame;
                 out.gloomTint = tint;

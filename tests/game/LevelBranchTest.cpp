@@ -327,16 +327,16 @@ TEST_F(LevelBranchTest, DrawWalkVisitsOnlyLeavesInView)
     camera.Update();
     ServiceOverride<GetCameraSource, SetCameraSource> installedCameraSource([&camera] { return &camera; });
 
-    render.DrawWalkCount() = 0;
+    render.GetGameValues().DrawWalkCount() = 0;
     root.CollectVisible(camera);
-    EXPECT_EQ(render.DrawWalkCount(), 3);
+    EXPECT_EQ(render.GetGameValues().DrawWalkCount(), 3);
 
     camera.Target() = {-1, 0, 0};
     camera.SetViewChanged();
     camera.Update();
-    render.DrawWalkCount() = 0;
+    render.GetGameValues().DrawWalkCount() = 0;
     root.CollectVisible(camera);
-    EXPECT_EQ(render.DrawWalkCount(), 1);
+    EXPECT_EQ(render.GetGameValues().DrawWalkCount(), 1);
 
     render.SetSceneObject(CPObjectPtr());
 }

@@ -295,9 +295,9 @@ TEST_F(BonusTest, TheHumanPlayerEnteringTheGloomTintsTheScreenAndDoublesDamage)
     EXPECT_TRUE(m_player->bonuses.inGloom);
     EXPECT_FLOAT_EQ(m_player->bonuses.gloomTimer, 0.0f);
     EXPECT_TRUE(m_player->bonuses.damageBonus);
-    EXPECT_TRUE(m_render.IsTintOn());
-    EXPECT_FLOAT_EQ(m_render.GetTintStrength(), 0.3f);
-    EXPECT_EQ(m_render.GetTintAlpha(), 150);
+    EXPECT_TRUE(m_render.GetGameValues().IsTintOn());
+    EXPECT_FLOAT_EQ(m_render.GetGameValues().GetTintStrength(), 0.3f);
+    EXPECT_EQ(m_render.GetGameValues().GetTintAlpha(), 150);
     EXPECT_TRUE(m_player->IsVisible());
 }
 
@@ -308,7 +308,7 @@ TEST_F(BonusTest, AnOpponentEnteringTheGloomVanishesSilently)
     m_player->CheckBonuses();
     EXPECT_TRUE(m_player->bonuses.inGloom);
     EXPECT_FALSE(m_player->bonuses.damageBonus);
-    EXPECT_FALSE(m_render.IsTintOn());
+    EXPECT_FALSE(m_render.GetGameValues().IsTintOn());
     EXPECT_FALSE(m_player->IsVisible());
     EXPECT_TRUE(Commands(m_interface).empty());
     EXPECT_EQ(Commands(m_main), std::vector<std::string>{"update_bonus_list(gloom)"});

@@ -34,7 +34,7 @@ class ShadowTest : public CarRaceTest {
     void SetUp() override
     {
         CarRaceTest::SetUp();
-        m_render.SetTerrainMesh(&m_ground);
+        m_render.GetDecalTerrain().SetTerrainMesh(&m_ground);
         auto* shadow = new CPGameObject("shadow");
         shadow->SetBoundingBox(CPBoundingBox({}, {1.0f, 2.0f, 0.1f}));
         m_quad = new CPRenderObject(shadow);
@@ -47,7 +47,7 @@ class ShadowTest : public CarRaceTest {
     void TearDown() override
     {
         // The player deletes its shadow.
-        m_render.SetTerrainMesh(nullptr);
+        m_render.GetDecalTerrain().SetTerrainMesh(nullptr);
         CarRaceTest::TearDown();
     }
 

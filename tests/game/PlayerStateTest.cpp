@@ -267,16 +267,16 @@ TEST_F(CarStateTest, TheDamageBonusEndsAfterFifteenSecondsAndReleasesTheTraffic)
     AddBonus("b", "portal_a", {0, 0, 0});
     Frame(0.0f);
     ASSERT_TRUE(m_player->bonuses.damageBonus);
-    ASSERT_TRUE(m_render.IsTintOn());
+    ASSERT_TRUE(m_render.GetGameValues().IsTintOn());
     Frame(14.5f);
     EXPECT_TRUE(m_player->bonuses.damageBonus);
     EXPECT_TRUE(m_player->IsVisible()); // the player in the gloom sees itself
     Frame(0.5f);
     EXPECT_FALSE(m_player->bonuses.damageBonus);
     EXPECT_FALSE(m_player->bonuses.inGloom);
-    EXPECT_FALSE(m_render.IsTintOn());
-    EXPECT_FLOAT_EQ(m_render.GetTintStrength(), 0.0f);
-    EXPECT_EQ(m_render.GetTintAlpha(), 255);
+    EXPECT_FALSE(m_render.GetGameValues().IsTintOn());
+    EXPECT_FLOAT_EQ(m_render.GetGameValues().GetTintStrength(), 0.0f);
+    EXPECT_EQ(m_render.GetGameValues().GetTintAlpha(), 255);
     EXPECT_EQ(TrafficReleases(), 1);
 }
 

@@ -460,7 +460,7 @@ TEST_F(PhysicsWorldTest, TheCollisionMeshIsBuiltInTheWorldAndLentToTheRenderer)
         CPPhysicsWorld level;
         Terrain terrain(40, 2, {100, 0, 0});
         ASSERT_TRUE(level.BuildCollisionMesh(CPObjectPtr(terrain.mesh)));
-        EXPECT_EQ(render.GetTerrainMesh(), &level.GetCollisionMesh());
+        EXPECT_EQ(render.GetDecalTerrain().GetTerrainMesh(), &level.GetCollisionMesh());
         const CPCollisionMesh& mesh = level.GetCollisionMesh();
         EXPECT_EQ(mesh.GetTriangleCount(), 2);
         EXPECT_VEC3_NEAR(mesh.GetVertices()[3], 140, 40, 2, 1e-5f);
@@ -469,12 +469,12 @@ TEST_F(PhysicsWorldTest, TheCollisionMeshIsBuiltInTheWorldAndLentToTheRenderer)
         // A mesh that cannot be built leaves neither mesh nor renderer link.
         Terrain broken(40, std::numeric_limits<float>::infinity());
         EXPECT_FALSE(level.BuildCollisionMesh(CPObjectPtr(broken.mesh)));
-        EXPECT_EQ(render.GetTerrainMesh(), nullptr);
+        EXPECT_EQ(render.GetDecalTerrain().GetTerrainMesh(), nullptr);
         EXPECT_TRUE(level.GetCollisionMesh().IsEmpty());
 
         ASSERT_TRUE(level.BuildCollisionMesh(CPObjectPtr(terrain.mesh)));
     }
-    EXPECT_EQ(render.GetTerrainMesh(), nullptr) << "cleared before the mesh went";
+    EXPECT_EQ(render.GetDecalTerrain().GetTerrainMesh(), nullptr) << "cleared before the mesh went";
 }
 
 TEST_F(PhysicsWorldTest, ATerrainThatIsNoPlacedMeshIsRefused)

@@ -260,14 +260,14 @@ TEST_F(CarBindingsTest, MassOfTheGivenObjectOrOfThePlayersCar)
 TEST_F(CarBindingsTest, RendererValuesAndTheTempSetting)
 {
     Do("SetMotionBlur(0.4); SetLightCoeff(1.5); SetRadialBlur(0.2); SetTemp(3)");
-    EXPECT_EQ(render.MotionBlurOn(), 1);
-    EXPECT_FLOAT_EQ(render.MotionBlurAmount(), 0.4f);
-    EXPECT_FLOAT_EQ(render.LightCoefficient(), 1.5f);
-    EXPECT_FLOAT_EQ(render.RadialBlur(), 0.2f);
+    EXPECT_EQ(render.GetGameValues().MotionBlurOn(), 1);
+    EXPECT_FLOAT_EQ(render.GetGameValues().MotionBlurAmount(), 0.4f);
+    EXPECT_FLOAT_EQ(render.GetGameValues().LightCoefficient(), 1.5f);
+    EXPECT_FLOAT_EQ(render.GetGameValues().RadialBlur(), 0.2f);
     EXPECT_EQ(Results("GetTemp()"), "3.000");
     Do("SetMotionBlur(0)");
-    EXPECT_EQ(render.MotionBlurOn(), 0);
-    EXPECT_FLOAT_EQ(render.MotionBlurAmount(), 0.0f);
+    EXPECT_EQ(render.GetGameValues().MotionBlurOn(), 0);
+    EXPECT_FLOAT_EQ(render.GetGameValues().MotionBlurAmount(), 0.0f);
     Do("DrawLine(0, 0, 0, 1, 2, 3)");
     ASSERT_EQ(render.GetDebugLines().size(), 2u);
     EXPECT_EQ(render.GetDebugLines()[1].position.z, 3.0f);

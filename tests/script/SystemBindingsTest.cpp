@@ -81,11 +81,11 @@ TEST_F(SystemBindingsTest, PictureSizeIsItsOwnNotRoundedAndZeroWhenUnreadable)
 TEST_F(SystemBindingsTest, TuningIndexStaysWithinTheNineteenValues)
 {
     Do("Pup()");
-    EXPECT_EQ(render.TuningIndex(), 0);
+    EXPECT_EQ(render.GetGameValues().TuningIndex(), 0);
     Do("for i = 1, 30 do Pdown() end");
-    EXPECT_EQ(render.TuningIndex(), 18);
+    EXPECT_EQ(render.GetGameValues().TuningIndex(), 18);
     Do("Pup()");
-    EXPECT_EQ(render.TuningIndex(), 17);
+    EXPECT_EQ(render.GetGameValues().TuningIndex(), 17);
 }
 
 TEST_F(SystemBindingsTest, EachTuningIndexMovesItsOwnValueByItsStep)
@@ -107,7 +107,7 @@ TEST_F(SystemBindingsTest, EachTuningIndexMovesItsOwnValueByItsStep)
         {&CPCar::GetPitchInertion, 0.05f},
     };
     for (int index = 0; index < 19; ++index) {
-        render.TuningIndex() = index;
+        render.GetGameValues().TuningIndex() = index;
         std::vector<float> before;
         for (const auto& f : fields)
             before.push_back((car->*f.get)());
@@ -121,9 +121,9 @@ TEST_F(SystemBindingsTest, EachTuningIndexMovesItsOwnValueByItsStep)
         EXPECT_NEAR((car->*fields[index].get)(), before[static_cast<std::size_t>(index)], 1e-4f) << index;
     }
     // No level, or an index past the table: nothing to tune.
-    render.TuningIndex() = 25;
+    render.GetGameValues().TuningIndex() = 25;
     Do("Pright(); Pleft()");
     level.reset();
-    render.TuningIndex() = 8;
+    render.GetGameValues().TuningIndex() = 8;
     Do("Pright(); Pleft()");
 }
