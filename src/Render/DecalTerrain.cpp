@@ -16,9 +16,9 @@ void CPDecalTerrain::SetTerrainMesh(const CPTerrainMesh* mesh)
 bool CPDecalTerrain::PrepareGroundDecal(CPObjectPtr decalObject)
 {
     const CPGameObject* decal = decalObject.As<CPGameObject>();
-    if (!decal || decal->GetRenderKind() != CPGameObject::kMeshObject)
+    if (!decal || decal->Parts().GetRenderKind() != CPGameObject::kMeshObject)
         return false;
-    CPRenderObject* mesh = decal->GetRenderObject().As<CPRenderObject>();
+    CPRenderObject* mesh = decal->Parts().GetRenderObject().As<CPRenderObject>();
     if (!mesh)
         return false;
     CPDecalGround::MakeRoom(kMaxDecalTriangles, mesh->GetVertices(), mesh->GetWorldVertices(),

@@ -53,12 +53,12 @@ bool CPRender::AddGroundQuad(CPObjectPtr decalObject, const Matrix4& placement, 
     const CPGameObject* decal = decalObject.As<CPGameObject>();
     const CPPhysicsPart* data = physicData.As<CPPhysicsPart>();
     const CPTerrainMesh* terrain = m_decalTerrain.GetTerrainMesh();
-    if (!decal || !data || !terrain || decal->GetRenderKind() != CPGameObject::kMeshObject)
+    if (!decal || !data || !terrain || decal->Parts().GetRenderKind() != CPGameObject::kMeshObject)
         return false;
-    CPRenderObject* mesh = decal->GetRenderObject().As<CPRenderObject>();
+    CPRenderObject* mesh = decal->Parts().GetRenderObject().As<CPRenderObject>();
     if (!mesh)
         return false;
-    return BuildGroundDecal(decal->GetBoundingBox().halfExtents, placement, data->GetTerrainTriangles(),
-                            data->GetTerrainTriangleCount(), *terrain, mesh->GetVertices(),
-                            mesh->GetWorldVertices(), mesh->GetIndices());
+    return BuildGroundDecal(decal->Placement().GetBoundingBox().halfExtents, placement,
+                            data->GetTerrainTriangles(), data->GetTerrainTriangleCount(), *terrain,
+                            mesh->GetVertices(), mesh->GetWorldVertices(), mesh->GetIndices());
 }
