@@ -93,7 +93,11 @@ EngineServices::Hooks::~Hooks()
 EngineServices::FolderImports::FolderImports(EngineServices& services, platform::GraphicsDevice* graphics)
     : physics(PhysicsImports{services.m_render.Get(), services.m_effectManager.Get(), &PlayImpactSound}),
       sound(SoundImports{services.m_kernel.Get(), services.m_sounds.Get(), services.m_music.Get()}),
-      sky(SkyImports{services.m_render.Get(), graphics, services.m_levels.Get()})
+      sky(SkyImports{services.m_render.Get(), graphics, services.m_levels.Get()}),
+      game(GameImports{services.m_render.Get(), services.m_materials.Get(), services.m_loader.Get(),
+                       services.m_registry.Get(), services.m_kernel.Get(), services.m_effectManager.Get(),
+                       services.m_sounds.Get(), services.m_physicsWorld.Get(), services.m_gameData.Get(),
+                       services.m_shots.Get(), services.m_ai.Get(), services.m_levels.Get()})
 {
 }
 

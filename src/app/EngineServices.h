@@ -28,6 +28,7 @@
 #include "core/Singletons.h"
 #include "game/AIManager.h"
 #include "game/GameData.h"
+#include "game/GameImports.h"
 #include "game/ShotManager.h"
 #include "interface/InputManager.h"
 #include "interface/InterfaceManager.h"
@@ -79,7 +80,7 @@ struct RunTiming {
 // renderer and its libraries, the kernel, sound and media, then the game's
 // managers and the level slot) and go in the reverse order, each getter
 // cleared before its object is deleted; the lower folders' records of
-// imports (physics, sound, the sky: core/Imports.h) and the hooks that
+// imports (physics, sound, the sky, the game: core/Imports.h) and the hooks that
 // reach the services from below (the flames, the text lookup, the camera)
 // go first. The platform's hooks are a copy of the ones in force, in
 // force while this lives. The devices are the caller's and must outlive it.
@@ -161,14 +162,15 @@ class EngineServices {
         Hooks& operator=(const Hooks&) = delete;
     };
 
-    // Each lower folder's record of the services it reaches (physics, sound
-    // and the sky), filled once every service is made and emptied before any
-    // goes.
+    // Each folder's record of the services it reaches (physics, sound, the
+    // sky and the game), filled once every service is made and emptied
+    // before any goes.
     struct FolderImports {
         FolderImports(EngineServices& services, platform::GraphicsDevice* graphics);
         ImportsSlot<PhysicsImports> physics;
         ImportsSlot<SoundImports> sound;
         ImportsSlot<SkyImports> sky;
+        ImportsSlot<GameImports> game;
     };
     // The game on top of the services, ended before they go.
     void EndGame();

@@ -22,6 +22,7 @@
 #include "physics/PhysicsImports.h"
 #include "Sound/SoundImports.h"
 #include "DynamicSky/SkyImports.h"
+#include "game/GameImports.h"
 
 // Support shared by the fuzz targets. Each target defines
 // LLVMFuzzerTestOneInput and FuzzSeeds; this file's LLVMFuzzerInitialize
@@ -86,4 +87,10 @@ class FuzzRenderWorld {
     ImportOverride<&PhysicsImports::effects> m_physicsEffects{&effectManager};
     ImportOverride<&SkyImports::render> m_skyRender{&render};
     ImportOverride<&SoundImports::kernel> m_soundKernel{&kernel};
+    ImportOverride<&GameImports::render> m_gameRender{&render};
+    ImportOverride<&GameImports::materials> m_gameMaterials{&materials};
+    ImportOverride<&GameImports::loader> m_gameLoader{&loader};
+    ImportOverride<&GameImports::registry> m_gameRegistry{&registry};
+    ImportOverride<&GameImports::kernel> m_gameKernel{&kernel};
+    ImportOverride<&GameImports::effects> m_gameEffects{&effectManager};
 };

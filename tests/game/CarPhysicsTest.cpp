@@ -43,9 +43,13 @@ class CarEffectsTest : public CarPhysicsTest {
         m_effects.RegisterPrototype("pil_", dust);
         m_installedEffects.emplace(&m_effects);
         m_installedRender.emplace(&m_render);
+        m_gameEffects.emplace(&m_effects);
+        m_gameRender.emplace(&m_render);
     }
     void TearDown() override
     {
+        m_gameRender.reset();
+        m_gameEffects.reset();
         m_installedRender.reset();
         m_installedEffects.reset();
         CarPhysicsTest::TearDown();
@@ -69,6 +73,8 @@ class CarEffectsTest : public CarPhysicsTest {
   private:
     std::optional<ServiceOverride<GetEffectManager, SetEffectManager>> m_installedEffects;
     std::optional<ServiceOverride<GetRender, SetRender>> m_installedRender;
+    std::optional<ImportOverride<&GameImports::effects>> m_gameEffects;
+    std::optional<ImportOverride<&GameImports::render>> m_gameRender;
 };
 
 const char kSensorGeometry[] = "<car><physics><geometry>"

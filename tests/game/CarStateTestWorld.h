@@ -51,6 +51,8 @@ class CarRaceTest : public CarTest {
         m_installedRender.emplace(&m_render);
         m_physicsEffects.emplace(&m_effects);
         m_physicsRender.emplace(&m_render);
+        m_gameEffects.emplace(&m_effects);
+        m_gameRender.emplace(&m_render);
         Shots().clear();
         TrafficReleases() = 0;
         GetPlayerServices().launchShot = [](const std::string& name, const Vector3&) {
@@ -91,6 +93,8 @@ class CarRaceTest : public CarTest {
         level.reset();
         if (m_levelOwnsPlayer)
             m_owner = new CPGameObject("PLAYER");
+        m_gameRender.reset();
+        m_gameEffects.reset();
         m_physicsRender.reset();
         m_physicsEffects.reset();
         m_installedRender.reset();
@@ -212,4 +216,6 @@ class CarRaceTest : public CarTest {
     // through the physics' imports.
     std::optional<ImportOverride<&PhysicsImports::effects>> m_physicsEffects;
     std::optional<ImportOverride<&PhysicsImports::render>> m_physicsRender;
+    std::optional<ImportOverride<&GameImports::effects>> m_gameEffects;
+    std::optional<ImportOverride<&GameImports::render>> m_gameRender;
 };

@@ -28,6 +28,7 @@
 #include "platform/HeadlessSoundDevice.h"
 #include "support/CommandDrain.h"
 #include "core/ServiceOverride.h"
+#include "game/GameImports.h"
 #include "platform/System.h"
 
 // A level's physics world, a registry with a running "jeep" script, a data
@@ -45,13 +46,17 @@ class CarTest : public ::testing::Test {
         for (const char* name : {"main.wav", "vizg.wav", "nitro.wav"})
             m_folder.Write(std::string("Data/Sounds/") + name, MakeWave(1, 22050, 8, RampBytes(64)));
         m_installedWorld.emplace(&m_world);
+        m_gameWorld.emplace(&m_world);
         ASSERT_TRUE(m_world.Init());
         m_installedRegistry.emplace(&m_registry);
+        m_gameRegistry.emplace(&m_registry);
         m_jeep.Begin();
         m_registry.Register("jeep", "", &m_jeep);
         m_sounds = std::make_unique<CPSoundManager>(&m_device);
         m_installedSounds.emplace(m_sounds.get());
+        m_sharedSounds.emplace(m_sounds.get());
         m_installedGameData.emplace(&m_gameData);
+        m_sharedGameData.emplace(&m_gameData);
         GetGameClock() = GameClock();
         GetGameSettings().smoke = 1;
         platform::SeedRand(1);
@@ -72,11 +77,15 @@ class CarTest : public ::testing::Test {
     {
         DestroyCar(*m_owner);
         CPGameObject::DeleteTree(m_owner);
+        m_sharedGameData.reset();
         m_installedGameData.reset();
         GetGameClock() = GameClock();
+        m_sharedSounds.reset();
         m_installedSounds.reset();
         m_sounds.reset();
+        m_gameRegistry.reset();
         m_installedRegistry.reset();
+        m_gameWorld.reset();
         m_installedWorld.reset();
         m_clock.reset();
     }
@@ -159,10 +168,11 @@ class CarTest : public ::testing::Test {
     CPGameObject* m_owner = nullptr;
 
     void StartLevel() { m_gameData.levelStarted = true; }
-    // The sound manager goes; its getter finds none until tear-down.
+    // The sound manager goes; the game finds none until tear-down.
     void DropSounds()
     {
         m_installedSounds.emplace(nullptr);
+        m_sharedSounds.emplace(nullptr);
         m_sounds.reset();
     }
 
@@ -171,7 +181,11 @@ class CarTest : public ::testing::Test {
     // tear-down in the reverse order.
     std::optional<platform::HookOverride<&platform::System::clock>> m_clock;
     std::optional<ServiceOverride<GetPhysicsWorld, SetPhysicsWorld>> m_installedWorld;
+    std::optional<ImportOverride<&GameImports::physics>> m_gameWorld;
     std::optional<ServiceOverride<GetObjectRegistry, SetObjectRegistry>> m_installedRegistry;
-    std::optional<ServiceOverride<GetSoundManager, SetSoundManager>> m_installedSounds;
-    std::optional<ServiceOverride<GetGameData, SetGameData>> m_installedGameData;
+    std::optional<ImportOverride<&GameImports::registry>> m_gameRegistry;
+    std::optional<ImportOverride<&GameImports::sounds>> m_installedSounds;
+    std::optional<ImportOverride<&GameImports::gameData>> m_installedGameData;
+    std::optional<ServiceOverride<GetSoundManager, SetSoundManager>> m_sharedSounds;
+    std::optional<ServiceOverride<GetGameData, SetGameData>> m_sharedGameData;
 };

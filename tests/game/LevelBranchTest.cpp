@@ -14,6 +14,7 @@
 #include "platform/HeadlessGraphicsDevice.h"
 #include "platform/MatrixMath.h"
 #include "core/ServiceOverride.h"
+#include "game/GameImports.h"
 
 namespace {
 
@@ -300,6 +301,7 @@ TEST_F(LevelBranchTest, DrawWalkVisitsOnlyLeavesInView)
     platform::HeadlessGraphicsDevice device;
     CPRender render(&device);
     ServiceOverride<GetRender, SetRender> installedRender(&render);
+    ImportOverride<&GameImports::render> gameRender(&render);
     CPRenderList list(&render);
     render.SetSceneObject(CPObjectPtr(&list));
 

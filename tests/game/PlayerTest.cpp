@@ -10,6 +10,7 @@
 #include "CarTestWorld.h"
 #include "support/LevelSlotScope.h"
 #include "core/ServiceOverride.h"
+#include "game/GameImports.h"
 
 namespace {
 
@@ -174,6 +175,7 @@ TEST(PlayerObject, TheRespawnFadeDarkensForATenthAndBrightensOverFourTenths)
     platform::HeadlessGraphicsDevice device;
     CPRender render(&device);
     ServiceOverride<GetRender, SetRender> installedRender(&render);
+    ImportOverride<&GameImports::render> gameRender(&render);
     render.SetFadeMaximum(100);
 
     CPPlayer opponent;

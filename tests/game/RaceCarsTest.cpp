@@ -13,6 +13,7 @@
 #include "support/WaveFiles.h"
 #include "platform/HeadlessSoundDevice.h"
 #include "core/ServiceOverride.h"
+#include "game/GameImports.h"
 
 namespace {
 
@@ -143,7 +144,8 @@ TEST_F(RaceCarsTest, SpeedZonesRefillTheBoostAndPlayFastOnCooldown)
     folder.Write("Data/Sounds/fast.wav", MakeWave(1, 22050, 8, RampBytes(64)));
     CPSoundManager sounds(&device);
     sounds.LoadSpecialSounds();
-    ServiceOverride<GetSoundManager, SetSoundManager> installedSoundManager(&sounds);
+    ImportOverride<&GameImports::sounds> installedSoundManager(&sounds);
+    ServiceOverride<GetSoundManager, SetSoundManager> sharedSoundManager(&sounds);
     CNSound* fast = sounds.GetSound("fast").As<CNSound>();
     ASSERT_NE(fast, nullptr);
 

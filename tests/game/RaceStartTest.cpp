@@ -12,6 +12,7 @@
 #include "support/WaveFiles.h"
 #include "platform/HeadlessSoundDevice.h"
 #include "core/ServiceOverride.h"
+#include "game/GameImports.h"
 
 namespace {
 
@@ -21,12 +22,14 @@ class RaceStartTest : public RaceTest {
     {
         RaceTest::SetUp();
         m_installedRender.emplace(&render);
+        m_gameRender.emplace(&render);
     }
     void TearDown() override
     {
         // The cameras leave the pass table while the renderer still exists.
         delete level;
         level = nullptr;
+        m_gameRender.reset();
         m_installedRender.reset();
         RaceTest::TearDown();
     }
@@ -35,6 +38,7 @@ class RaceStartTest : public RaceTest {
 
   private:
     std::optional<ServiceOverride<GetRender, SetRender>> m_installedRender;
+    std::optional<ImportOverride<&GameImports::render>> m_gameRender;
 };
 
 std::vector<const CPObject*> Listed(const CPKernel& kernel)
@@ -128,7 +132,8 @@ TEST_F(RaceStartTest, ShutdownLeavesNoTaskDriverCarOrSoundBehind)
     folder.Write("Data/Sounds/fast.wav", MakeWave(1, 22050, 8, RampBytes(64)));
     CPSoundManager sounds(&device);
     sounds.LoadSpecialSounds();
-    ServiceOverride<GetSoundManager, SetSoundManager> installedSoundManager(&sounds);
+    ImportOverride<&GameImports::sounds> installedSoundManager(&sounds);
+    ServiceOverride<GetSoundManager, SetSoundManager> sharedSoundManager(&sounds);
     CNSound* fast = sounds.GetSound("fast").As<CNSound>();
     ASSERT_NE(fast, nullptr);
 

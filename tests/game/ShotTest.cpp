@@ -19,6 +19,7 @@
 #include "support/WaveFiles.h"
 #include "platform/HeadlessSoundDevice.h"
 #include "core/ServiceOverride.h"
+#include "game/GameImports.h"
 #include "platform/System.h"
 
 namespace {
@@ -483,11 +484,13 @@ class ShotSoundTest : public CombatTest {
         folder.Write("Data/Sounds/bang.wav", MakeWave(1, 22050, 8, RampBytes(64)));
         sounds = std::make_unique<CPSoundManager>(&device);
         m_installedSounds.emplace(sounds.get());
+        m_sharedSounds.emplace(sounds.get());
     }
     void TearDown() override
     {
         shots.Clear();
         CombatTest::TearDown();
+        m_sharedSounds.reset();
         m_installedSounds.reset();
         sounds.reset();
         m_clock.reset();
@@ -499,7 +502,8 @@ class ShotSoundTest : public CombatTest {
 
   private:
     std::optional<platform::HookOverride<&platform::System::clock>> m_clock;
-    std::optional<ServiceOverride<GetSoundManager, SetSoundManager>> m_installedSounds;
+    std::optional<ImportOverride<&GameImports::sounds>> m_installedSounds;
+    std::optional<ServiceOverride<GetSoundManager, SetSoundManager>> m_sharedSounds;
 };
 
 } // namespace
