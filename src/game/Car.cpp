@@ -9,8 +9,8 @@
 #include "core/GameClock.h"
 #include "core/GameObject.h"
 #include "core/Log.h"
-#include "core/Singletons.h"
 #include "game/GameData.h"
+#include "game/GameImports.h"
 #include "physics/PhysicData.h"
 #include "physics/RigidBody.h"
 #include "platform/Math.h"
@@ -74,7 +74,7 @@ void CPCar::DetachFromBody()
 
 bool CPCar::LoadSounds()
 {
-    CPSoundManager* manager = GetSoundManager();
+    CPSoundManager* manager = GetGameImports().sounds;
     if (!manager) {
         LogLine("CPCar: no sound manager, the car of " + (m_owner ? m_owner->GetName() : std::string()) +
                 " stays silent");
@@ -98,7 +98,7 @@ bool CPCar::LoadSounds()
 
 bool CPCar::LoadPlacedEngineSound()
 {
-    CPSoundManager* manager = GetSoundManager();
+    CPSoundManager* manager = GetGameImports().sounds;
     if (!manager)
         return false;
     CPObjectPtr& slot = m_sounds[kEngineSound];
@@ -172,7 +172,7 @@ void CPCar::FindLights()
 void CPCar::FrameHousekeeping()
 {
     const GameClock& clock = GetGameClock();
-    const CPGameData* gameData = GetGameData();
+    const CPGameData* gameData = GetGameImports().gameData;
     if (clock.frameCount == m_frameStamp || !gameData || !gameData->levelStarted)
         return;
     m_frameStamp = clock.frameCount;

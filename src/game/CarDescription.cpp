@@ -9,9 +9,9 @@
 #include "core/GameObject.h"
 #include "core/Log.h"
 #include "core/ObjectRegistry.h"
-#include "core/Singletons.h"
 #include "core/StringUtils.h"
 #include "game/Car.h"
+#include "game/GameImports.h"
 #include "game/XmlNumber.h"
 
 namespace {
@@ -127,7 +127,7 @@ void CPCar::ReadParams(const TiXmlElement* physics, const TiXmlElement* camera, 
         char text[160];
         std::snprintf(text, sizeof(text), "%.2f,%.2f,%.2f,%.2f", *angle, NotifiedValue(camera, "fov_div"),
                       NotifiedValue(acceleration, "accel_front"), NotifiedValue(acceleration, "accel_back"));
-        CPObjectRegistry* registry = GetObjectRegistry();
+        CPObjectRegistry* registry = GetGameImports().registry;
         if (registry)
             registry->SendCommandByName("jeep", "set_car_params", text);
         std::snprintf(text, sizeof(text), "%.2f,%.2f", NotifiedValue(acceleration, "speed_front"),

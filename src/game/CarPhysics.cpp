@@ -10,9 +10,9 @@
 #include "core/GameObject.h"
 #include "core/GameSettings.h"
 #include "core/Log.h"
-#include "core/Singletons.h"
 #include "core/StringUtils.h"
 #include "game/Car.h"
+#include "game/GameImports.h"
 #include "physics/Controller.h"
 #include "physics/LaneMath.h"
 #include "physics/PhysicData.h"
@@ -110,7 +110,7 @@ bool CPCar::SetupPhysics(PhSimulator* /*simulator*/, bool withSounds)
 {
     m_alternateDrive = false;
     bool ok = ReadDescription(withSounds);
-    m_level = GetCurrentLevel();
+    m_level = GameLevel();
     if (!m_owner)
         return false;
 
@@ -252,7 +252,7 @@ CPCar::AddWheelForces(int i, WheelStep& step)
     const Vector3 contact = V3(wheel.sensor->GetDetectContactPoint());
     m_meanContactPoint += contact;
     if (m_debug)
-        if (CPRender* render = GetRender())
+        if (CPRender* render = GetGameImports().render)
             render->AddDebugLine(kDebugLineColour, ToWorldPoint(wheel.sensor->GetLinePos()), contact);
     wheel.inContact = true;
     wheel.contactPoint = contact;
@@ -425,7 +425,7 @@ void CPCar::RaiseDust(Wheel& wheel)
     const float size = 0.5f + 0.2f * RandomFraction() - 0.1f;
     const float spacing = (RandomFraction() + 1.0f) * 0.5f * (m_hasSounds ? 1.0f : 5.0f) * size * size;
     const Vector3 puff = wheel.contactPoint + Vector3{0.0f, 0.0f, 0.25f};
-    CPEffectManager* effects = GetEffectManager();
+    CPEffectManager* effects = GetGameImports().effects;
     if (effects && CPEffectManager::GetRemainingRequests() > 0 &&
         LengthSquared(puff - wheel.lastDustPoint) >= spacing) {
         EffectNode request;

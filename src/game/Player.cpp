@@ -3,8 +3,8 @@
 #include "Render/PRender.h"
 #include "Sound/NSound.h"
 #include "core/Log.h"
-#include "core/Singletons.h"
 #include "game/Car.h"
+#include "game/GameImports.h"
 #include "game/Level.h"
 #include "physics/PhysicData.h"
 #include "physics/RigidBody.h"
@@ -176,7 +176,7 @@ void CPPlayer::UpdateRespawnFade(float frameTime)
 {
     if (!humanPlayer)
         return;
-    CPRender* render = GetRender();
+    CPRender* render = GetGameImports().render;
     if (fadeOutRunning) {
         fadeTimer += frameTime;
         float brightness = (0.1f - fadeTimer) * 10.0f;
@@ -215,6 +215,6 @@ void CPPlayer::GetCarRotation(Quaternion& rotation) const
 
 bool CPPlayer::IsLevelPlayer() const
 {
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = GameLevel();
     return level && level->GetPlayer() == this;
 }
