@@ -24,12 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::HeadlessSoundDevice soundDevice;
     CPSoundManager sounds(&soundDevice);
     ImportOverride<&GameImports::sounds> installedSounds(&sounds);
-    ServiceOverride<GetSoundManager, SetSoundManager> sharedSounds(&sounds);
     WriteFuzzFile("Data/Effects/shots.txt", data, size);
     {
         CPShotManager shots;
         ImportOverride<&GameImports::shots> installedShots(&shots);
-        ServiceOverride<GetWeaponManager, SetWeaponManager> sharedShots(&shots);
         shots.LoadKinds("Data\\Effects\\shots.txt");
     }
     DeleteQueuedObjects();

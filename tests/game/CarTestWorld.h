@@ -54,9 +54,7 @@ class CarTest : public ::testing::Test {
         m_registry.Register("jeep", "", &m_jeep);
         m_sounds = std::make_unique<CPSoundManager>(&m_device);
         m_installedSounds.emplace(m_sounds.get());
-        m_sharedSounds.emplace(m_sounds.get());
         m_installedGameData.emplace(&m_gameData);
-        m_sharedGameData.emplace(&m_gameData);
         GetGameClock() = GameClock();
         GetGameSettings().smoke = 1;
         platform::SeedRand(1);
@@ -77,10 +75,8 @@ class CarTest : public ::testing::Test {
     {
         DestroyCar(*m_owner);
         CPGameObject::DeleteTree(m_owner);
-        m_sharedGameData.reset();
         m_installedGameData.reset();
         GetGameClock() = GameClock();
-        m_sharedSounds.reset();
         m_installedSounds.reset();
         m_sounds.reset();
         m_gameRegistry.reset();
@@ -172,7 +168,6 @@ class CarTest : public ::testing::Test {
     void DropSounds()
     {
         m_installedSounds.emplace(nullptr);
-        m_sharedSounds.emplace(nullptr);
         m_sounds.reset();
     }
 
@@ -186,6 +181,4 @@ class CarTest : public ::testing::Test {
     std::optional<ImportOverride<&GameImports::registry>> m_gameRegistry;
     std::optional<ImportOverride<&GameImports::sounds>> m_installedSounds;
     std::optional<ImportOverride<&GameImports::gameData>> m_installedGameData;
-    std::optional<ServiceOverride<GetSoundManager, SetSoundManager>> m_sharedSounds;
-    std::optional<ServiceOverride<GetGameData, SetGameData>> m_sharedGameData;
 };

@@ -145,7 +145,6 @@ TEST_F(RaceCarsTest, SpeedZonesRefillTheBoostAndPlayFastOnCooldown)
     CPSoundManager sounds(&device);
     sounds.LoadSpecialSounds();
     ImportOverride<&GameImports::sounds> installedSoundManager(&sounds);
-    ServiceOverride<GetSoundManager, SetSoundManager> sharedSoundManager(&sounds);
     CNSound* fast = sounds.GetSound("fast").As<CNSound>();
     ASSERT_NE(fast, nullptr);
 

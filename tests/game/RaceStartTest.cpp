@@ -133,7 +133,6 @@ TEST_F(RaceStartTest, ShutdownLeavesNoTaskDriverCarOrSoundBehind)
     CPSoundManager sounds(&device);
     sounds.LoadSpecialSounds();
     ImportOverride<&GameImports::sounds> installedSoundManager(&sounds);
-    ServiceOverride<GetSoundManager, SetSoundManager> sharedSoundManager(&sounds);
     CNSound* fast = sounds.GetSound("fast").As<CNSound>();
     ASSERT_NE(fast, nullptr);
 

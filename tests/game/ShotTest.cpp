@@ -484,13 +484,11 @@ class ShotSoundTest : public CombatTest {
         folder.Write("Data/Sounds/bang.wav", MakeWave(1, 22050, 8, RampBytes(64)));
         sounds = std::make_unique<CPSoundManager>(&device);
         m_installedSounds.emplace(sounds.get());
-        m_sharedSounds.emplace(sounds.get());
     }
     void TearDown() override
     {
         shots.Clear();
         CombatTest::TearDown();
-        m_sharedSounds.reset();
         m_installedSounds.reset();
         sounds.reset();
         m_clock.reset();
@@ -503,7 +501,6 @@ class ShotSoundTest : public CombatTest {
   private:
     std::optional<platform::HookOverride<&platform::System::clock>> m_clock;
     std::optional<ImportOverride<&GameImports::sounds>> m_installedSounds;
-    std::optional<ServiceOverride<GetSoundManager, SetSoundManager>> m_sharedSounds;
 };
 
 } // namespace
