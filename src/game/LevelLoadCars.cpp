@@ -226,7 +226,7 @@ void CPLevelLoadState::CreateOpponent(const EnemyStart& start, std::int32_t numb
     car->CreateCar(false);
     // Heard where it drives, its pitch following its speed as the player's.
     if (CPCar* physics = car->GetCar())
-        physics->LoadPlacedEngineSound();
+        physics->Sounds().LoadPlacedEngine(car->GetName());
     // A model outside the sides' table may name its side in its
     // description, read as the car was created.
     if (car->side == 0)

@@ -49,9 +49,9 @@ void CPPlayer::CreateShadow()
         render->PrepareGroundDecal(shadow);
     const CPCar* car = GetCar();
     CPMaterialLibrary* library = GetGameImports().materials;
-    if (!car || car->GetShadowName().empty() || !library)
+    if (!car || car->GetHandling().shadowName.empty() || !library)
         return;
-    SetTreeMaterial(*object, library->GetMaterial("shadow.fx", {car->GetShadowName()}, 0));
+    SetTreeMaterial(*object, library->GetMaterial("shadow.fx", {car->GetHandling().shadowName}, 0));
 }
 
 void CPPlayer::DeleteShadow()

@@ -61,7 +61,7 @@ TEST_F(RaceCarsTest, TheAIManagerDrivesACarObjectThroughItsControls)
 
     EXPECT_TRUE(CPAIManager::Apply({0.5f, 0.3f, true}, opponent));
     EXPECT_EQ(opponent->GetThrottle(), 0.5f);
-    EXPECT_EQ(car.GetThrottleForce(), 0.5f * car.GetAccelFront());
+    EXPECT_EQ(car.GetThrottleForce(), 0.5f * car.GetHandling().accelFront);
     EXPECT_EQ(car.GetSteering(), 0.3f);
     EXPECT_TRUE(car.IsHandBrake());
 
