@@ -97,7 +97,11 @@ EngineServices::FolderImports::FolderImports(EngineServices& services, platform:
       render(RenderImports{services.m_render.Get(), services.m_textures.Get(), services.m_effects.Get(),
                            services.m_materials.Get(), services.m_animationCache.Get(),
                            services.m_effectManager.Get(), services.m_registry.Get(),
-                           services.m_kernel.Get()})
+                           services.m_kernel.Get()}),
+      game(GameImports{services.m_render.Get(), services.m_materials.Get(), services.m_loader.Get(),
+                       services.m_registry.Get(), services.m_kernel.Get(), services.m_effectManager.Get(),
+                       services.m_sounds.Get(), services.m_physicsWorld.Get(), services.m_gameData.Get(),
+                       services.m_shots.Get(), services.m_ai.Get(), services.m_levels.Get()})
 {
 }
 

@@ -29,6 +29,7 @@
 #include "core/Singletons.h"
 #include "game/AIManager.h"
 #include "game/GameData.h"
+#include "game/GameImports.h"
 #include "game/ShotManager.h"
 #include "interface/InputManager.h"
 #include "interface/InterfaceManager.h"
@@ -80,9 +81,10 @@ struct RunTiming {
 // renderer and its libraries, the kernel, sound and media, then the game's
 // managers and the level slot) and go in the reverse order, each getter
 // cleared before its object is deleted; the lower folders' records of
-// imports (physics, sound, the sky, the render layer: core/Imports.h) and
-// the hooks that reach the services from below (the flames, the text
-// lookup, the camera) go first. The platform's hooks are a copy of the ones in force, in
+// imports (physics, sound, the sky, the render layer, the game:
+// core/Imports.h) and the hooks that reach the services from below (the
+// flames, the text lookup, the camera) go first. The platform's hooks are a
+// copy of the ones in force, in
 // force while this lives. The devices are the caller's and must outlive it.
 //
 // The game goes before them, in one order for the game's host and the
@@ -162,15 +164,16 @@ class EngineServices {
         Hooks& operator=(const Hooks&) = delete;
     };
 
-    // Each lower folder's record of the services it reaches (physics, sound,
-    // the sky and the render layer), filled once every service is made and
-    // emptied before any goes.
+    // Each folder's record of the services it reaches (physics, sound, the
+    // sky, the render layer and the game), filled once every service is
+    // made and emptied before any goes.
     struct FolderImports {
         FolderImports(EngineServices& services, platform::GraphicsDevice* graphics);
         ImportsSlot<PhysicsImports> physics;
         ImportsSlot<SoundImports> sound;
         ImportsSlot<SkyImports> sky;
         ImportsSlot<RenderImports> render;
+        ImportsSlot<GameImports> game;
     };
     // The game on top of the services, ended before they go.
     void EndGame();

@@ -6,9 +6,9 @@
 
 #include "core/GameClock.h"
 #include "core/ObjectCast.h"
-#include "core/Singletons.h"
 #include "game/AIVehicle.h"
 #include "game/GameData.h"
+#include "game/GameImports.h"
 #include "game/Level.h"
 #include "game/Player.h"
 #include "game/RaceFrame.h"
@@ -127,8 +127,8 @@ bool HoldsTrigger(AI_Vehicle& driver, bool targetInSights, float dt)
 
 void Step(const std::vector<AI_Vehicle*>& drivers)
 {
-    CPLevel* level = GetCurrentLevel();
-    const CPGameData* data = GetGameData();
+    CPLevel* level = GameLevel();
+    const CPGameData* data = GetGameImports().gameData;
     if (!level)
         return;
     // Before the race is under way the guns turn but do not fire.

@@ -4,7 +4,7 @@
 
 #include "core/GameClock.h"
 #include "core/GameObject.h"
-#include "core/Singletons.h"
+#include "game/GameImports.h"
 #include "game/Level.h"
 #include "physics/PhysicData.h"
 
@@ -30,7 +30,7 @@ void AI_Vehicle::Update(CPGameObject* sceneObject, const Vector3& direction, flo
                   : Vector3{0.0f, 0.0f, 0.0f};
     speed = std::isfinite(signedSpeed) ? std::fabs(signedSpeed) : 0.0f;
     car = newCar;
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = GameLevel();
     if (level && level->race.reversed)
         reversed = true;
 }
@@ -50,7 +50,7 @@ void AI_Vehicle::SetLine(std::int32_t which, CPLine* line)
     default:
         break;
     }
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = GameLevel();
     pathSpline = level ? level->GetPathSpline() : nullptr;
     leftBorder = level ? level->GetLeftBorder() : nullptr;
     rightBorder = level ? level->GetRightBorder() : nullptr;

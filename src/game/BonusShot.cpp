@@ -4,13 +4,13 @@
 
 #include "Render/RenderObjectLoader.h"
 #include "core/Log.h"
-#include "core/Singletons.h"
 #include "game/GameData.h"
+#include "game/GameImports.h"
 #include "physics/PhysicsWorld.h"
 
 CPBonusShot::Copies::~Copies()
 {
-    if (CPGameData* data = GetGameData()) {
+    if (CPGameData* data = GetGameImports().gameData) {
         auto& bonuses = data->bonuses;
         bonuses.erase(std::remove_if(bonuses.begin(), bonuses.end(),
                                      [this](const CPBonusEntry& entry) {
@@ -30,7 +30,7 @@ bool CPBonusShot::Init(const std::vector<std::string>& params)
         return false;
     }
     m_model = params[0];
-    CPRenderObjectLoader* loader = GetRenderObjectLoader();
+    CPRenderObjectLoader* loader = GetGameImports().loader;
     m_copies = std::make_shared<Copies>();
     for (std::size_t i = 0; loader && i < kCopies; ++i) {
         CPObjectPtr model = loader->LoadRenderObject(m_model, 0);
@@ -55,7 +55,7 @@ CPObjectPtr CPBonusShot::Clone()
 
 CPGameObject* CPBonusShot::FreeCopy() const
 {
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = GetGameImports().gameData;
     if (!m_copies || !data)
         return nullptr;
     for (CPGameObject* copy : m_copies->objects) {
@@ -70,9 +70,9 @@ CPGameObject* CPBonusShot::FreeCopy() const
 void CPBonusShot::Start(const Vector3& position, const Vector3& direction, float value)
 {
     CPShot::Start(position, direction, value);
-    CPGameData* data = GetGameData();
+    CPGameData* data = GetGameImports().gameData;
     // Outside a race there is no track to lay it on.
-    if (!data || !GetCurrentLevel())
+    if (!data || !GameLevel())
         return;
     CPGameObject* bonus = FreeCopy();
     if (!bonus) {
@@ -85,7 +85,7 @@ void CPBonusShot::Start(const Vector3& position, const Vector3& direction, float
     Vector3 where = position;
     // The missions give the place on the map only: the pick-up lies on the
     // road under it, where the cars pass.
-    if (const CPPhysicsWorld* world = GetPhysicsWorld())
+    if (const CPPhysicsWorld* world = GetGameImports().physics)
         where.z = world->GetNearestVertexHeight({where.x, where.y, 0.0f});
     bonus->SetPosition(where);
     bonus->UpdateBounds();

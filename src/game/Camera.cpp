@@ -7,8 +7,8 @@
 #include "Render/PerspectiveCamera.h"
 #include "core/GameClock.h"
 #include "core/GameSettings.h"
-#include "core/Singletons.h"
 #include "game/CameraSubject.h"
+#include "game/GameImports.h"
 #include "game/Level.h"
 #include "platform/Math.h"
 
@@ -71,7 +71,7 @@ CPCamera::~CPCamera()
 
 void CPCamera::UnregisterCamera(CPPerspectiveCamera* camera)
 {
-    CPRender* render = GetRender();
+    CPRender* render = GetGameImports().render;
     if (!render)
         return;
     for (const auto& entry : render->GetPasses()) {
@@ -82,19 +82,19 @@ void CPCamera::UnregisterCamera(CPPerspectiveCamera* camera)
 
 void CPCamera::SetMainCameraPass(std::int32_t pass)
 {
-    if (CPRender* render = GetRender())
+    if (CPRender* render = GetGameImports().render)
         render->SetCamera(pass, m_mainCamera);
 }
 
 void CPCamera::SetFarCameraPass(std::int32_t pass)
 {
-    if (CPRender* render = GetRender())
+    if (CPRender* render = GetGameImports().render)
         render->SetCamera(pass, m_farCamera);
 }
 
 CPObjectPtr CPCamera::GetPerspectiveCamera() const { return CPObjectPtr(m_mainCamera); }
 
-void CPCamera::Update() { Update(GetCurrentLevel()); }
+void CPCamera::Update() { Update(GameLevel()); }
 
 void CPCamera::Update(const CPLevel* level)
 {
@@ -257,7 +257,7 @@ void CPCamera::SetView(const Vector3& eye, const Vector3& target, const Vector3&
 
 CPPerspectiveCamera* CurrentLevelCamera()
 {
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = GameLevel();
     const auto* camera = level ? level->GetCamera().As<CPCamera>() : nullptr;
     return camera ? camera->GetMainCamera() : nullptr;
 }

@@ -4,13 +4,11 @@
 #include <cmath>
 
 #include "Render/RenderObject.h"
-#include "Sound/NSound.h"
-#include "Sound/SoundManager.h"
 #include "core/GameClock.h"
 #include "core/GameObject.h"
 #include "core/Log.h"
-#include "core/Singletons.h"
 #include "game/GameData.h"
+#include "game/GameImports.h"
 #include "physics/PhysicData.h"
 #include "physics/RigidBody.h"
 #include "platform/Math.h"
@@ -20,44 +18,11 @@ namespace {
 
 float RandomFraction() { return static_cast<float>(platform::Rand()) / 32767.0f; }
 
-struct SoundToLoad {
-    int slot;
-    const char* file;
-    bool forceNew;
-};
-
-// The engine and the skid play on their own; the nitro may share the
-// library's sound.
-constexpr SoundToLoad kCarSounds[] = {
-    {CPCar::kEngineSound, "main.wav", true},
-    {CPCar::kSkidSound, "vizg.wav", true},
-    {CPCar::kNitroSound, "nitro.wav", false},
-};
-
 } // namespace
 
 CPCar::CPCar(CPGameObject* owner) : m_owner(owner) { m_transform = IdentityMatrix(); }
 
-CPCar::~CPCar()
-{
-    for (int slot = 1; slot < kSoundSlots; ++slot)
-        if (CNSound* sound = GetSound(slot))
-            sound->StopPlaying();
-    for (int slot = 0; slot < kSoundSlots; ++slot) {
-        CNSound* sound = GetSound(slot);
-        m_sounds[slot] = CPObjectPtr();
-        if (m_ownsSound[slot])
-            delete sound;
-    }
-    DetachFromBody();
-}
-
-CNSound* CPCar::GetSound(int slot) const
-{
-    if (slot < 0 || slot >= kSoundSlots)
-        return nullptr;
-    return m_sounds[slot].As<CNSound>();
-}
+CPCar::~CPCar() { DetachFromBody(); }
 
 void CPCar::DetachFromBody()
 {
@@ -72,50 +37,6 @@ void CPCar::DetachFromBody()
             controller->listener = nullptr;
 }
 
-bool CPCar::LoadSounds()
-{
-    CPSoundManager* manager = GetSoundManager();
-    if (!manager) {
-        LogLine("CPCar: no sound manager, the car of " + (m_owner ? m_owner->GetName() : std::string()) +
-                " stays silent");
-        return false;
-    }
-    bool allLoaded = true;
-    for (const SoundToLoad& entry : kCarSounds) {
-        CPObjectPtr& slot = m_sounds[entry.slot];
-        if (m_ownsSound[entry.slot])
-            delete slot.As<CNSound>();
-        m_ownsSound[entry.slot] = false;
-        if (!manager->LoadSound(slot, entry.file, 0, entry.forceNew)) {
-            LogLine(std::string("CPCar: the car sound \"") + entry.file + "\" did not load");
-            allLoaded = false;
-            continue;
-        }
-        m_ownsSound[entry.slot] = !manager->GetLibrary()->Holds(slot.As<CNSound>());
-    }
-    return allLoaded;
-}
-
-bool CPCar::LoadPlacedEngineSound()
-{
-    CPSoundManager* manager = GetSoundManager();
-    if (!manager)
-        return false;
-    CPObjectPtr& slot = m_sounds[kEngineSound];
-    if (m_ownsSound[kEngineSound])
-        delete slot.As<CNSound>();
-    m_ownsSound[kEngineSound] = false;
-    if (!manager->LoadSound(slot, "main.wav", 1, true)) {
-        LogLine("CPCar: the engine sound of " + (m_owner ? m_owner->GetName() : std::string()) +
-                " did not load");
-        return false;
-    }
-    m_ownsSound[kEngineSound] = !manager->GetLibrary()->Holds(slot.As<CNSound>());
-    m_placedEngine = true;
-    m_hasSounds = true;
-    return true;
-}
-
 // --- Driver's inputs --------------------------------------------------------
 
 void CPCar::ShowLight(CPGameObject* light, bool visible)
@@ -128,11 +49,11 @@ void CPCar::SetControls(float throttle, float steering)
 {
     const float backwardSpeed = TransformNormal(m_velocity, GetInverseTransform()).y;
     if (throttle >= 0.0f) {
-        m_throttleForce = throttle * m_accelFront;
+        m_throttleForce = throttle * m_handling.accelFront;
         ShowLight(m_backLights, true);
         ShowLight(m_litBackLights, false);
     } else {
-        m_throttleForce = throttle * m_accelBack;
+        m_throttleForce = throttle * m_handling.accelBack;
         if (backwardSpeed > 0.0f) {
             ShowLight(m_backLights, false);
             ShowLight(m_litBackLights, true);
@@ -172,7 +93,7 @@ void CPCar::FindLights()
 void CPCar::FrameHousekeeping()
 {
     const GameClock& clock = GetGameClock();
-    const CPGameData* gameData = GetGameData();
+    const CPGameData* gameData = GetGameImports().gameData;
     if (clock.frameCount == m_frameStamp || !gameData || !gameData->levelStarted)
         return;
     m_frameStamp = clock.frameCount;
@@ -183,8 +104,11 @@ void CPCar::FrameHousekeeping()
             m_nitro = 0.0f;
     }
     UpdateGlow();
-    if (m_hasSounds)
-        UpdateEngineSound(clock.frameTime);
+    if (!m_sounds.Has())
+        return;
+    m_sounds.UpdateEngine(clock.frameTime, m_speed, m_throttleForce != 0.0f);
+    if (m_owner)
+        m_sounds.PlaceEngine(m_owner->GetPosition(), m_velocity);
 }
 
 void CPCar::UpdateGlow()
@@ -207,32 +131,6 @@ void CPCar::UpdateGlow()
         if (auto* mesh = object->Parts().GetRenderObject().As<CPRenderObject>())
             mesh->SetGlow(glow);
     }
-}
-
-void CPCar::UpdateEngineSound(float frameTime)
-{
-    CNSound* engine = GetSound(kEngineSound);
-    if (!engine)
-        return;
-    if (!engine->IsPlaying())
-        engine->Play(0, CNSound::kPlayLooping);
-    // An open throttle revs the engine up before the car gathers speed.
-    const float load = m_throttleForce != 0.0f ? 1.0f : 0.0f;
-    m_engineLoad += (load - m_engineLoad) * std::min(frameTime * 8.0f, 1.0f);
-    const float target = std::min(m_speed * 0.05f + 0.5f + kThrottleRev * m_engineLoad, 3.0f);
-    m_enginePitch += (target - m_enginePitch) * frameTime * 5.0f;
-    engine->SetFrequencyFactor(m_enginePitch);
-    if (m_placedEngine && m_owner)
-        SetSound3DPosition(m_sounds[kEngineSound], m_owner->GetPosition(), m_velocity);
-}
-
-void CPCar::PlayNitroSound()
-{
-    CNSound* nitro = GetSound(kNitroSound);
-    if (m_nitro <= 0.0f || !m_hasSounds || !nitro || nitro->IsPlaying())
-        return;
-    nitro->Rewind();
-    nitro->Play(0, 0);
 }
 
 // --- Pushes from the race ------------------------------------------------------
@@ -260,8 +158,9 @@ bool CreateCar(CPObjectPtr object, bool withSounds)
     auto* car = new CPCar(owner);
     owner->Parts().SetPhysicsObject(CPObjectPtr(car));
     bool ok = car->SetupPhysics(nullptr, withSounds);
-    car->SetHasSounds(withSounds);
-    if (withSounds && !car->LoadSounds())
+    CPCarSounds& sounds = car->Sounds();
+    sounds.SetHas(withSounds);
+    if (withSounds && !sounds.Load(owner->GetName()))
         ok = false;
     return ok;
 }

@@ -6,16 +6,16 @@
 
 #include "core/Object.h"
 #include "game/CarBase.h"
+#include "game/CarHandling.h"
+#include "game/CarSounds.h"
 #include "physics/CarControls.h"
 #include "physics/FrameListener.h"
 #include "physics/Rotation.h"
 #include "platform/MathTypes.h"
 
-class CNSound;
 class CPGameObject;
 class CPLevel;
 class PhSimulator;
-class TiXmlElement;
 struct PhController;
 struct PhRigidBody;
 struct PhSensor;
@@ -31,20 +31,16 @@ struct PhSensor;
 // Body frame: z up, the nose along -y. Slots 0 and 1 are the steered front
 // wheels; even slots lie on one side, odd slots on the other.
 //
-// Ownership: the car holds its wheel objects by reference and deletes the
-// sounds made for it alone; its owner, the level and the light objects are
-// raw pointers that must outlive it. The owner deletes its car (DestroyCar)
-// before itself: the car then leaves its body's controller.
+// What the owner's description says of its handling is a CPCarHandling,
+// its sounds a CPCarSounds, both held by the car.
+//
+// Ownership: the car holds its wheel objects by reference and its sounds;
+// its owner, the level and the light objects are raw pointers that must
+// outlive it. The owner deletes its car (DestroyCar) before itself: the car
+// then leaves its body's controller.
 class CPCar : public CPCarBase, public CPCarControls, public CPFrameListener {
   public:
-    static constexpr int kMaxWheels = 8;
-    static constexpr int kSoundSlots = 12;
-    static constexpr int kNitroSound = 0;
-    static constexpr int kEngineSound = 1;
-    // How much higher than at idle the engine sounds with the throttle
-    // open, as a share of the sample's rate.
-    static constexpr float kThrottleRev = 0.2f;
-    static constexpr int kSkidSound = 9;
+    static constexpr int kMaxWheels = CPCarHandling::kMaxWheels;
     static constexpr float kMaxSteering = 0.7f;
     static constexpr std::uint32_t kDebugLineColour = 0xFFFF00FF;
     // Nitro stock spent per second while the nitro burns: a full stock of
@@ -69,10 +65,9 @@ class CPCar : public CPCarBase, public CPCarControls, public CPFrameListener {
     bool SetupPhysics(PhSimulator* simulator, bool withSounds);
 
     // Copies the handling values of the owner's XML description into the
-    // car; absent or unreadable values keep their defaults. With notify set
-    // and a speed angle given, tells the script object "jeep"
-    // "set_car_params" and "set_car_params2". False, with a line in the
-    // log, when the owner has no description (the defaults stay).
+    // car (ReadCarHandling); absent or unreadable values keep their
+    // defaults. False, with a line in the log, when the owner has no
+    // description (the defaults stay).
     bool ReadDescription(bool notify);
 
     // --- Driver's inputs -------------------------------------------------
@@ -102,19 +97,12 @@ class CPCar : public CPCarBase, public CPCarControls, public CPFrameListener {
 
     CPGameObject* GetOwner() const { return m_owner; }
     CPLevel* GetLevel() const { return m_level; }
-    bool HasSounds() const { return m_hasSounds; }
-    void SetHasSounds(bool hasSounds) { m_hasSounds = hasSounds; }
-    CNSound* GetSound(int slot) const;
-    // Loads the nitro, engine and skid sounds through the sound manager;
-    // a sound that does not load leaves its slot empty. False when any
-    // failed or there is no sound manager.
-    bool LoadSounds();
-    // Loads the engine alone as a 3D sound, heard where the car drives (the
-    // opponents' and the traffic's cars); the other slots stay empty.
-    bool LoadPlacedEngineSound();
-    bool IsEnginePlaced() const { return m_placedEngine; }
+    CPCarSounds& Sounds() { return m_sounds; }
+    const CPCarSounds& Sounds() const { return m_sounds; }
+    const CPCarHandling& GetHandling() const { return m_handling; }
+    // The handling a tester nudges while driving (CPCarHandling::TuningField).
+    CPCarHandling& Handling() { return m_handling; }
 
-    const std::string& GetShadowName() const { return m_shadowName; }
     float GetSlide() const { return m_slide; }
     float GetSteering() const { return m_steering; }
     float GetThrottleForce() const { return m_throttleForce; }
@@ -128,7 +116,6 @@ class CPCar : public CPCarBase, public CPCarControls, public CPFrameListener {
     void SetNitro(float nitro) { m_nitro = nitro; }
     bool IsAlternateDrive() const { return m_alternateDrive; }
     void SetAlternateDrive(bool on) { m_alternateDrive = on; }
-    float GetEnginePitch() const { return m_enginePitch; }
     const Matrix4& GetTransform() const { return m_transform; }
     // The inverse of the last step's transform, worked out when asked for.
     Matrix4 GetInverseTransform() const;
@@ -137,40 +124,6 @@ class CPCar : public CPCarBase, public CPCarControls, public CPFrameListener {
     const Vector3& GetNitroDirection() const { return m_nitroDirection; }
     // The steering angle of the last step: the input, less at speed.
     float GetSteeringAngle() const { return m_steeringAngle; }
-
-    // --- Handling (from the description) ----------------------------------
-
-    int GetWheelCount() const { return m_wheelCount; }
-    float GetSensorLength() const { return m_sensorLength; }
-    float GetSensorInset() const { return m_sensorInset; }
-    float GetSensorHeight() const { return m_sensorHeight; }
-    float GetWheelRadius() const { return m_wheelRadius; }
-    float GetFrontMinRadius() const { return m_frontMinRadius; }
-    float GetBackMinRadius() const { return m_backMinRadius; }
-    float GetWidth() const { return m_width; }
-    bool IsFixedMin() const { return m_fixedMin; }
-    bool IsFixedMax() const { return m_fixedMax; }
-    bool IsDebug() const { return m_debug; }
-    float GetSpringFront() const { return m_springFront; }
-    float GetSpringRear() const { return m_springRear; }
-    float GetDamping() const { return m_damping; }
-    float GetMaxFrontSpeed() const { return m_maxFrontSpeed; }
-    float GetMaxRearSpeed() const { return m_maxRearSpeed; }
-    float GetFrictionFront() const { return m_frictionFront; }
-    float GetFrictionBack() const { return m_frictionBack; }
-    float GetSlideFriction() const { return m_slideFriction; }
-    float GetAccelFront() const { return m_accelFront; }
-    float GetAccelBack() const { return m_accelBack; }
-    float GetBrake() const { return m_brake; }
-    float GetYawInertion() const { return m_yawInertion; }
-    float GetPitchInertion() const { return m_pitchInertion; }
-    // The handling values a tester may nudge while driving, by number:
-    // sensor inset, sensor height, sensor length, wheel radius, front and
-    // back min radius, front and rear spring, damping, max front and rear
-    // speed, front and back friction, slide friction, front and back
-    // acceleration, brake, yaw and pitch inertion. Null past the last.
-    static constexpr std::int32_t kTuningCount = 19;
-    float* TuningField(std::int32_t index);
 
     // --- Pushes from the race ------------------------------------------------
 
@@ -244,64 +197,33 @@ class CPCar : public CPCarBase, public CPCarControls, public CPFrameListener {
     float SuspensionOffset(bool front, float depth) const;
     // The drive's push at a wheel on ground of normal n.
     float DrivePush(bool front, const Vector3& n, WheelStep& step) const;
-    void ReadGeometry(const TiXmlElement* physics);
-    void ReadParams(const TiXmlElement* physics, const TiXmlElement* camera, bool notify);
     void FindLights();
     void ShowLight(CPGameObject* light, bool visible);
     void DetachFromBody();
     void FrameHousekeeping();
     void UpdateGlow();
-    void UpdateEngineSound(float frameTime);
-    void PlayNitroSound();
     void RaiseDust(Wheel& wheel);
     Vector3 CarAxis(int row) const;
     Vector3 ToWorldPoint(const Vector4& local) const;
     Vector3 ToWorldDirection(const Vector4& local) const;
 
-    std::string m_shadowName;
-    bool m_hasSounds = false;
-    float m_frontMinRadius = 0.0f;
-    float m_backMinRadius = 0.0f;
-    float m_accelFront = 100.0f;
-    float m_accelBack = 100.0f;
-    float m_yawInertion = 0.0f;
-    float m_pitchInertion = 0.1f;
-    bool m_fixedMin = false;
-    bool m_fixedMax = false;
+    CPCarHandling m_handling;
+    CPCarSounds m_sounds;
     bool m_handBrake = false;
-    float m_brake = 100.0f;
-    float m_sensorLength = 1.5f;
-    float m_sensorInset = 0.0f;
-    float m_sensorHeight = 0.0f;
     CPGameObject* m_owner; // not counted
     CPLevel* m_level = nullptr;
     std::array<Wheel, kMaxWheels> m_wheels{};
-    bool m_debug = false;
     float m_slide = 0.0f;
     std::uint32_t m_frameStamp = 0;
-    std::array<CPObjectPtr, kSoundSlots> m_sounds{};
-    // Sounds made for this car alone, which it deletes; shared ones stay.
-    std::array<bool, kSoundSlots> m_ownsSound{};
     Matrix4 m_transform;
     float m_nitroStock = 100.0f;
     float m_nitro = 0.0f;
-    int m_wheelCount = 4;
     float m_throttleForce = 0.0f;
     float m_steering = 0.0f;
-    float m_slideFriction = 0.9f;
     Vector3 m_frontHeading;
     float m_speed = 0.0f;
-    float m_wheelRadius = 0.5f;
-    float m_springFront = 140.0f;
-    float m_springRear = 150.0f;
-    float m_damping = 150.0f;
-    float m_maxFrontSpeed = 30.0f;
-    float m_maxRearSpeed = 15.0f;
-    float m_frictionFront = 100.0f;
-    float m_frictionBack = 240.0f;
     Vector3 m_velocity;
     Vector3 m_nitroDirection;
-    float m_width = 0.0f;
     CPGameObject* m_stopLights = nullptr;
     CPGameObject* m_litStopLights = nullptr;
     CPGameObject* m_backLights = nullptr;
@@ -310,9 +232,6 @@ class CPCar : public CPCarBase, public CPCarControls, public CPFrameListener {
     bool m_controlsChanged = false;
     bool m_alternateDrive = false;
     Vector3 m_meanContactPoint;
-    float m_enginePitch = 0.0f;
-    bool m_placedEngine = false;
-    float m_engineLoad = 0.0f; // 0 idle to 1 with the throttle open, eased
     float m_steeringAngle = 0.0f;
     // The body being stepped, for the length of one OnStep.
     PhRigidBody* m_stepBody = nullptr;

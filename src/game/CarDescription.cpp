@@ -9,9 +9,9 @@
 #include "core/GameObject.h"
 #include "core/Log.h"
 #include "core/ObjectRegistry.h"
-#include "core/Singletons.h"
 #include "core/StringUtils.h"
 #include "game/Car.h"
+#include "game/GameImports.h"
 #include "game/XmlNumber.h"
 
 namespace {
@@ -51,7 +51,95 @@ double NotifiedValue(const TiXmlElement* element, const char* attribute)
     return Number(element, attribute).value_or(0.0);
 }
 
+void ReadGeometry(const TiXmlElement* physics, const std::string& carName, CPCarHandling& handling)
+{
+    const TiXmlElement* wheels = Path(physics, "geometry", "wheels");
+    if (!wheels)
+        return;
+    if (const auto count = Number(wheels, "count")) {
+        const double whole = std::trunc(*count);
+        if (whole < 0.0 || whole > CPCarHandling::kMaxWheels) {
+            // Printed as a double: the count may lie far outside any integer.
+            char asked[32];
+            std::snprintf(asked, sizeof(asked), "%.15g", whole);
+            LogLine("CPCar: " + carName + " asks for " + asked + " wheels; a car has 0 to 8");
+        }
+        handling.wheelCount =
+            static_cast<int>(std::clamp(whole, 0.0, static_cast<double>(CPCarHandling::kMaxWheels)));
+    }
+    ReadFloat(wheels, "x", handling.sensorInset);
+    ReadFloat(wheels, "y", handling.sensorHeight);
+    ReadFloat(wheels, "length", handling.sensorLength);
+    ReadFloat(wheels, "radius", handling.wheelRadius);
+    ReadFloat(wheels, "front_min_radius", handling.frontMinRadius);
+    ReadFloat(wheels, "back_min_radius", handling.backMinRadius);
+    ReadFloat(wheels, "width", handling.width);
+    if (const char* fixed = wheels->Attribute("fixed")) {
+        std::string value(fixed);
+        ToLowerString(value);
+        handling.fixedMin = value == "min";
+        handling.fixedMax = value == "max";
+    }
+}
+
+void ReadParams(const TiXmlElement* physics, const TiXmlElement* camera, bool notify, CPCarHandling& handling)
+{
+    const TiXmlElement* params = Child(physics, "params");
+    const TiXmlElement* wheels = Child(params, "wheels");
+    ReadFloat(wheels, "spring1", handling.springFront);
+    ReadFloat(wheels, "spring2", handling.springRear);
+    ReadFloat(wheels, "damping", handling.damping);
+
+    const TiXmlElement* speed = Child(params, "speed");
+    const TiXmlElement* acceleration = Child(params, "acceleration");
+    ReadFloat(speed, "max_front_speed", handling.maxFrontSpeed);
+    ReadFloat(speed, "max_rear_speed", handling.maxRearSpeed);
+    const auto angle = Number(speed, "angle");
+    if (angle && notify) {
+        // Values the description leaves out go to the scripts as 0.
+        char text[160];
+        std::snprintf(text, sizeof(text), "%.2f,%.2f,%.2f,%.2f", *angle, NotifiedValue(camera, "fov_div"),
+                      NotifiedValue(acceleration, "accel_front"), NotifiedValue(acceleration, "accel_back"));
+        CPObjectRegistry* registry = GetGameImports().registry;
+        if (registry)
+            registry->SendCommandByName("jeep", "set_car_params", text);
+        std::snprintf(text, sizeof(text), "%.2f,%.2f", NotifiedValue(acceleration, "speed_front"),
+                      NotifiedValue(acceleration, "speed_back"));
+        if (registry)
+            registry->SendCommandByName("jeep", "set_car_params2", text);
+    }
+
+    const TiXmlElement* friction = Child(params, "friction");
+    ReadFloat(friction, "front", handling.frictionFront);
+    ReadFloat(friction, "back", handling.frictionBack);
+    ReadFloat(friction, "slide", handling.slideFriction);
+
+    ReadFloat(acceleration, "front", handling.accelFront);
+    ReadFloat(acceleration, "back", handling.accelBack);
+    ReadFloat(acceleration, "brake", handling.brake);
+
+    const TiXmlElement* inertion = Child(params, "inertion");
+    ReadFloat(inertion, "yaw", handling.yawInertion);
+    ReadFloat(inertion, "pitch", handling.pitchInertion);
+}
+
 } // namespace
+
+void ReadCarHandling(const TiXmlDocument& description, const std::string& carName, bool notify,
+                     CPCarHandling& handling)
+{
+    const TiXmlElement* physics = Top(description, "physics");
+    ReadGeometry(physics, carName, handling);
+    if (physics) {
+        const char* debug = physics->Attribute("debug");
+        if (debug && std::string(debug) == "true")
+            handling.debug = true;
+    }
+    ReadParams(physics, Top(description, "camera"), notify, handling);
+    if (const TiXmlElement* shadow = Child(Top(description, "render"), "shadow"))
+        if (const char* name = shadow->Attribute("name"))
+            handling.shadowName = name;
+}
 
 bool CPCar::ReadDescription(bool notify)
 {
@@ -65,87 +153,6 @@ bool CPCar::ReadDescription(bool notify)
                 " has no description; the car keeps its default handling");
         return false;
     }
-    const TiXmlElement* physics = Top(*document, "physics");
-    ReadGeometry(physics);
-    if (physics) {
-        const char* debug = physics->Attribute("debug");
-        if (debug && std::string(debug) == "true")
-            m_debug = true;
-    }
-    ReadParams(physics, Top(*document, "camera"), notify);
-    if (const TiXmlElement* shadow = Child(Top(*document, "render"), "shadow"))
-        if (const char* name = shadow->Attribute("name"))
-            m_shadowName = name;
+    ReadCarHandling(*document, m_owner->GetName(), notify, m_handling);
     return true;
-}
-
-void CPCar::ReadGeometry(const TiXmlElement* physics)
-{
-    const TiXmlElement* wheels = Path(physics, "geometry", "wheels");
-    if (!wheels)
-        return;
-    if (const auto count = Number(wheels, "count")) {
-        const double whole = std::trunc(*count);
-        if (whole < 0.0 || whole > kMaxWheels) {
-            // Printed as a double: the count may lie far outside any integer.
-            char asked[32];
-            std::snprintf(asked, sizeof(asked), "%.15g", whole);
-            LogLine("CPCar: " + m_owner->GetName() + " asks for " + asked + " wheels; a car has 0 to 8");
-        }
-        m_wheelCount = static_cast<int>(std::clamp(whole, 0.0, static_cast<double>(kMaxWheels)));
-    }
-    ReadFloat(wheels, "x", m_sensorInset);
-    ReadFloat(wheels, "y", m_sensorHeight);
-    ReadFloat(wheels, "length", m_sensorLength);
-    ReadFloat(wheels, "radius", m_wheelRadius);
-    ReadFloat(wheels, "front_min_radius", m_frontMinRadius);
-    ReadFloat(wheels, "back_min_radius", m_backMinRadius);
-    ReadFloat(wheels, "width", m_width);
-    if (const char* fixed = wheels->Attribute("fixed")) {
-        std::string value(fixed);
-        ToLowerString(value);
-        m_fixedMin = value == "min";
-        m_fixedMax = value == "max";
-    }
-}
-
-void CPCar::ReadParams(const TiXmlElement* physics, const TiXmlElement* camera, bool notify)
-{
-    const TiXmlElement* params = Child(physics, "params");
-    const TiXmlElement* wheels = Child(params, "wheels");
-    ReadFloat(wheels, "spring1", m_springFront);
-    ReadFloat(wheels, "spring2", m_springRear);
-    ReadFloat(wheels, "damping", m_damping);
-
-    const TiXmlElement* speed = Child(params, "speed");
-    const TiXmlElement* acceleration = Child(params, "acceleration");
-    ReadFloat(speed, "max_front_speed", m_maxFrontSpeed);
-    ReadFloat(speed, "max_rear_speed", m_maxRearSpeed);
-    const auto angle = Number(speed, "angle");
-    if (angle && notify) {
-        // Values the description leaves out go to the scripts as 0.
-        char text[160];
-        std::snprintf(text, sizeof(text), "%.2f,%.2f,%.2f,%.2f", *angle, NotifiedValue(camera, "fov_div"),
-                      NotifiedValue(acceleration, "accel_front"), NotifiedValue(acceleration, "accel_back"));
-        CPObjectRegistry* registry = GetObjectRegistry();
-        if (registry)
-            registry->SendCommandByName("jeep", "set_car_params", text);
-        std::snprintf(text, sizeof(text), "%.2f,%.2f", NotifiedValue(acceleration, "speed_front"),
-                      NotifiedValue(acceleration, "speed_back"));
-        if (registry)
-            registry->SendCommandByName("jeep", "set_car_params2", text);
-    }
-
-    const TiXmlElement* friction = Child(params, "friction");
-    ReadFloat(friction, "front", m_frictionFront);
-    ReadFloat(friction, "back", m_frictionBack);
-    ReadFloat(friction, "slide", m_slideFriction);
-
-    ReadFloat(acceleration, "front", m_accelFront);
-    ReadFloat(acceleration, "back", m_accelBack);
-    ReadFloat(acceleration, "brake", m_brake);
-
-    const TiXmlElement* inertion = Child(params, "inertion");
-    ReadFloat(inertion, "yaw", m_yawInertion);
-    ReadFloat(inertion, "pitch", m_pitchInertion);
 }

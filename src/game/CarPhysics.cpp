@@ -6,13 +6,12 @@
 #include "Render/EffectManager.h"
 #include "Render/EffectNode.h"
 #include "Render/PRender.h"
-#include "Sound/NSound.h"
 #include "core/GameObject.h"
 #include "core/GameSettings.h"
 #include "core/Log.h"
-#include "core/Singletons.h"
 #include "core/StringUtils.h"
 #include "game/Car.h"
+#include "game/GameImports.h"
 #include "physics/Controller.h"
 #include "physics/LaneMath.h"
 #include "physics/PhysicData.h"
@@ -110,12 +109,12 @@ bool CPCar::SetupPhysics(PhSimulator* /*simulator*/, bool withSounds)
 {
     m_alternateDrive = false;
     bool ok = ReadDescription(withSounds);
-    m_level = GetCurrentLevel();
+    m_level = GameLevel();
     if (!m_owner)
         return false;
 
     char name[16];
-    for (int i = 0; i < m_wheelCount; ++i) {
+    for (int i = 0; i < m_handling.wheelCount; ++i) {
         std::snprintf(name, sizeof(name), "w%d", i);
         m_wheels[i].object = m_owner->GetChildByName(name);
         m_wheels[i].gameObject = m_wheels[i].object.As<CPGameObject>();
@@ -128,23 +127,23 @@ bool CPCar::SetupPhysics(PhSimulator* /*simulator*/, bool withSounds)
         FindLights();
         return false;
     }
-    for (int i = 0; i < m_wheelCount; ++i) {
+    for (int i = 0; i < m_handling.wheelCount; ++i) {
         Wheel& wheel = m_wheels[i];
         // A slot without a wheel object hangs its sensor at the car's centre.
         const CPGameObject* object = wheel.gameObject;
         const Vector3 p = object ? object->GetPosition() : Vector3{};
         const float side = i % 2 == 0 ? 1.0f : -1.0f;
-        const Vector4 start{p.x - side * m_sensorInset, p.y, m_sensorHeight, 0.0f};
-        wheel.restPosition = Vector3{p.x, p.y, m_sensorHeight};
+        const Vector4 start{p.x - side * m_handling.sensorInset, p.y, m_handling.sensorHeight, 0.0f};
+        wheel.restPosition = Vector3{p.x, p.y, m_handling.sensorHeight};
         wheel.lastDustPoint = Vector3{start.x, start.y, 0.0f};
-        wheel.suspensionOffset = m_wheelRadius - m_sensorLength;
+        wheel.suspensionOffset = m_handling.wheelRadius - m_handling.sensorLength;
         wheel.sensor = body->AddSensor();
         if (!wheel.sensor) {
             LogLine("CPCar: no sensor left for wheel " + std::to_string(i) + " of " + m_owner->GetName());
             ok = false;
             continue;
         }
-        wheel.sensor->SetLineSensor(start, Vector4{0.0f, 0.0f, -m_sensorLength, 0.0f});
+        wheel.sensor->SetLineSensor(start, Vector4{0.0f, 0.0f, -m_handling.sensorLength, 0.0f});
     }
     if (!body->AddController(this, 0)) {
         LogLine("CPCar: no controller left for " + m_owner->GetName() + "; the car cannot drive");
@@ -172,7 +171,7 @@ CPCar::BeginWheelStep() const
     step.frontHeading = V4(m_frontHeading);
     // Reversing drives no further once the car backs at its rear limit.
     step.drives = !m_alternateDrive && m_throttleForce != 0.0f &&
-                  !(m_throttleForce < 0.0f && Dot(m_velocity, carY) >= m_maxRearSpeed);
+                  !(m_throttleForce < 0.0f && Dot(m_velocity, carY) >= m_handling.maxRearSpeed);
     if (step.drives)
         step.frontDrive = V4(DirectionOf(-m_frontHeading));
     // The body's motion as PhBody::GetVelocityAtPoint reads it.
@@ -215,12 +214,12 @@ inline void CPCar::RearDrive(const Vector3& n, WheelStep& step) const
 
 inline float CPCar::SuspensionOffset(bool front, float depth) const
 {
-    if (m_fixedMax)
-        return m_wheelRadius - m_sensorLength;
-    const float offset = m_wheelRadius - (m_sensorLength - depth);
+    if (m_handling.fixedMax)
+        return m_handling.wheelRadius - m_handling.sensorLength;
+    const float offset = m_handling.wheelRadius - (m_handling.sensorLength - depth);
     if (front)
-        return m_fixedMin ? m_frontMinRadius : std::min(offset, m_frontMinRadius);
-    return m_fixedMin ? m_backMinRadius : std::min(offset, m_backMinRadius);
+        return m_handling.fixedMin ? m_handling.frontMinRadius : std::min(offset, m_handling.frontMinRadius);
+    return m_handling.fixedMin ? m_handling.backMinRadius : std::min(offset, m_handling.backMinRadius);
 }
 
 inline float CPCar::DrivePush(bool front, const Vector3& n, WheelStep& step) const
@@ -231,7 +230,7 @@ inline float CPCar::DrivePush(bool front, const Vector3& n, WheelStep& step) con
         slope = step.rearSlope;
     }
     const float sign = m_throttleForce > 0.0f ? 1.0f : -1.0f;
-    const float accel = m_throttleForce > 0.0f ? m_accelFront : m_accelBack;
+    const float accel = m_throttleForce > 0.0f ? m_handling.accelFront : m_handling.accelBack;
     return (std::fabs(slope) * 5.0f + 1.0f) * sign * accel;
 }
 
@@ -251,8 +250,8 @@ CPCar::AddWheelForces(int i, WheelStep& step)
     }
     const Vector3 contact = V3(wheel.sensor->GetDetectContactPoint());
     m_meanContactPoint += contact;
-    if (m_debug)
-        if (CPRender* render = GetRender())
+    if (m_handling.debug)
+        if (CPRender* render = GetGameImports().render)
             render->AddDebugLine(kDebugLineColour, ToWorldPoint(wheel.sensor->GetLinePos()), contact);
     wheel.inContact = true;
     wheel.contactPoint = contact;
@@ -278,14 +277,14 @@ CPCar::AddWheelForces(int i, WheelStep& step)
     };
 
     // Spring along the ground's normal, damper along the sensor.
-    applyAtContact(Scale(n, depth * (front ? m_springFront : m_springRear)));
+    applyAtContact(Scale(n, depth * (front ? m_handling.springFront : m_handling.springRear)));
     // The velocity at the contact point: the body's, and its spin's about
     // the point, with PhBody::GetVelocityAtPoint's operations.
     Lanes w = Load(m_velocity);
     if (step.atPoint)
         w = step.bodyMoves ? Add(Load4(&step.bodyVelocity.x), Cross(Load4(&step.bodySpin.x), relative))
                            : Zero();
-    applyAtContact(Scale(u, -Dot(w, u) * m_damping));
+    applyAtContact(Scale(u, -Dot(w, u) * m_handling.damping));
 
     wheel.rollingSpeed = -Dot(w, carY);
 
@@ -299,8 +298,8 @@ CPCar::AddWheelForces(int i, WheelStep& step)
     float acrossLength;
     const Lanes acrossDirection = DirectionOf(across, acrossLength);
     const Lanes drift = Scale(acrossDirection, std::min(1.0f, acrossLength / kFullGripDrift));
-    const Lanes grip =
-        front ? Scale(drift, -m_frictionFront) : Scale(drift, -m_frictionBack * (1.0f - m_slide));
+    const Lanes grip = front ? Scale(drift, -m_handling.frictionFront)
+                             : Scale(drift, -m_handling.frictionBack * (1.0f - m_slide));
     // The grip works along the ground's plane only: its z is +0.
     applyAtContact(KeepXY(grip));
 
@@ -309,7 +308,7 @@ CPCar::AddWheelForces(int i, WheelStep& step)
         const Lanes nose = Negate(along);
         const Lanes brake = Scale(nose, 2.0f * b);
         forceSum = Add(forceSum, brake);
-        torqueSum = Add(torqueSum, Cross(relative, Scale(brake, m_pitchInertion)));
+        torqueSum = Add(torqueSum, Cross(relative, Scale(brake, m_handling.pitchInertion)));
     } else if (step.drives) {
         const float push = DrivePush(front, Store(n), step);
         applyAtContact(Scale(Load4(front ? &step.frontDrive.x : &step.rearDrive.x), push));
@@ -333,7 +332,7 @@ float CPCar::UpdateWheelForces(int i, Vector3& forceSum, Vector3& torqueSum)
 inline void CPCar::SpinWheel(int i, float dt)
 {
     Wheel& wheel = m_wheels[i];
-    const float halfRadius = m_wheelRadius * 0.5f;
+    const float halfRadius = m_handling.wheelRadius * 0.5f;
     if (IsFrontWheel(i) || !m_handBrake) {
         if (!wheel.inContact)
             wheel.spin -= dt * m_throttleForce;
@@ -355,8 +354,8 @@ void CPCar::PlaceWheel(int i, CPGameObject& object)
     } else {
         object.SetRotation(SpinRotation(wheel.spin));
     }
-    object.SetPosition(
-        Vector3{wheel.restPosition.x, wheel.restPosition.y, wheel.suspensionOffset + m_sensorHeight});
+    object.SetPosition(Vector3{wheel.restPosition.x, wheel.restPosition.y,
+                               wheel.suspensionOffset + m_handling.sensorHeight});
 }
 
 // The step's loop over the wheels runs this inline: a step before the
@@ -379,7 +378,7 @@ void CPCar::OnStep(PhController* controller, float dt)
         return;
     m_stepBody = body;
 
-    m_slide = m_handBrake ? m_slideFriction : std::max(0.0f, m_slide - dt * 3.0f);
+    m_slide = m_handBrake ? m_handling.slideFriction : std::max(0.0f, m_slide - dt * 3.0f);
 
     m_transform = body->GetTransform();
 
@@ -395,22 +394,23 @@ void CPCar::OnStep(PhController* controller, float dt)
     m_frontHeading = DirectionOf(heading);
 
     m_meanContactPoint = Vector3{};
-    for (int i = 0; i < m_wheelCount; ++i)
+    for (int i = 0; i < m_handling.wheelCount; ++i)
         m_wheels[i].inContact = false;
     WheelStep step = BeginWheelStep();
-    for (int i = 0; i < m_wheelCount; ++i)
+    for (int i = 0; i < m_handling.wheelCount; ++i)
         AddWheelForces(i, step);
     m_meanContactPoint *= 0.25f;
     // A wheel's turn and place are seen only at the frame's end: a step
     // that another follows in the same frame leaves them to it.
     const bool place = controller->lastOfFrame != 0;
-    for (int i = 0; i < m_wheelCount; ++i)
+    for (int i = 0; i < m_handling.wheelCount; ++i)
         TurnWheel(i, dt, place);
 
     m_nitroDirection = DirectionOf(ToWorldDirection(Vector4{0.0f, -1.0f, 0.0f, 0.0f}));
     Vector3 forceSum = V3(step.forceSum);
-    forceSum += m_nitroDirection * (80.0f * m_accelFront * m_nitro * dt);
-    PlayNitroSound();
+    forceSum += m_nitroDirection * (80.0f * m_handling.accelFront * m_nitro * dt);
+    if (m_nitro > 0.0f)
+        m_sounds.PlayNitro();
 
     controller->SetControllerForce(V4(forceSum));
     step.torqueSum.w = 0.0f;
@@ -423,9 +423,9 @@ void CPCar::OnStep(PhController* controller, float dt)
 void CPCar::RaiseDust(Wheel& wheel)
 {
     const float size = 0.5f + 0.2f * RandomFraction() - 0.1f;
-    const float spacing = (RandomFraction() + 1.0f) * 0.5f * (m_hasSounds ? 1.0f : 5.0f) * size * size;
+    const float spacing = (RandomFraction() + 1.0f) * 0.5f * (m_sounds.Has() ? 1.0f : 5.0f) * size * size;
     const Vector3 puff = wheel.contactPoint + Vector3{0.0f, 0.0f, 0.25f};
-    CPEffectManager* effects = GetEffectManager();
+    CPEffectManager* effects = GetGameImports().effects;
     if (effects && CPEffectManager::GetRemainingRequests() > 0 &&
         LengthSquared(puff - wheel.lastDustPoint) >= spacing) {
         EffectNode request;
@@ -437,7 +437,5 @@ void CPCar::RaiseDust(Wheel& wheel)
         wheel.dustPuffs += 1.0f;
         wheel.lastDustPoint = puff;
     }
-    CNSound* skid = GetSound(kSkidSound);
-    if (m_hasSounds && skid && !skid->IsPlaying())
-        skid->Play(0, 0);
+    m_sounds.PlaySkid();
 }

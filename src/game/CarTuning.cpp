@@ -1,12 +1,12 @@
-#include "game/Car.h"
+#include "game/CarHandling.h"
 
-float* CPCar::TuningField(std::int32_t index)
+float* CPCarHandling::TuningField(std::int32_t index)
 {
     float* const fields[kTuningCount] = {
-        &m_sensorInset,   &m_sensorHeight,  &m_sensorLength, &m_wheelRadius,   &m_frontMinRadius,
-        &m_backMinRadius, &m_springFront,   &m_springRear,   &m_damping,       &m_maxFrontSpeed,
-        &m_maxRearSpeed,  &m_frictionFront, &m_frictionBack, &m_slideFriction, &m_accelFront,
-        &m_accelBack,     &m_brake,         &m_yawInertion,  &m_pitchInertion,
+        &sensorInset,   &sensorHeight,  &sensorLength, &wheelRadius,   &frontMinRadius,
+        &backMinRadius, &springFront,   &springRear,   &damping,       &maxFrontSpeed,
+        &maxRearSpeed,  &frictionFront, &frictionBack, &slideFriction, &accelFront,
+        &accelBack,     &brake,         &yawInertion,  &pitchInertion,
     };
     if (index < 0 || index >= kTuningCount)
         return nullptr;

@@ -3,6 +3,7 @@
 #include "Render/EffectManager.h"
 #include "core/GameClock.h"
 #include "core/Log.h"
+#include "game/GameImports.h"
 
 bool CPEffectShot::Init(const std::vector<std::string>& params)
 {
@@ -32,7 +33,7 @@ void CPEffectShot::Start(const Vector3& position, const Vector3& direction, floa
     m_age = 0.0f;
     if (m_effectName.empty())
         return;
-    CPEffectManager* manager = GetEffectManager();
+    CPEffectManager* manager = GetGameImports().effects;
     if (!manager)
         return;
     EffectNode request;

@@ -12,8 +12,8 @@
 #include "core/GameObject.h"
 #include "core/Log.h"
 #include "core/ObjectRegistry.h"
-#include "core/Singletons.h"
 #include "game/GameData.h"
+#include "game/GameImports.h"
 #include "game/ShotManager.h"
 #include "game/Spread.h"
 #include "platform/Math.h"
@@ -44,7 +44,7 @@ CPEnemyObject::~CPEnemyObject()
 {
     if (m_owner && m_owner->GetEnemy() == this)
         m_owner->SetEnemy(nullptr);
-    CPSoundManager* manager = GetSoundManager();
+    CPSoundManager* manager = GetGameImports().sounds;
     for (auto& entry : sounds) {
         if (manager)
             manager->FreeSound(entry.second); // library sounds stay
@@ -129,16 +129,16 @@ void CPEnemyObject::TakeDamage(const Vector3&, const Vector3& hitPosition, float
     if (!oilOnly || hitEffectKind == "oil1") {
         health -= damage;
         if (!noHitEffect) {
-            if (CPShotManager* manager = GetWeaponManager())
+            if (CPShotManager* manager = GetGameImports().shots)
                 manager->Launch(hitEffectKind, hitPosition, Vector3{0.0f, 0.0f, 1.0f}, -1.0f, CPObjectPtr());
         }
     }
     if (health > 0.0f || dead)
         return;
 
-    if (CPGameData* data = GetGameData()) {
+    if (CPGameData* data = GetGameImports().gameData) {
         data->money += static_cast<float>(reward);
-        if (CPObjectRegistry* registry = GetObjectRegistry())
+        if (CPObjectRegistry* registry = GetGameImports().registry)
             registry->SendCommandByName("gamemenu", "change_money", FormatMoney(data->money));
         ++data->kills;
     }
@@ -155,7 +155,7 @@ void CPEnemyObject::LaunchGibs()
         return;
     m_owner->SetVisible(false);
     const Vector3 start = m_owner->GetPosition() + Vector3{0.0f, 0.0f, gibHeight};
-    CPShotManager* manager = GetWeaponManager();
+    CPShotManager* manager = GetGameImports().shots;
     const int count = platform::Rand() % 5 + 5;
     for (int i = 0; i < count; ++i) {
         const float yaw = RandomFraction() * kTwoPi;
@@ -173,7 +173,7 @@ void CPEnemyObject::ReportDeath()
     if (deathSuppressed || deathReported)
         return;
     deathReported = true;
-    CPObjectRegistry* registry = GetObjectRegistry();
+    CPObjectRegistry* registry = GetGameImports().registry;
     if (!registry || !m_owner)
         return;
     const Vector3& p = m_owner->GetPosition();
@@ -190,7 +190,7 @@ void CPEnemyObject::ReportDeath()
 
 bool CPEnemyObject::LoadSound(const std::string& soundName, const std::string& file)
 {
-    CPSoundManager* manager = GetSoundManager();
+    CPSoundManager* manager = GetGameImports().sounds;
     CPObjectPtr sound;
     if (!manager || !manager->LoadSound(sound, file, 1, false)) {
         LogLine("CPEnemy " + name + ": the sound \"" + soundName + "\" (" + file + ") does not load");

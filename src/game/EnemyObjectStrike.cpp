@@ -2,9 +2,9 @@
 #include <cmath>
 
 #include "core/GameObject.h"
-#include "core/Singletons.h"
 #include "core/StringUtils.h"
 #include "game/EnemyObject.h"
+#include "game/GameImports.h"
 #include "game/Level.h"
 #include "game/ShotManager.h"
 #include "game/Spread.h"
@@ -55,7 +55,7 @@ Matrix4 CPEnemyObject::EnemyFrame() const
 
 void CPEnemyObject::Strike()
 {
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = GameLevel();
     if (!m_owner || !level || !level->GetPlayer())
         return;
     const Matrix4 frame = EnemyFrame();
@@ -70,14 +70,14 @@ void CPEnemyObject::Strike()
 void CPEnemyObject::Melee(int record, const char* sound, const Matrix4& frame)
 {
     const AttackRecord& attack = attacks[record];
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = GameLevel();
     CPGameObject* player = level->GetPlayer();
     const Vector3 reach = TransformNormal(attack.reach, frame);
     const float length = Length(reach);
     const Vector3 strikePoint = TransformPoint(attack.strikeOffset, frame);
 
     if (weapon == "explosion") {
-        if (CPShotManager* manager = GetWeaponManager())
+        if (CPShotManager* manager = GetGameImports().shots)
             manager->Launch("rocket_exp2", strikePoint, Vector3{0.0f, 0.0f, 0.0f}, -1.0f, CPObjectPtr());
         EnterState(kDeathState);
         ReportDeath();
@@ -103,12 +103,12 @@ void CPEnemyObject::Melee(int record, const char* sound, const Matrix4& frame)
 
 void CPEnemyObject::Fire(const Matrix4& frame)
 {
-    const CPGameObject* player = GetCurrentLevel()->GetPlayer();
+    const CPGameObject* player = GameLevel()->GetPlayer();
     const Vector3 muzzle = TransformPoint(attacks[2].reach, frame);
     const Vector3 target = player->GetPosition() + Vector3{0.0f, 0.0f, kAimRaise};
     const Vector3 toTarget = target - muzzle;
     const Vector3 aim = LengthSquared(toTarget) > 0.0f ? Normalize(toTarget) : Vector3{0.0f, 0.0f, 0.0f};
-    CPShotManager* manager = GetWeaponManager();
+    CPShotManager* manager = GetGameImports().shots;
     const CPObjectPtr owner(m_owner);
     const auto launch = [&](const char* kind, const Vector3& direction) {
         if (manager)

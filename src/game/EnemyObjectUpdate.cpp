@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/GameObject.h"
-#include "core/Singletons.h"
 #include "game/EnemyObject.h"
+#include "game/GameImports.h"
 #include "game/Level.h"
 #include "platform/QuaternionMath.h"
 #include "platform/VectorMath.h"
@@ -48,7 +48,7 @@ void CPEnemyObject::Update(float dt)
     if (dead || m_state == kDeathState || !m_owner)
         return;
     stateTime += dt;
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = GameLevel();
     const CPGameObject* player = level ? level->GetPlayer() : nullptr;
     if (!player)
         return;

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "core/Log.h"
-#include "core/Singletons.h"
 #include "core/TextLookup.h"
+#include "game/GameImports.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ std::int32_t SuperWeaponCost(std::int32_t price, std::int32_t count)
 
 std::string CurrentGameText(const std::string& key)
 {
-    CPGameData* data = GetGameData();
+    CPGameData* data = GetGameImports().gameData;
     return data ? data->GetText(key) : std::string();
 }
 

@@ -11,7 +11,7 @@
 #include "core/LevelSlot.h"
 #include "core/Log.h"
 #include "game/EnemyObject.h"
-#include "core/Singletons.h"
+#include "game/GameImports.h"
 #include "game/LevelCar.h"
 #include "game/LevelIndex.h"
 #include "game/Spline.h"
@@ -37,7 +37,7 @@ CPLevel::~CPLevel()
     DeleteTasks(false);
     // A retired level has let go of the drivers and the bonuses already;
     // by now they may be a newer level's.
-    if (GetCurrentLevel() == this) {
+    if (GameLevel() == this) {
         ReleaseDriverCars();
         DropBonuses();
     }
@@ -55,10 +55,10 @@ void CPLevel::LeaveLevelSlot()
     // The renderer holds the sky, but it is this level's: left there it
     // would go on drawing and setting the clear colour after the level.
     // A newer level made since has loaded its own sky, which stays.
-    CPLevelSlot* slot = GetLevelSlot();
+    CPLevelSlot* slot = GetGameImports().levels;
     if (!slot || !slot->Forget(this, this))
         return;
-    if (CPRender* render = GetRender())
+    if (CPRender* render = GetGameImports().render)
         render->DropSkyscape();
 }
 
@@ -90,7 +90,7 @@ void CPLevel::ResetLight()
 
 void CPLevel::RegisterLight()
 {
-    if (CPRender* render = GetRender())
+    if (CPRender* render = GetGameImports().render)
         render->AddLight(m_light);
 }
 

@@ -8,6 +8,7 @@
 #include "Render/RenderList.h"
 #include "Render/Renderable.h"
 #include "core/GameObject.h"
+#include "game/GameImports.h"
 #include "game/TriggerBox.h"
 #include "platform/Math.h"
 
@@ -281,7 +282,7 @@ void CPLevelBranch::DrawLeaf(const DrawTarget& target)
 
 void CPLevelBranch::CollectVisible(CPPerspectiveCamera& camera)
 {
-    CPRender* render = GetRender();
+    CPRender* render = GetGameImports().render;
     if (!render)
         return;
     CPObjectPtr listPointer;

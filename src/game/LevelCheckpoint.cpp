@@ -1,6 +1,6 @@
 #include "core/GameObject.h"
 #include "core/ObjectRegistry.h"
-#include "core/Singletons.h"
+#include "game/GameImports.h"
 #include "game/Level.h"
 
 void CPLevel::ShowCheckPoint()
@@ -13,7 +13,7 @@ void CPLevel::ShowCheckPoint()
     shownCheckpoint = checkpoints[race.currentCheckpoint].object;
     if (auto* shown = shownCheckpoint.As<CPGameObject>())
         shown->SetVisible(true);
-    if (CPObjectRegistry* registry = GetObjectRegistry())
+    if (CPObjectRegistry* registry = GetGameImports().registry)
         registry->SendCommandByCategory("main", "say_show", "");
     checkpointPointer.SetTarget(shownCheckpoint);
 }

@@ -7,7 +7,7 @@
 #include "Render/RenderObjectLoader.h"
 #include "core/GameObject.h"
 #include "core/Log.h"
-#include "core/Singletons.h"
+#include "game/GameImports.h"
 #include "game/LoadedObject.h"
 #include "game/EnemyObject.h"
 #include "game/GameData.h"
@@ -28,7 +28,7 @@ void CPLevel::SpawnEnemies()
     if (m_enemiesSpawned)
         return;
     m_enemiesSpawned = true;
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = GetGameImports().gameData;
     if (!data)
         return;
     for (const auto& group : data->enemySources) {
@@ -42,7 +42,7 @@ void CPLevel::SpawnEnemies()
 
 CPEnemyObject* CPLevel::CreateEnemy(const std::string& kind, const Vector3& position)
 {
-    CPRenderObjectLoader* loader = GetRenderObjectLoader();
+    CPRenderObjectLoader* loader = GetGameImports().loader;
     if (!loader)
         return nullptr;
     const std::string fileName = kind + ".rdf";
@@ -80,7 +80,7 @@ CPEnemyObject* CPLevel::CreateEnemy(const std::string& kind, const Vector3& posi
 void CPLevel::UpdateEnemies(float dt)
 {
     CPObjectPtr list;
-    if (CPRender* render = GetRender())
+    if (CPRender* render = GetGameImports().render)
         render->GetSceneObject(list);
     auto* scene = list.As<CPRenderList>();
     const CPGameObject* player = GetPlayer();

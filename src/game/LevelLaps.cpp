@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/GameObject.h"
-#include "core/Singletons.h"
 #include "game/GameData.h"
+#include "game/GameImports.h"
 #include "game/Level.h"
 #include "game/Player.h"
 #include "game/RaceFrame.h"
@@ -130,7 +130,7 @@ void CPLevel::InitRaceTrack()
 
 void CPLevel::UpdateLaps()
 {
-    CPGameData* data = GetGameData();
+    CPGameData* data = GetGameImports().gameData;
     CPGameObject* player = GetPlayer();
     if (!data || !player)
         return;

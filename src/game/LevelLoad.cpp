@@ -15,7 +15,7 @@
 #include "core/GameSettings.h"
 #include "core/Log.h"
 #include "core/ShadowMatrix.h"
-#include "core/Singletons.h"
+#include "game/GameImports.h"
 #include "game/LoadedObject.h"
 #include "game/AIManager.h"
 #include "game/Camera.h"
@@ -43,7 +43,7 @@ constexpr std::uint32_t kAmbientColour = 0xFF7F7F7F;
 
 CPObjectPtr LoadScene(const std::string& fileName, int option)
 {
-    CPRenderObjectLoader* loader = GetRenderObjectLoader();
+    CPRenderObjectLoader* loader = GetGameImports().loader;
     if (!loader)
         return CPObjectPtr();
     return loader->LoadRenderObject(fileName, option);
@@ -112,9 +112,9 @@ CPObjectPtr FindMesh(CPGameObject& root)
 // The drivers of the level: five opponents and the traffic.
 void PrepareDrivers(CPLevel& level)
 {
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = GetGameImports().gameData;
     level.transportCount = data ? data->transportCount : 0;
-    CPAIManager* manager = GetAIManager();
+    CPAIManager* manager = GetGameImports().ai;
     if (!manager)
         return;
     // The manager keeps the count for the end of the gloom, which lets the
@@ -138,7 +138,7 @@ void SetUpLightAndRenderer(CPLevel& level)
 {
     level.ResetLight();
     level.ambientColour = kAmbientColour;
-    CPRender* render = GetRender();
+    CPRender* render = GetGameImports().render;
     if (!render)
         return;
     render->SetAmbient(kAmbientColour, 127.0f / 255.0f, 127.0f / 255.0f, 127.0f / 255.0f);
@@ -266,7 +266,7 @@ HResult CPLevel::Load(const std::string& name, bool noCheckpoints, bool recordMo
     PrepareDrivers(*this);
     platform::SeedRand(platform::Milliseconds());
     levelNumber = LevelNumberFromName(name);
-    if (CPRender* render = GetRender())
+    if (CPRender* render = GetGameImports().render)
         render->LoadSkyscape(levelNumber);
     demoMode = GetGameSettings().demo != 0;
     race.levelFailedSent = false;
@@ -318,7 +318,7 @@ bool CPLevelLoadState::Fail(const std::string& fault)
 std::string CPLevelLoadState::SceneFault(const std::string& what, const std::string& fileName)
 {
     std::string fault = what + " \"" + fileName + "\" cannot be loaded";
-    const CPRenderObjectLoader* loader = GetRenderObjectLoader();
+    const CPRenderObjectLoader* loader = GetGameImports().loader;
     if (loader && !loader->GetLastFault().empty())
         fault += " (" + loader->GetLastFault() + ")";
     return fault;
@@ -335,7 +335,7 @@ bool CPLevelLoadState::ReadFile()
     m_level.levelWidth = CPLevel::kLevelSize;
     m_level.levelDepth = CPLevel::kLevelSize;
     m_level.queries.AllocateGrid();
-    if (CPRenderObjectLoader* loader = GetRenderObjectLoader())
+    if (CPRenderObjectLoader* loader = GetGameImports().loader)
         loader->SetVertexColour(0xFFFFFFFF);
     return true;
 }
@@ -451,7 +451,7 @@ void CPLevelLoadState::BuildTerrain()
         DeleteLoaded(terrain);
         return;
     }
-    CPMaterialLibrary* materials = GetMaterialLibrary();
+    CPMaterialLibrary* materials = GetGameImports().materials;
     auto* mesh = object->Parts().GetRenderObject().As<CPRenderObject>();
     if (materials && mesh)
         mesh->SetMaterial(
@@ -471,7 +471,7 @@ void CPLevelLoadState::AddTerrainEdges(const Vector3& terrainHalf)
 
 void CPLevelLoadState::BuildRoadCollision()
 {
-    CPPhysicsWorld* world = GetPhysicsWorld();
+    CPPhysicsWorld* world = GetGameImports().physics;
     const std::string fileName = "road_phys" + std::to_string(m_level.levelNumber) + ".rdf";
     CPObjectPtr road = LoadScene(fileName, 0);
     auto* object = road.As<CPGameObject>();
@@ -492,7 +492,7 @@ void CPLevelLoadState::BuildRoadCollision()
 
 void CPLevelLoadState::AddBodies()
 {
-    CPPhysicsWorld* world = GetPhysicsWorld();
+    CPPhysicsWorld* world = GetGameImports().physics;
     if (!world || !world->GetSimulator())
         return;
     std::vector<CPObjectPtr> tree;
@@ -544,14 +544,14 @@ void CPLevelLoadState::BuildWorld()
 
 void CPLevelLoadState::TakeShadowObject()
 {
-    CPRender* render = GetRender();
+    CPRender* render = GetGameImports().render;
     if (GetGameSettings().shadow != 0 && render)
         m_level.shadowObject = render->GetDefaultShadowMaterial();
 }
 
 void CPLevelLoadState::LoadRecordGhost()
 {
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = GetGameImports().gameData;
     const std::int32_t number = m_level.levelNumber;
     if (!m_level.recordMode || !data || number < 1 ||
         number > static_cast<std::int32_t>(data->progress.size()))
@@ -569,7 +569,7 @@ void CPLevelLoadState::LoadRecordGhost()
 void CPLevelLoadState::FinishRaceState()
 {
     m_level.cameraTarget = m_level.GetPlayer();
-    if (CPGameData* data = GetGameData()) {
+    if (CPGameData* data = GetGameImports().gameData) {
         data->SetRoundTime(0.0f);
         data->currentRound = 1;
     }

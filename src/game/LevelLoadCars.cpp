@@ -12,13 +12,13 @@
 #include "core/GameObject.h"
 #include "core/GameSettings.h"
 #include "core/Log.h"
-#include "core/Singletons.h"
 #include "core/StringUtils.h"
 #include "game/AIManager.h"
 #include "game/AIVehicle.h"
 #include "game/Camera.h"
 #include "game/Car.h"
 #include "game/GameData.h"
+#include "game/GameImports.h"
 #include "game/Level.h"
 #include "game/LevelLoadSteps.h"
 #include "game/LevelObjectName.h"
@@ -133,7 +133,7 @@ float StartHeading(const Quaternion& rotation)
 
 CPObjectPtr LoadModel(const std::string& fileName)
 {
-    CPRenderObjectLoader* loader = GetRenderObjectLoader();
+    CPRenderObjectLoader* loader = GetGameImports().loader;
     return loader ? loader->LoadRenderObject(fileName, 0) : CPObjectPtr();
 }
 
@@ -149,7 +149,7 @@ std::vector<const char*> LightNames(const std::string& model)
 
 AI_Vehicle* DriverOf(std::size_t index)
 {
-    CPAIManager* manager = GetAIManager();
+    CPAIManager* manager = GetGameImports().ai;
     if (!manager)
         return nullptr;
     if (index < CPAIManager::kOpponentCount)
@@ -221,12 +221,12 @@ void CPLevelLoadState::CreateOpponent(const EnemyStart& start, std::int32_t numb
     // Dropped from the lift, the car reaches the speed of a falling one
     // before it lands; the respawn's own cooldown lets it land first.
     car->respawnCooldown = CPPlayer::kRespawnCooldown;
-    if (CPPhysicsWorld* world = GetPhysicsWorld())
+    if (CPPhysicsWorld* world = GetGameImports().physics)
         world->AddLevelObject(carPointer, 1, 1);
     car->CreateCar(false);
     // Heard where it drives, its pitch following its speed as the player's.
     if (CPCar* physics = car->GetCar())
-        physics->LoadPlacedEngineSound();
+        physics->Sounds().LoadPlacedEngine(car->GetName());
     // A model outside the sides' table may name its side in its
     // description, read as the car was created.
     if (car->side == 0)
@@ -270,7 +270,7 @@ void CPLevelLoadState::CreatePlayer()
     CPObjectPtr carPointer(car);
     m_level.SetPlayer(carPointer);
     car->humanPlayer = true;
-    if (const CPGameData* data = GetGameData())
+    if (const CPGameData* data = GetGameImports().gameData)
         car->side = data->playerType;
     PlaceLevelObject(*car, m_playerStart, false);
     ReadPlayerPresets(m_level, car->Data().GetDescription());
@@ -282,7 +282,7 @@ void CPLevelLoadState::CreatePlayer()
         camera->yaw = heading;
         camera->changed = true;
     }
-    if (CPPhysicsWorld* world = GetPhysicsWorld())
+    if (CPPhysicsWorld* world = GetGameImports().physics)
         world->AddLevelObject(carPointer, 1, 1);
     car->CreateCar(true);
     FinishCar(*car, m_level.playerModel);

@@ -12,12 +12,12 @@
 #include "core/GameClock.h"
 #include "core/GameObject.h"
 #include "core/GameSettings.h"
-#include "core/Singletons.h"
 #include "game/AIManager.h"
 #include "game/AIVehicle.h"
 #include "game/Camera.h"
 #include "game/Car.h"
 #include "game/GameData.h"
+#include "game/GameImports.h"
 #include "game/Level.h"
 #include "game/Player.h"
 #include "game/RaceCamera.h"
@@ -74,7 +74,7 @@ CPLevel::RecordSample UnpackSample(const CPProgressEntry::Sample& packed)
 // not.
 bool JudgeRecord(CPLevel& level)
 {
-    CPGameData* data = GetGameData();
+    CPGameData* data = GetGameImports().gameData;
     CPProgressEntry* entry = data ? RecordEntry(level, *data) : nullptr;
     // A level without a record entry has no record to beat or to keep.
     if (!entry)
@@ -123,7 +123,7 @@ void DecidePlaces(CPLevel& level)
 
 void CountCheckpointTime(CPLevel& level, float dt)
 {
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = GetGameImports().gameData;
     if (!data || !data->levelStarted || level.race.lastCheckpoint == -1 || level.race.raceOver ||
         level.race.raceDecided || level.noCheckpoints)
         return;
@@ -138,7 +138,7 @@ void CountCheckpointTime(CPLevel& level, float dt)
 
 void CountRunningTime(CPLevel& level, float dt)
 {
-    CPGameData* data = GetGameData();
+    CPGameData* data = GetGameImports().gameData;
     if (!level.race.raceRunning || !data)
         return;
     if (data->currentRound >= 1) {
@@ -168,7 +168,7 @@ void StepPlayer(CPLevel& level, float dt)
 
 AI_Vehicle* DriverOf(std::size_t index)
 {
-    CPAIManager* ai = GetAIManager();
+    CPAIManager* ai = GetGameImports().ai;
     if (!ai)
         return nullptr;
     if (index < CPLevel::kCountedOpponents)
@@ -192,7 +192,7 @@ static_assert(CPLevel::kCountedOpponents <= CPGameData::kOpponentPositionRoom,
 
 void StepOpponents(CPLevel& level, float dt)
 {
-    CPGameData* data = GetGameData();
+    CPGameData* data = GetGameImports().gameData;
     const std::vector<CPGameObject*>& opponents = level.GetOpponents();
     for (std::size_t i = 0; i < opponents.size(); ++i) {
         if (!level.allOpponents && i >= CPLevel::kCountedOpponents)
@@ -236,7 +236,7 @@ void RefillBoost(CPGameObject* carObject)
 
 void PlayFastSound()
 {
-    CPSoundManager* sounds = GetSoundManager();
+    CPSoundManager* sounds = GetGameImports().sounds;
     CNSound* sound = sounds ? sounds->GetSound("fast").As<CNSound>() : nullptr;
     if (!sound)
         return;
@@ -271,7 +271,7 @@ void UpdateSpeedZones(CPLevel& level, float dt)
 
 std::string BonusTimeText(float timeLeft)
 {
-    CPGameData* data = GetGameData();
+    CPGameData* data = GetGameImports().gameData;
     const std::string label = data ? data->GetText("bonus_time") : std::string();
     const float tenths = static_cast<float>(static_cast<std::int64_t>(timeLeft * 10.0f)) * 0.1f;
     char value[64];
@@ -298,7 +298,7 @@ void PassCheckpoint(CPLevel& level, std::size_t index)
     level.race.timeLeft = level.checkpoints[index].grantedTime;
 
     const auto count = static_cast<std::int32_t>(level.checkpoints.size());
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = GetGameImports().gameData;
     const bool lastOfThirdLap = data && data->currentRound == 3 && level.race.checkpointsPassed == count + 1;
     if (!lastOfThirdLap)
         race::Send("game_interface", "checkpoint",
@@ -342,7 +342,7 @@ void ReplayGhost(CPLevel& level)
         if (CPRenderList* list = FrameList())
             list->AddObjectTree(level.GetRecordGhost());
     }
-    CPGameData* data = GetGameData();
+    CPGameData* data = GetGameImports().gameData;
     const CPProgressEntry* entry = data ? RecordEntry(level, *data) : nullptr;
     if (!ghost || !entry || entry->samples.empty())
         return;
@@ -368,7 +368,7 @@ void ReplayGhost(CPLevel& level)
 
 CPRenderList* FrameList()
 {
-    CPRender* render = GetRender();
+    CPRender* render = GetGameImports().render;
     if (!render)
         return nullptr;
     CPObjectPtr list;

@@ -7,8 +7,8 @@
 #include "DynamicSky/Skyscape.h"
 #include "core/GameSettings.h"
 #include "core/ObjectCast.h"
-#include "core/Singletons.h"
 #include "game/Camera.h"
+#include "game/GameImports.h"
 #include "game/Level.h"
 #include "game/Player.h"
 #include "game/RaceCamera.h"
@@ -78,7 +78,7 @@ void CPLevel::SetCameraPreset(std::int32_t preset)
     if (camera)
         camera->behindView = preset == 2;
     if (GetGameSettings().motionBlur != 0) {
-        if (CPRender* render = GetRender()) {
+        if (CPRender* render = GetGameImports().render) {
             const std::size_t blurSlot = preset == 0 ? kCamera : (preset == 1 ? kCamera2 : kCamera3);
             render->GetGameValues().SetRadialBlurCenter(view.presetBlur[blurSlot]);
         }
@@ -217,7 +217,7 @@ bool SunSeen(CPLevel& level, CPRender& render, Vector3& screen)
 void UpdateSunFlare(CPLevel& level)
 {
     auto* flare = level.GetLensFlare().As<CPLensFlareInterface>();
-    CPRender* render = GetRender();
+    CPRender* render = GetGameImports().render;
     if (!flare || !render || GetGameSettings().lensFlare == 0)
         return;
     Vector3 screen;

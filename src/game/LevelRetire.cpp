@@ -1,5 +1,5 @@
-#include "core/Singletons.h"
 #include "game/GameData.h"
+#include "game/GameImports.h"
 #include "game/Level.h"
 
 namespace {
@@ -35,7 +35,7 @@ void CPLevel::Retire()
 void CPLevel::DropBonuses()
 {
     // The bonus list is the race's: what it holds goes with the level.
-    if (CPGameData* data = GetGameData())
+    if (CPGameData* data = GetGameImports().gameData)
         data->bonuses.clear();
 }
 

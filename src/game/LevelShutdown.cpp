@@ -7,10 +7,10 @@
 #include "core/GameObject.h"
 #include "core/Kernel.h"
 #include "core/LevelSlot.h"
-#include "core/Singletons.h"
 #include "game/AIManager.h"
 #include "game/AIVehicle.h"
 #include "game/GameData.h"
+#include "game/GameImports.h"
 #include "game/Level.h"
 #include "game/ShotManager.h"
 #include "game/RaceFrame.h"
@@ -25,7 +25,7 @@ constexpr float kTrafficDropHeight = 3.0f;
 
 void StopSounds()
 {
-    CPSoundManager* sounds = GetSoundManager();
+    CPSoundManager* sounds = GetGameImports().sounds;
     if (!sounds || !sounds->GetLibrary())
         return;
     // The library holds every shared sound, the 3D ones among them.
@@ -75,13 +75,13 @@ float WrapInto(float angle, float turn)
 
 void MakeCurrentLevel(CPLevel* level)
 {
-    if (CPLevelSlot* slot = GetLevelSlot())
+    if (CPLevelSlot* slot = GetGameImports().levels)
         slot->Install(level, level);
 }
 
 void ClearCurrentLevel()
 {
-    if (CPLevelSlot* slot = GetLevelSlot())
+    if (CPLevelSlot* slot = GetGameImports().levels)
         slot->ClearLevel();
 }
 
@@ -89,7 +89,7 @@ void CPLevel::HoldTraffic() { allOpponents = false; }
 
 void CPLevel::ReleaseTraffic()
 {
-    if (CPAIManager* ai = GetAIManager())
+    if (CPAIManager* ai = GetGameImports().ai)
         ai->SetTrafficOn(ai->GetTrafficCount() != 0);
     allOpponents = true;
     for (std::size_t i = kCountedOpponents; i < m_opponents.size(); ++i)
@@ -116,7 +116,7 @@ void CPLevel::RetireObject(CPObjectPtr& slot)
 
 void CPLevel::DeleteTasks(bool deferred)
 {
-    CPKernel* kernel = GetKernel();
+    CPKernel* kernel = GetGameImports().kernel;
     for (CPObjectPtr& slot : tasks) {
         auto* task = slot.As<CPTask>();
         slot = CPObjectPtr();
@@ -134,7 +134,7 @@ void CPLevel::DeleteTasks(bool deferred)
 
 void CPLevel::ReleaseDriverCars()
 {
-    CPAIManager* ai = GetAIManager();
+    CPAIManager* ai = GetGameImports().ai;
     if (!ai)
         return;
     for (const std::vector<AI_Vehicle*>* list : {&ai->GetOpponents(), &ai->GetTraffic()}) {
@@ -145,6 +145,7 @@ void CPLevel::ReleaseDriverCars()
 
 void CPLevel::Shutdown()
 {
+    const GameImports& services = GetGameImports();
     HoldTraffic();
     if (auto* scene = m_levelScene.As<CPGameObject>())
         scene->Deactivate();
@@ -156,7 +157,7 @@ void CPLevel::Shutdown()
     race.opponentProgress.clear();
     race.raceRunning = false;
     // Shots in flight belong to this race.
-    if (CPShotManager* shots = GetWeaponManager())
+    if (CPShotManager* shots = services.shots)
         shots->ClearActive();
 
     for (const CPObjectPtr& object : firstObjects) {
@@ -173,11 +174,11 @@ void CPLevel::Shutdown()
     if (CPGameObject* player = GetPlayer())
         player->Deactivate();
 
-    if (CPAIManager* ai = GetAIManager()) {
+    if (CPAIManager* ai = services.ai) {
         ai->ClearDrivers();
         ai->End();
     }
-    if (CPPhysicsWorld* world = GetPhysicsWorld())
+    if (CPPhysicsWorld* world = services.physics)
         world->End();
 
     // The branches stay owned where they are: the level deletes them
@@ -197,11 +198,11 @@ void CPLevel::Shutdown()
     RetireObject(m_player);
     RetireObject(m_lensFlare);
 
-    if (CPEffectManager* effects = GetEffectManager())
+    if (CPEffectManager* effects = services.effects)
         effects->ClearEffects();
-    if (CPGameData* data = GetGameData())
+    if (CPGameData* data = services.gameData)
         data->levelStarted = false;
     StopSounds();
-    if (CPRender* render = GetRender())
+    if (CPRender* render = services.render)
         render->ReleaseStaticMeshes();
 }

@@ -5,10 +5,10 @@
 #include "core/GameObject.h"
 #include "core/Kernel.h"
 #include "core/ObjectRegistry.h"
-#include "core/Singletons.h"
 #include "game/AIManager.h"
 #include "game/Camera.h"
 #include "game/GameData.h"
+#include "game/GameImports.h"
 #include "game/Level.h"
 #include "game/RaceUpdater.h"
 #include "physics/PhysicsWorld.h"
@@ -23,7 +23,7 @@ constexpr int kActivationPriority = 200;
 
 void AddToKernel(CPTask* task)
 {
-    CPKernel* kernel = GetKernel();
+    CPKernel* kernel = GetGameImports().kernel;
     if (!kernel || !task)
         return;
     CPObjectPtr listed(task);
@@ -51,14 +51,15 @@ void ReadyGameData(CPGameData& data)
 
 void CPLevel::Start()
 {
+    const GameImports& services = GetGameImports();
     race.requiredPlace = 0;
     race.raceDecided = false;
     race.places = {-1, -1, -1};
     race.fixedStepRemainder = 0.0f;
     SetFrameTime(0.0f);
 
-    CPAIManager* ai = GetAIManager();
-    CPPhysicsWorld* world = GetPhysicsWorld();
+    CPAIManager* ai = services.ai;
+    CPPhysicsWorld* world = services.physics;
     if (ai)
         ai->SetPriority(CPAIManager::kPriority);
     if (world) {
@@ -73,7 +74,7 @@ void CPLevel::Start()
         cameraSubject.SetCar(GetPlayer());
         camera->SetSubject(&cameraSubject);
     }
-    if (CPRender* render = GetRender()) {
+    if (CPRender* render = services.render) {
         render->SetPassMatrix(IdentityMatrix(), kIdentityPass);
         const Vector4 light{m_light.direction.x, m_light.direction.y, m_light.direction.z, 0.0f};
         render->SetPassMatrix(ShadowMatrix(light, Plane{0.0f, 0.0f, -1.0f, 0.0f}), kMainCameraPass);
@@ -102,8 +103,8 @@ void CPLevel::Start()
     // A level driven in reverse meets its last gate first.
     race.currentCheckpoint = race.reversed && !checkpoints.empty() ? checkpoints.size() - 1 : 0;
 
-    CPGameData* data = GetGameData();
-    if (CPObjectRegistry* registry = GetObjectRegistry()) {
+    CPGameData* data = services.gameData;
+    if (CPObjectRegistry* registry = services.registry) {
         char money[64];
         std::snprintf(money, sizeof(money), "%.2f", data ? static_cast<double>(data->money) : 0.0);
         registry->SendCommandByName("gamemenu", "set_money", money);

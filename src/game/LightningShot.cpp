@@ -8,8 +8,8 @@
 #include "Render/RenderObject.h"
 #include "core/GameClock.h"
 #include "core/Log.h"
-#include "core/Singletons.h"
 #include "game/Camera.h"
+#include "game/GameImports.h"
 #include "game/Level.h"
 #include "game/ShotManager.h"
 #include "platform/Math.h"
@@ -71,7 +71,7 @@ void CPLightningShot::BuildQuad()
     }
     quad->GetIndices() = {0, 1, 2, 0, 2, 3};
     quad->GetWorldVertices() = vertices;
-    CPMaterialLibrary* library = GetMaterialLibrary();
+    CPMaterialLibrary* library = GetGameImports().materials;
     if (!library) {
         LogLine("CPLightningShot: no material library; the lightning has no material");
         return;
@@ -103,7 +103,7 @@ int CPLightningShot::Advance()
     m_travelled += step;
     if (!(m_travelled <= kMaxTravel))
         return -1;
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = GameLevel();
     RayQuery ray;
     ray.origin = m_head;
     ray.direction = m_unitDirection;
@@ -111,7 +111,7 @@ int CPLightningShot::Advance()
     if (level && step > 0.0f && level->IntersectCars(ray)) {
         const Vector3 hitPoint = ray.origin + ray.direction * ray.length;
         if (!m_hitKind.empty()) {
-            if (CPShotManager* manager = GetWeaponManager())
+            if (CPShotManager* manager = GetGameImports().shots)
                 manager->Launch(m_hitKind, hitPoint, m_unitDirection, kNoLaunchValue, CPObjectPtr());
         }
         return 0;
@@ -123,7 +123,7 @@ int CPLightningShot::Advance()
 
 Vector3 CPLightningShot::EyePoint() const
 {
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = GameLevel();
     const auto* camera = level ? level->GetCamera().As<CPCamera>() : nullptr;
     if (camera && camera->GetMainCamera())
         return camera->GetMainCamera()->Eye();

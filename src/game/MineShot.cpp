@@ -2,7 +2,7 @@
 
 #include "core/GameClock.h"
 #include "core/Log.h"
-#include "core/Singletons.h"
+#include "game/GameImports.h"
 #include "game/Level.h"
 #include "game/Player.h"
 #include "game/ShotManager.h"
@@ -83,7 +83,7 @@ bool CPMineShot::Update()
 
 CPPlayer* CPMineShot::CarOver() const
 {
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = GameLevel();
     if (!level)
         return nullptr;
     CPPlayer* car = nullptr;
@@ -107,7 +107,7 @@ void CPMineShot::GoOff(CPPlayer& car)
         car.ApplyBodyImpulse(m_startPosition, Vector3{0.0f, 0.0f, m_lift * data->GetMass()});
     if (m_blastKind.empty())
         return;
-    if (CPShotManager* manager = GetWeaponManager())
+    if (CPShotManager* manager = GetGameImports().shots)
         manager->Launch(m_blastKind, m_startPosition, Vector3{0.0f, 0.0f, 1.0f}, kNoLaunchValue,
                         CPObjectPtr());
 }

@@ -3,8 +3,8 @@
 #include "Render/PRender.h"
 #include "Sound/NSound.h"
 #include "core/Log.h"
-#include "core/Singletons.h"
 #include "game/Car.h"
+#include "game/GameImports.h"
 #include "game/Level.h"
 #include "physics/PhysicData.h"
 #include "physics/RigidBody.h"
@@ -110,9 +110,9 @@ void CPPlayer::SetNitro(float power)
     if (car->GetNitroStock() == 0.0f)
         nitro = 0.0f;
     car->SetNitro(nitro);
-    if (nitro != 0.0f || !car->HasSounds())
+    if (nitro != 0.0f || !car->Sounds().Has())
         return;
-    if (CNSound* sound = car->GetSound(CPCar::kNitroSound))
+    if (CNSound* sound = car->Sounds().Get(CPCarSounds::kNitroSound))
         sound->StopPlaying();
 }
 
@@ -135,10 +135,11 @@ void CPPlayer::SetBrakeLights(bool on)
 void CPPlayer::SetCarSoundVolume(float volume)
 {
     CPCar* car = GetCar();
-    if (!car || !car->HasSounds())
+    if (!car || !car->Sounds().Has())
         return;
-    for (int slot : {CPCar::kEngineSound, CPCar::kSkidSound, CPCar::kNitroSound}) {
-        if (CNSound* sound = car->GetSound(slot))
+    const CPCarSounds& sounds = car->Sounds();
+    for (int slot : {CPCarSounds::kEngineSound, CPCarSounds::kSkidSound, CPCarSounds::kNitroSound}) {
+        if (CNSound* sound = sounds.Get(slot))
             sound->SetVolume(volume);
     }
 }
@@ -176,7 +177,7 @@ void CPPlayer::UpdateRespawnFade(float frameTime)
 {
     if (!humanPlayer)
         return;
-    CPRender* render = GetRender();
+    CPRender* render = GetGameImports().render;
     if (fadeOutRunning) {
         fadeTimer += frameTime;
         float brightness = (0.1f - fadeTimer) * 10.0f;
@@ -215,6 +216,6 @@ void CPPlayer::GetCarRotation(Quaternion& rotation) const
 
 bool CPPlayer::IsLevelPlayer() const
 {
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = GameLevel();
     return level && level->GetPlayer() == this;
 }

@@ -3,10 +3,10 @@
 #include "Render/PRender.h"
 #include "Sound/NSound.h"
 #include "Sound/SoundManager.h"
-#include "core/Singletons.h"
 #include "game/Bonus.h"
 #include "game/Car.h"
 #include "game/GameData.h"
+#include "game/GameImports.h"
 #include "game/Level.h"
 #include "game/Player.h"
 #include "game/PlayerBonuses.h"
@@ -58,7 +58,7 @@ void LaunchSparks(const char* name, const Vector3& position)
 // Plays the named sound once from the bonus, heard up to 200 units away.
 void PlayBonusSound(const char* name, const Vector3& position)
 {
-    CPSoundManager* manager = GetSoundManager();
+    CPSoundManager* manager = GetGameImports().sounds;
     CPObjectPtr sound = manager ? manager->GetSound(name) : CPObjectPtr();
     auto* buffer = sound.As<CNSound>();
     if (!buffer)
@@ -76,8 +76,8 @@ void PlayBonusSound(const char* name, const Vector3& position)
 
 void CPPlayerBonuses::CheckBonuses()
 {
-    CPLevel* level = GetCurrentLevel();
-    CPGameData* gameData = GetGameData();
+    CPLevel* level = GameLevel();
+    CPGameData* gameData = GetGameImports().gameData;
     if (!level || !level->race.raceRunning || !gameData)
         return;
     auto& bonuses = gameData->bonuses;
@@ -150,7 +150,7 @@ bool CPPlayerBonuses::ApplyBonus(CPGameObject& bonus)
         break;
     }
     TellPlayer(pickUp->message);
-    if (CPGameData* data = GetGameData()) {
+    if (CPGameData* data = GetGameImports().gameData) {
         ++data->combat.bonusesOfAll;
         if (m_car.IsOwnCar())
             ++data->combat.bonusesTaken;
@@ -190,7 +190,7 @@ void CPPlayerBonuses::SlowBonus(CPGameObject&)
 
 void CPPlayerBonuses::AbilityBonus(CPGameObject&, int change)
 {
-    const CPGameData* gameData = GetGameData();
+    const CPGameData* gameData = GetGameImports().gameData;
     const std::int32_t most = gameData ? gameData->maxAbilityCount : 0;
     if (change < 0 && m_car.abilities <= 0)
         return;
@@ -204,10 +204,10 @@ void CPPlayerBonuses::GloomBonus(CPGameObject&)
 {
     inGloom = true;
     gloomTimer = 0.0f;
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = GameLevel();
     if (!level || level->GetPlayer() != &m_car)
         return;
-    if (CPRender* render = GetRender()) {
+    if (CPRender* render = GetGameImports().render) {
         render->GetGameValues().SetTintStrength(0.3f);
         render->GetGameValues().SetTintAlpha(150);
     }

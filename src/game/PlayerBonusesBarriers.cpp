@@ -4,6 +4,7 @@
 #include "Render/EffectNode.h"
 #include "core/GameClock.h"
 #include "game/Car.h"
+#include "game/GameImports.h"
 #include "game/Player.h"
 #include "game/PlayerBonuses.h"
 #include "physics/PhysicData.h"
@@ -76,7 +77,7 @@ void CPPlayerBonuses::PushFromHalo(CPGameObject& halo)
     if (now - haloTime < 0.2)
         return;
     const Vector3& position = m_car.GetPosition();
-    if (CPEffectManager* effects = GetEffectManager()) {
+    if (CPEffectManager* effects = GetGameImports().effects) {
         EffectNode wall;
         wall.name = "wall";
         wall.position = position;

@@ -5,8 +5,8 @@
 #include "Render/EffectNode.h"
 #include "Render/PRender.h"
 #include "core/GameSettings.h"
-#include "core/Singletons.h"
 #include "game/Car.h"
+#include "game/GameImports.h"
 #include "game/Level.h"
 #include "game/Player.h"
 #include "game/PlayerBonuses.h"
@@ -28,11 +28,11 @@ void CPPlayerBonuses::UpdateDamageBonus(float dt)
     if (damageBonusTimer < CPPlayer::kGloomTime)
         return;
     damageBonus = false;
-    if (CPRender* render = GetRender()) {
+    if (CPRender* render = GetGameImports().render) {
         render->GetGameValues().SetTintStrength(0.0f);
         render->GetGameValues().SetTintAlpha(255);
     }
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = GameLevel();
     if (auto release = GetPlayerServices().releaseTraffic; release && level)
         release(*level);
 }
@@ -41,7 +41,7 @@ void CPPlayerBonuses::UpdateGloom(float dt)
 {
     if (!inGloom)
         return;
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = GameLevel();
     const auto* human = level ? dynamic_cast<const CPPlayer*>(level->GetPlayer()) : nullptr;
     if (!human || !human->bonuses.inGloom) {
         m_car.SetVisible(false);
@@ -62,7 +62,7 @@ void CPPlayerBonuses::UpdateGloom(float dt)
 void CPPlayerBonuses::GiveOffGloomSparks()
 {
     const std::int32_t quality = GetGameSettings().physicsValue;
-    CPEffectManager* effects = GetEffectManager();
+    CPEffectManager* effects = GetGameImports().effects;
     if (quality <= 0 || !effects)
         return;
     const int count = static_cast<int>(60.0f / (25.0f / static_cast<float>(quality)));

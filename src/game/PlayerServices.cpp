@@ -1,6 +1,6 @@
 #include "game/PlayerServices.h"
 
-#include "core/Singletons.h"
+#include "game/GameImports.h"
 #include "game/Level.h"
 #include "game/ShotManager.h"
 
@@ -10,7 +10,7 @@ namespace {
 // no shooter.
 void LaunchThroughShotManager(const std::string& name, const Vector3& position)
 {
-    if (CPShotManager* manager = GetWeaponManager())
+    if (CPShotManager* manager = GetGameImports().shots)
         manager->Launch(name, position, Vector3{0.0f, 0.0f, 1.0f}, -1.0f, CPObjectPtr());
 }
 

@@ -10,6 +10,7 @@
 #include "core/GameClock.h"
 #include "core/Log.h"
 #include "game/Car.h"
+#include "game/GameImports.h"
 #include "game/Player.h"
 #include "physics/PhysicData.h"
 #include "platform/Math.h"
@@ -35,7 +36,7 @@ void CPPlayer::CreateShadow()
     wrecked = false;
     combatFlag = false;
     DeleteShadow();
-    CPRenderObjectLoader* loader = GetRenderObjectLoader();
+    CPRenderObjectLoader* loader = GetGameImports().loader;
     shadow = loader ? loader->LoadRenderObject("shadow.rdf", 0) : CPObjectPtr();
     auto* object = shadow.As<CPGameObject>();
     if (!object) {
@@ -44,13 +45,13 @@ void CPPlayer::CreateShadow()
     }
     // The shadow is laid anew every frame the car is seen: its room is made
     // here, not in the race.
-    if (CPRender* render = GetRender())
+    if (CPRender* render = GetGameImports().render)
         render->GetDecalTerrain().PrepareGroundDecal(shadow);
     const CPCar* car = GetCar();
-    CPMaterialLibrary* library = GetMaterialLibrary();
-    if (!car || car->GetShadowName().empty() || !library)
+    CPMaterialLibrary* library = GetGameImports().materials;
+    if (!car || car->GetHandling().shadowName.empty() || !library)
         return;
-    SetTreeMaterial(*object, library->GetMaterial("shadow.fx", {car->GetShadowName()}, 0));
+    SetTreeMaterial(*object, library->GetMaterial("shadow.fx", {car->GetHandling().shadowName}, 0));
 }
 
 void CPPlayer::DeleteShadow()
@@ -64,7 +65,7 @@ void CPPlayer::DeleteShadow()
 void CPPlayer::DrawShadow(CPPerspectiveCamera* camera)
 {
     UpdateRespawnFade(GetFrameTime());
-    CPRender* render = GetRender();
+    CPRender* render = GetGameImports().render;
     if (!camera || !render || !shadow)
         return;
     const AxisBox& box = Placement().GetOwnBox();
@@ -75,7 +76,7 @@ void CPPlayer::DrawShadow(CPPerspectiveCamera* camera)
 void CPPlayer::DrawShadowAsSeen(CPPerspectiveCamera* camera, bool ownBoxSeen)
 {
     UpdateRespawnFade(GetFrameTime());
-    CPRender* render = GetRender();
+    CPRender* render = GetGameImports().render;
     if (camera && render && shadow && ownBoxSeen)
         LayShadow(*camera, *render);
 }

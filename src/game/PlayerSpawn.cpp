@@ -1,9 +1,9 @@
 #include <cmath>
 
 #include "core/Log.h"
-#include "core/Singletons.h"
 #include "core/StringUtils.h"
 #include "game/Camera.h"
+#include "game/GameImports.h"
 #include "game/Level.h"
 #include "game/Player.h"
 #include "game/Spline.h"
@@ -51,7 +51,7 @@ void StopBody(CPGameObject& object)
 // one: the opponents, then the player's car.
 template <typename Test> bool AnyOtherCar(const CPPlayer& self, Test test)
 {
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = GameLevel();
     if (!level)
         return false;
     auto hit = [&](const CPGameObject* other) {
@@ -93,7 +93,7 @@ bool CPPlayer::Spawn(bool force)
     if (!offGround && !force && !falling && !TiltedOver(Rotate(Vector3{0.0f, 0.0f, -1.0f}, GetRotation())))
         return false;
 
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = GameLevel();
     CPSpline* spline = level ? level->GetPathSpline() : nullptr;
     if (!spline || !spline->GetFirstLine() || !IsFinite(GetPosition())) {
         // Said once per car: the check runs every frame.

@@ -9,10 +9,10 @@
 #include "Sound/SoundManager.h"
 #include "core/GameClock.h"
 #include "core/GameSettings.h"
-#include "core/Singletons.h"
 #include "core/StringUtils.h"
 #include "game/Car.h"
 #include "game/GameData.h"
+#include "game/GameImports.h"
 #include "game/Level.h"
 #include "game/Player.h"
 #include "game/PlayerState.h"
@@ -97,7 +97,7 @@ void CPPlayerState::UpdateWreck(float dt)
     if (!(m_car.side & CPPlayer::kBothSides)) {
         smokeTimer += dt;
         if (smokeTimer >= kWreckSmokePeriod) {
-            if (CPEffectManager* effects = GetEffectManager()) {
+            if (CPEffectManager* effects = GetGameImports().effects) {
                 EffectNode smoke;
                 smoke.name = "smoke3car";
                 smoke.position = m_car.GetPosition();
@@ -136,14 +136,14 @@ void CPPlayerState::UpdateDefeat(float dt)
 
 void CPPlayerState::UpdateDriftAndArrows()
 {
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = GameLevel();
     const std::int32_t arrow = level ? BendArrow(*level) : 0;
     const CPCar* car = m_car.GetCar();
     if (car && car->GetSlide() > 0.0f && car->GetSteering() != 0.0f) {
         driftTime += GetFrameTime();
     } else {
         if (driftTime > 0.5f) {
-            CPGameData* gameData = GetGameData();
+            CPGameData* gameData = GetGameImports().gameData;
             const std::string text = gameData ? gameData->GetText("drift_time") : std::string();
             const float tenths = std::floor(driftTime * 10.0f) * 0.1f;
             char params[256];
@@ -205,7 +205,7 @@ void CPPlayerState::UpdateCollisionSound(float dt)
     m_car.contact = false;
     if (!m_car.humanPlayer || !touched || !(slamTimer > 0.5f))
         return;
-    CPSoundManager* manager = GetSoundManager();
+    CPSoundManager* manager = GetGameImports().sounds;
     auto* slam = manager ? manager->GetSound("slam").As<CNSound>() : nullptr;
     if (slam) {
         slam->StopPlaying();
@@ -217,7 +217,7 @@ void CPPlayerState::UpdateCollisionSound(float dt)
 
 void CPPlayer::TakeCarRecords()
 {
-    const CPGameData* gameData = GetGameData();
+    const CPGameData* gameData = GetGameImports().gameData;
     if (!gameData)
         return;
     const CPCarSettings& settings = gameData->committedCarSettings;

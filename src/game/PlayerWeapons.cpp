@@ -7,9 +7,9 @@
 #include "core/GameClock.h"
 #include "core/Log.h"
 #include "core/ObjectRegistry.h"
-#include "core/Singletons.h"
 #include "core/StringUtils.h"
 #include "game/GameData.h"
+#include "game/GameImports.h"
 #include "game/Level.h"
 #include "game/Player.h"
 #include "game/PlayerWeapons.h"
@@ -74,7 +74,7 @@ void CPPlayerWeapons::SelectWeapon()
         UpdateWeapon(aim, nullptr);
         return;
     }
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = GetGameImports().gameData;
     const std::string* name = data ? WeaponOfSlot(data->committedCarSettings, weaponSlot) : nullptr;
     if (!name) {
         LogLine("CPPlayer::SelectWeapon: no weapon in slot " + std::to_string(weaponSlot) +
@@ -222,7 +222,7 @@ void CPPlayerWeapons::FireWeapon()
     }
     if (!(before - cost >= cost))
         weaponDisabled = true;
-    if (CPObjectRegistry* registry = GetObjectRegistry())
+    if (CPObjectRegistry* registry = GetGameImports().registry)
         registry->SendCommandByName("gamemenu", "update_game_interface", "");
 }
 
@@ -252,9 +252,9 @@ void CPPlayerWeapons::LaunchByKind(const Vector3& start, const Vector3& directio
     if (shot.empty())
         return;
     auto* weapon = weaponObject.As<CPGameObject>();
-    CPShotManager* manager = GetWeaponManager();
+    CPShotManager* manager = GetGameImports().shots;
     const float damage = GetShotDamage();
-    CPGameData* data = m_car.IsOwnCar() ? GetGameData() : nullptr;
+    CPGameData* data = m_car.IsOwnCar() ? GetGameImports().gameData : nullptr;
     const auto launch = [&](const Vector3& along) {
         if (manager)
             manager->Launch(shot, start, along, damage, weaponObject);
@@ -296,7 +296,7 @@ void CPPlayerWeapons::SpawnFlame(const Vector3& start, const Vector3& direction)
     request.velocity = (direction + offset) * kFlameSpeed;
     // The effect reports its particles to the car it holds.
     request.heldObject = CPObjectPtr(&m_car);
-    if (CPEffectManager* manager = GetEffectManager())
+    if (CPEffectManager* manager = GetGameImports().effects)
         manager->SpawnEffect(request);
 }
 
@@ -313,7 +313,7 @@ void CPPlayerWeapons::EjectCartridgeCase(CPGameObject* weapon)
     request.word1 = 0.2f;
     request.word2 = 0.0f;
     request.word3 = 1.0f + RandomFraction();
-    if (CPEffectManager* manager = GetEffectManager())
+    if (CPEffectManager* manager = GetGameImports().effects)
         manager->SpawnEffect(request);
 }
 
@@ -321,7 +321,7 @@ void CPPlayerWeapons::EjectCartridgeCase(CPGameObject* weapon)
 
 void CPPlayerWeapons::OnShotHit(CPShotHit& hit)
 {
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = GameLevel();
     const Vector3 segment = hit.currentPoint - hit.previousPoint;
     const float length = Length(segment);
     if (!level || !(length > 0.0f))

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "core/ObjectRegistry.h"
-#include "core/Singletons.h"
+#include "game/GameImports.h"
 #include "game/Player.h"
 #include "game/PlayerWeapons.h"
 #include "game/RaceFrame.h"
@@ -25,7 +25,7 @@ void CPPlayerWeapons::LayMine()
     mineShot = false;
     if (!mineReady || mineName.empty() || m_car.wrecked)
         return;
-    CPShotManager* manager = GetWeaponManager();
+    CPShotManager* manager = GetGameImports().shots;
     if (!manager)
         return;
     const AxisBox& box = m_car.Placement().GetOwnBox();

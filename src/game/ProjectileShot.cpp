@@ -3,8 +3,8 @@
 #include "Render/RenderObjectLoader.h"
 #include "core/GameClock.h"
 #include "core/Log.h"
-#include "core/Singletons.h"
 #include "game/GameData.h"
+#include "game/GameImports.h"
 #include "game/Level.h"
 #include "game/Player.h"
 #include "game/ShotManager.h"
@@ -62,7 +62,7 @@ bool CPProjectileShot::Init(const std::vector<std::string>& params)
 
 bool CPProjectileShot::LoadModel()
 {
-    CPRenderObjectLoader* loader = GetRenderObjectLoader();
+    CPRenderObjectLoader* loader = GetGameImports().loader;
     CPObjectPtr model = loader ? loader->LoadRenderObject(m_model, 0) : CPObjectPtr();
     if (!model.As<CPGameObject>()) {
         LogLine("CPShot " + m_kindName + ": no model \"" + m_model + "\"");
@@ -119,7 +119,7 @@ bool CPProjectileShot::Update()
     ray.origin = m_head;
     ray.direction = step * (1.0f / length);
     ray.length = length;
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = GameLevel();
     if (level && HitsSomething(*level, ray)) {
         Hit(ray);
         return false;
@@ -135,13 +135,13 @@ void CPProjectileShot::CountPlayersHit(const CPGameObject* target) const
 {
     // The shooter is compared, not followed: its car may have gone with an
     // earlier level.
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = GameLevel();
     if (!target || !level || !m_shooter || m_shooter != level->GetPlayer())
         return;
     // The road and the scenery take shots too; only a car or an enemy is a hit.
     if (!dynamic_cast<const CPPlayer*>(target) && !target->GetEnemy())
         return;
-    if (CPGameData* data = GetGameData())
+    if (CPGameData* data = GetGameImports().gameData)
         ++data->combat.hits;
 }
 
@@ -157,6 +157,6 @@ void CPProjectileShot::Hit(const RayQuery& ray)
     CountPlayersHit(object);
     if (m_hitKind.empty())
         return;
-    if (CPShotManager* manager = GetWeaponManager())
+    if (CPShotManager* manager = GetGameImports().shots)
         manager->Launch(m_hitKind, ray.hitPoint, -ray.direction, kNoLaunchValue, CPObjectPtr());
 }

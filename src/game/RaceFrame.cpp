@@ -5,7 +5,7 @@
 
 #include "core/GameObject.h"
 #include "core/ObjectRegistry.h"
-#include "core/Singletons.h"
+#include "game/GameImports.h"
 #include "game/Player.h"
 #include "physics/PhysicData.h"
 #include "physics/RigidBody.h"
@@ -15,13 +15,13 @@ namespace race {
 
 void Send(const char* object, const char* command, const std::string& params)
 {
-    if (CPObjectRegistry* registry = GetObjectRegistry())
+    if (CPObjectRegistry* registry = GetGameImports().registry)
         registry->SendCommandByName(object, command, params);
 }
 
 void SendToCategory(const char* category, const char* command, const std::string& params)
 {
-    if (CPObjectRegistry* registry = GetObjectRegistry())
+    if (CPObjectRegistry* registry = GetGameImports().registry)
         registry->SendCommandByCategory(category, command, params);
 }
 

@@ -3,7 +3,7 @@
 #include "Render/PRender.h"
 #include "Render/RenderList.h"
 #include "core/ObjUpdater.h"
-#include "core/Singletons.h"
+#include "game/GameImports.h"
 #include "game/Level.h"
 #include "game/ShotManager.h"
 
@@ -14,13 +14,13 @@ CPObjectPtr MakeRaceUpdater(CPLevel& level)
         owner,
         [owner] {
             owner->UpdateRace();
-            CPShotManager* shots = GetWeaponManager();
+            CPShotManager* shots = GetGameImports().shots;
             if (!shots)
                 return;
             shots->Update();
             // Drawn after the step, so a shot that has just burst is not.
             CPObjectPtr scene;
-            if (CPRender* render = GetRender())
+            if (CPRender* render = GetGameImports().render)
                 render->GetSceneObject(scene);
             if (auto* list = scene.As<CPRenderList>())
                 shots->AddActiveTo(*list);

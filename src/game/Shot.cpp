@@ -7,8 +7,8 @@
 #include "Sound/NSound.h"
 #include "Sound/SoundManager.h"
 #include "core/Log.h"
-#include "core/Singletons.h"
 #include "core/StringUtils.h"
+#include "game/GameImports.h"
 #include "platform/Math.h"
 
 CPShot::CPShot() : CPGameObject("CPShot")
@@ -25,7 +25,7 @@ void CPShot::DropSound()
         return;
     }
     m_ownsSound = false;
-    if (CPSoundManager* manager = GetSoundManager()) {
+    if (CPSoundManager* manager = GetGameImports().sounds) {
         manager->FreeSound(m_sound);
         return;
     }
@@ -66,7 +66,7 @@ bool CPShot::Init(const std::vector<std::string>& params)
         return true;
     m_soundIs2D = mode == "2d";
 
-    CPSoundManager* manager = GetSoundManager();
+    CPSoundManager* manager = GetGameImports().sounds;
     if (!manager) {
         LogLine("CPShot " + m_kindName + ": no sound manager for \"" + name + "\"; the shot is silent");
         return true;

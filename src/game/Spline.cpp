@@ -8,7 +8,7 @@
 #include "Render/RenderObject.h"
 #include "core/FileReader.h"
 #include "core/Log.h"
-#include "core/Singletons.h"
+#include "game/GameImports.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/Math.h"
 
@@ -277,14 +277,14 @@ void CPSpline::CloseRing(CPLine* current)
 void CPSpline::FinishMesh()
 {
     auto* mesh = Parts().GetRenderObject().As<CPRenderObject>();
-    if (CPMaterialLibrary* library = GetMaterialLibrary())
+    if (CPMaterialLibrary* library = GetGameImports().materials)
         mesh->SetMaterial(CPObjectPtr(library->GetMaterial("test.fx", {"error.tga"}, 10)));
     mesh->GetWorldVertices() = mesh->GetVertices();
 }
 
 void CPSpline::DropToGround()
 {
-    const CPPhysicsWorld* world = GetPhysicsWorld();
+    const CPPhysicsWorld* world = GetGameImports().physics;
     if (!world)
         return;
     auto heightAt = [world](const Vector3& point) {

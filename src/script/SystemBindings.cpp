@@ -18,10 +18,10 @@ namespace bind {
 
 namespace {
 
-constexpr std::int32_t kLastTuning = CPCar::kTuningCount - 1;
+constexpr std::int32_t kLastTuning = CPCarHandling::kTuningCount - 1;
 
 // How far one key press moves each tuned value, by its number.
-constexpr float kTuningSteps[CPCar::kTuningCount] = {
+constexpr float kTuningSteps[CPCarHandling::kTuningCount] = {
     0.01f, 0.01f, 0.01f, 0.01f, 0.01f, 0.01f, 1.0f, 1.0f,  10.0f, 1.0f,
     1.0f,  1.0f,  1.0f,  0.05f, 1.0f,  1.0f,  0.1f, 0.05f, 0.05f,
 };
@@ -53,7 +53,7 @@ void Tune(float direction)
     const std::int32_t index = render->GetGameValues().TuningIndex();
     auto* player = dynamic_cast<CPPlayer*>(level->GetPlayer());
     CPCar* car = player ? player->GetCar() : nullptr;
-    float* field = car ? car->TuningField(index) : nullptr;
+    float* field = car ? car->Handling().TuningField(index) : nullptr;
     if (field)
         *field += direction * kTuningSteps[index];
 }

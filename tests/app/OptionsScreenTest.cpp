@@ -174,7 +174,7 @@ TEST_F(OptionsScreen, TheVolumesSetReachTheSoundsAndTheMusicPlayed)
     Frames(10);
     auto* player = dynamic_cast<CPPlayer*>(GetCurrentLevel()->GetPlayer());
     ASSERT_NE(player, nullptr);
-    const CNSound* engine = player->GetCar()->GetSound(CPCar::kEngineSound);
+    const CNSound* engine = player->GetCar()->Sounds().Get(CPCarSounds::kEngineSound);
     ASSERT_NE(engine, nullptr);
     ASSERT_NE(engine->GetBuffer(), nullptr);
     std::int32_t engineVolume = 0;

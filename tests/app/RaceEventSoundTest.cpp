@@ -135,7 +135,7 @@ class RaceListener final : public CPTask {
         CPLevel* level = GetCurrentLevel();
         const auto* player = level ? dynamic_cast<CPPlayer*>(level->GetPlayer()) : nullptr;
         CPCar* car = player ? player->GetCar() : nullptr;
-        CNSound* engine = car ? car->GetSound(CPCar::kEngineSound) : nullptr;
+        CNSound* engine = car ? car->Sounds().Get(CPCarSounds::kEngineSound) : nullptr;
         if (engine && engine->GetBuffer() && engine->IsPlaying()) {
             EngineSample sample;
             sample.speed = car->GetSpeed();
@@ -266,7 +266,7 @@ TEST_F(RaceEventSound, EveryEventOfTheRecordedRaceIsHeard)
     EXPECT_GT(revving, 0) << "the throttle opens before the car moves";
     const double slowMean = slowSum / slow;
     const double fastMean = fastSum / fast;
-    const double idle = 0.5 + CPCar::kThrottleRev;
+    const double idle = 0.5 + CPCarSounds::kThrottleRev;
     EXPECT_LT(slowMean, base * (idle + 0.1))
         << "at rest the engine sounds near its idle, revved by the throttle";
     EXPECT_GT(fastMean, slowMean * 2.0) << "at speed it sounds at least twice as high";

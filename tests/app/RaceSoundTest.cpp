@@ -111,7 +111,7 @@ TEST_F(SampleSound, ThePlayersEngineStartsWithTheRaceAndFollowsTheThrottle)
     auto* player = dynamic_cast<CPPlayer*>(level->GetPlayer());
     ASSERT_NE(player, nullptr);
     ASSERT_NE(player->GetCar(), nullptr);
-    CNSound* engine = player->GetCar()->GetSound(CPCar::kEngineSound);
+    CNSound* engine = player->GetCar()->Sounds().Get(CPCarSounds::kEngineSound);
     ASSERT_NE(engine, nullptr);
     ASSERT_TRUE(engine->IsLoaded());
     const std::uint32_t base = engine->GetBaseFrequency();
@@ -147,8 +147,8 @@ TEST_F(SampleSound, ThePlayersEngineStartsWithTheRaceAndFollowsTheThrottle)
         SCOPED_TRACE(opponent->GetName());
         const CPCar* car = opponent->GetPhysicsObject().As<CPCar>();
         ASSERT_NE(car, nullptr);
-        EXPECT_TRUE(car->IsEnginePlaced());
-        CNSound* other = car->GetSound(CPCar::kEngineSound);
+        EXPECT_TRUE(car->Sounds().IsEnginePlaced());
+        CNSound* other = car->Sounds().Get(CPCarSounds::kEngineSound);
         ASSERT_NE(other, nullptr);
         EXPECT_NE(other, engine);
         ASSERT_NE(other->Get3DBuffer(), nullptr) << "a 3D sound";
@@ -159,8 +159,8 @@ TEST_F(SampleSound, ThePlayersEngineStartsWithTheRaceAndFollowsTheThrottle)
         const Vector3 offset = placed.position - opponent->GetPosition();
         EXPECT_LT(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z, 1.0f)
             << "heard where the car is";
-        EXPECT_EQ(car->GetSound(CPCar::kSkidSound), nullptr);
-        EXPECT_EQ(car->GetSound(CPCar::kNitroSound), nullptr);
+        EXPECT_EQ(car->Sounds().Get(CPCarSounds::kSkidSound), nullptr);
+        EXPECT_EQ(car->Sounds().Get(CPCarSounds::kNitroSound), nullptr);
     }
 }
 

@@ -357,7 +357,7 @@ TEST_F(RaceTrack, ReversingKeepsToTheRearLimit)
     ASSERT_NE(level, nullptr);
     auto* player = dynamic_cast<CPPlayer*>(level->GetPlayer());
     ASSERT_NE(player, nullptr);
-    const float limit = player->GetCar()->GetMaxRearSpeed();
+    const float limit = player->GetCar()->GetHandling().maxRearSpeed;
     ASSERT_FLOAT_EQ(limit, 13.0f);
     // Down held, as the sample's Actions.cfg binds it.
     constexpr int kDown = 0xD0;

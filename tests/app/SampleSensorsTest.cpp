@@ -79,7 +79,7 @@ std::vector<unsigned char> RaceDetections(bool oddSensor, int frames, int& hits)
     for (int frame = 0; frame < frames; ++frame) {
         host->Run();
         for (const CPCar* car : cars) {
-            for (int i = 0; i < car->GetWheelCount(); ++i) {
+            for (int i = 0; i < car->GetHandling().wheelCount; ++i) {
                 const PhSensor& s = *car->GetWheel(i).sensor;
                 const auto* first = reinterpret_cast<const unsigned char*>(&s.detectNormal);
                 detected.insert(detected.end(), first, first + sizeof s.detectNormal);

@@ -43,7 +43,7 @@ TEST(SampleWheels, EveryWheelTurnsAsItsSpinAndSteeringComposeFromScratch)
         for (CPCar* car : cars) {
             ASSERT_NE(car, nullptr);
             steerings.insert(car->GetSteering());
-            for (int i = 0; i < car->GetWheelCount(); ++i) {
+            for (int i = 0; i < car->GetHandling().wheelCount; ++i) {
                 const CPCar::Wheel& wheel = car->GetWheel(i);
                 const auto* object = wheel.object.As<CPGameObject>();
                 if (!object)
@@ -57,7 +57,7 @@ TEST(SampleWheels, EveryWheelTurnsAsItsSpinAndSteeringComposeFromScratch)
                 // A frame's first steps leave the wheels to its last: what the
                 // frame ends with is where the last step put them.
                 const Vector3 place{wheel.restPosition.x, wheel.restPosition.y,
-                                    wheel.suspensionOffset + car->GetSensorHeight()};
+                                    wheel.suspensionOffset + car->GetHandling().sensorHeight};
                 const Vector3& placed = object->GetPosition();
                 ASSERT_EQ(std::memcmp(&place, &placed, sizeof place), 0)
                     << "frame " << frame << ", wheel " << i;

@@ -58,7 +58,7 @@ TEST_F(TuningPlay, ATunedReverseSpeedIsTheRaceCarsAndIsFelt)
     QuickClick(320, 180);
     ASSERT_TRUE(RunTo(890));
     ASSERT_NE(RaceCar(), nullptr);
-    EXPECT_FLOAT_EQ(RaceCar()->GetMaxRearSpeed(), kCarReverse);
+    EXPECT_FLOAT_EQ(RaceCar()->GetHandling().maxRearSpeed, kCarReverse);
     host->GetHeadlessInput()->SetKey(kDown, true);
     const float stockTop = TopSpeed(1800);
     host.reset();
@@ -71,7 +71,7 @@ TEST_F(TuningPlay, ATunedReverseSpeedIsTheRaceCarsAndIsFelt)
     EXPECT_NE(out.find("script: tuning Reverse speed -5"), std::string::npos) << out;
     EXPECT_NE(out.find("script: the car is tuned"), std::string::npos) << out;
     ASSERT_NE(RaceCar(), nullptr);
-    EXPECT_FLOAT_EQ(RaceCar()->GetMaxRearSpeed(), kCarReverse - 5 * kStep);
+    EXPECT_FLOAT_EQ(RaceCar()->GetHandling().maxRearSpeed, kCarReverse - 5 * kStep);
     const float tunedTop = TopSpeed(1800);
     EXPECT_GT(stockTop, kCarReverse - 5 * kStep + 2.0f) << "the car as it comes never backed up fast";
     EXPECT_LT(tunedTop, stockTop - 2.0f) << "stock " << stockTop << " m/s, tuned " << tunedTop << " m/s";

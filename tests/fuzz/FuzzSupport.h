@@ -23,6 +23,7 @@
 #include "Sound/SoundImports.h"
 #include "DynamicSky/SkyImports.h"
 #include "Render/RenderImports.h"
+#include "game/GameImports.h"
 
 // Support shared by the fuzz targets. Each target defines
 // LLVMFuzzerTestOneInput and FuzzSeeds; this file's LLVMFuzzerInitialize
@@ -92,4 +93,10 @@ class FuzzRenderWorld {
     ImportOverride<&RenderImports::registry> m_renderRegistry{&registry};
     ImportOverride<&RenderImports::effects> m_renderEffects{&effectManager};
     ImportOverride<&RenderImports::kernel> m_renderKernel{&kernel};
+    ImportOverride<&GameImports::render> m_gameRender{&render};
+    ImportOverride<&GameImports::materials> m_gameMaterials{&materials};
+    ImportOverride<&GameImports::loader> m_gameLoader{&loader};
+    ImportOverride<&GameImports::registry> m_gameRegistry{&registry};
+    ImportOverride<&GameImports::kernel> m_gameKernel{&kernel};
+    ImportOverride<&GameImports::effects> m_gameEffects{&effectManager};
 };

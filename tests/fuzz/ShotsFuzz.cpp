@@ -23,11 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzRenderWorld world;
     platform::HeadlessSoundDevice soundDevice;
     CPSoundManager sounds(&soundDevice);
-    ServiceOverride<GetSoundManager, SetSoundManager> installedSounds(&sounds);
+    ImportOverride<&GameImports::sounds> installedSounds(&sounds);
     WriteFuzzFile("Data/Effects/shots.txt", data, size);
     {
         CPShotManager shots;
-        ServiceOverride<GetWeaponManager, SetWeaponManager> installedShots(&shots);
+        ImportOverride<&GameImports::shots> installedShots(&shots);
         shots.LoadKinds("Data\\Effects\\shots.txt");
     }
     DeleteQueuedObjects();

@@ -32,31 +32,31 @@ std::string Wheels(const std::string& attributes)
 TEST_F(CarTest, AFullDescriptionFillsEveryFieldAndTellsTheScripts)
 {
     CPCar& car = MakeCar(kFullDescription, true);
-    EXPECT_EQ(car.GetWheelCount(), 6);
-    EXPECT_FLOAT_EQ(car.GetSensorInset(), 0.2f);
-    EXPECT_FLOAT_EQ(car.GetSensorHeight(), 0.4f);
-    EXPECT_FLOAT_EQ(car.GetSensorLength(), 1.2f);
-    EXPECT_FLOAT_EQ(car.GetWheelRadius(), 0.45f);
-    EXPECT_FLOAT_EQ(car.GetFrontMinRadius(), 0.1f);
-    EXPECT_FLOAT_EQ(car.GetBackMinRadius(), 0.15f);
-    EXPECT_FLOAT_EQ(car.GetWidth(), 0.3f);
-    EXPECT_TRUE(car.IsFixedMin());
-    EXPECT_FALSE(car.IsFixedMax());
-    EXPECT_TRUE(car.IsDebug());
-    EXPECT_FLOAT_EQ(car.GetSpringFront(), 120.0f);
-    EXPECT_FLOAT_EQ(car.GetSpringRear(), 130.0f);
-    EXPECT_FLOAT_EQ(car.GetDamping(), 90.0f);
-    EXPECT_FLOAT_EQ(car.GetMaxFrontSpeed(), 40.0f);
-    EXPECT_FLOAT_EQ(car.GetMaxRearSpeed(), 12.0f);
-    EXPECT_FLOAT_EQ(car.GetAccelFront(), 70.0f);
-    EXPECT_FLOAT_EQ(car.GetAccelBack(), 35.0f);
-    EXPECT_FLOAT_EQ(car.GetBrake(), 60.0f);
-    EXPECT_FLOAT_EQ(car.GetFrictionFront(), 110.0f);
-    EXPECT_FLOAT_EQ(car.GetFrictionBack(), 250.0f);
-    EXPECT_FLOAT_EQ(car.GetSlideFriction(), 0.8f);
-    EXPECT_FLOAT_EQ(car.GetYawInertion(), 0.3f);
-    EXPECT_FLOAT_EQ(car.GetPitchInertion(), 0.2f);
-    EXPECT_EQ(car.GetShadowName(), "jeep_shadow.dds");
+    EXPECT_EQ(car.GetHandling().wheelCount, 6);
+    EXPECT_FLOAT_EQ(car.GetHandling().sensorInset, 0.2f);
+    EXPECT_FLOAT_EQ(car.GetHandling().sensorHeight, 0.4f);
+    EXPECT_FLOAT_EQ(car.GetHandling().sensorLength, 1.2f);
+    EXPECT_FLOAT_EQ(car.GetHandling().wheelRadius, 0.45f);
+    EXPECT_FLOAT_EQ(car.GetHandling().frontMinRadius, 0.1f);
+    EXPECT_FLOAT_EQ(car.GetHandling().backMinRadius, 0.15f);
+    EXPECT_FLOAT_EQ(car.GetHandling().width, 0.3f);
+    EXPECT_TRUE(car.GetHandling().fixedMin);
+    EXPECT_FALSE(car.GetHandling().fixedMax);
+    EXPECT_TRUE(car.GetHandling().debug);
+    EXPECT_FLOAT_EQ(car.GetHandling().springFront, 120.0f);
+    EXPECT_FLOAT_EQ(car.GetHandling().springRear, 130.0f);
+    EXPECT_FLOAT_EQ(car.GetHandling().damping, 90.0f);
+    EXPECT_FLOAT_EQ(car.GetHandling().maxFrontSpeed, 40.0f);
+    EXPECT_FLOAT_EQ(car.GetHandling().maxRearSpeed, 12.0f);
+    EXPECT_FLOAT_EQ(car.GetHandling().accelFront, 70.0f);
+    EXPECT_FLOAT_EQ(car.GetHandling().accelBack, 35.0f);
+    EXPECT_FLOAT_EQ(car.GetHandling().brake, 60.0f);
+    EXPECT_FLOAT_EQ(car.GetHandling().frictionFront, 110.0f);
+    EXPECT_FLOAT_EQ(car.GetHandling().frictionBack, 250.0f);
+    EXPECT_FLOAT_EQ(car.GetHandling().slideFriction, 0.8f);
+    EXPECT_FLOAT_EQ(car.GetHandling().yawInertion, 0.3f);
+    EXPECT_FLOAT_EQ(car.GetHandling().pitchInertion, 0.2f);
+    EXPECT_EQ(car.GetHandling().shadowName, "jeep_shadow.dds");
     EXPECT_EQ(JeepCommands(), (std::vector<std::string>{"set_car_params(30.00|2.00|10.50|4.00)",
                                                         "set_car_params2(1.25|-0.50)"}));
 }
@@ -64,30 +64,30 @@ TEST_F(CarTest, AFullDescriptionFillsEveryFieldAndTellsTheScripts)
 TEST_F(CarTest, AnEmptyDescriptionKeepsEveryDefaultAndTellsNoOne)
 {
     CPCar& car = MakeCar("<car/>", true);
-    EXPECT_EQ(car.GetWheelCount(), 4);
-    EXPECT_FLOAT_EQ(car.GetSensorInset(), 0.0f);
-    EXPECT_FLOAT_EQ(car.GetSensorHeight(), 0.0f);
-    EXPECT_FLOAT_EQ(car.GetSensorLength(), 1.5f);
-    EXPECT_FLOAT_EQ(car.GetWheelRadius(), 0.5f);
-    EXPECT_FLOAT_EQ(car.GetFrontMinRadius(), 0.0f);
-    EXPECT_FLOAT_EQ(car.GetBackMinRadius(), 0.0f);
-    EXPECT_FALSE(car.IsFixedMin());
-    EXPECT_FALSE(car.IsFixedMax());
-    EXPECT_FALSE(car.IsDebug());
-    EXPECT_FLOAT_EQ(car.GetSpringFront(), 140.0f);
-    EXPECT_FLOAT_EQ(car.GetSpringRear(), 150.0f);
-    EXPECT_FLOAT_EQ(car.GetDamping(), 150.0f);
-    EXPECT_FLOAT_EQ(car.GetMaxFrontSpeed(), 30.0f);
-    EXPECT_FLOAT_EQ(car.GetMaxRearSpeed(), 15.0f);
-    EXPECT_FLOAT_EQ(car.GetAccelFront(), 100.0f);
-    EXPECT_FLOAT_EQ(car.GetAccelBack(), 100.0f);
-    EXPECT_FLOAT_EQ(car.GetBrake(), 100.0f);
-    EXPECT_FLOAT_EQ(car.GetFrictionFront(), 100.0f);
-    EXPECT_FLOAT_EQ(car.GetFrictionBack(), 240.0f);
-    EXPECT_FLOAT_EQ(car.GetSlideFriction(), 0.9f);
-    EXPECT_FLOAT_EQ(car.GetYawInertion(), 0.0f);
-    EXPECT_FLOAT_EQ(car.GetPitchInertion(), 0.1f);
-    EXPECT_EQ(car.GetShadowName(), "");
+    EXPECT_EQ(car.GetHandling().wheelCount, 4);
+    EXPECT_FLOAT_EQ(car.GetHandling().sensorInset, 0.0f);
+    EXPECT_FLOAT_EQ(car.GetHandling().sensorHeight, 0.0f);
+    EXPECT_FLOAT_EQ(car.GetHandling().sensorLength, 1.5f);
+    EXPECT_FLOAT_EQ(car.GetHandling().wheelRadius, 0.5f);
+    EXPECT_FLOAT_EQ(car.GetHandling().frontMinRadius, 0.0f);
+    EXPECT_FLOAT_EQ(car.GetHandling().backMinRadius, 0.0f);
+    EXPECT_FALSE(car.GetHandling().fixedMin);
+    EXPECT_FALSE(car.GetHandling().fixedMax);
+    EXPECT_FALSE(car.GetHandling().debug);
+    EXPECT_FLOAT_EQ(car.GetHandling().springFront, 140.0f);
+    EXPECT_FLOAT_EQ(car.GetHandling().springRear, 150.0f);
+    EXPECT_FLOAT_EQ(car.GetHandling().damping, 150.0f);
+    EXPECT_FLOAT_EQ(car.GetHandling().maxFrontSpeed, 30.0f);
+    EXPECT_FLOAT_EQ(car.GetHandling().maxRearSpeed, 15.0f);
+    EXPECT_FLOAT_EQ(car.GetHandling().accelFront, 100.0f);
+    EXPECT_FLOAT_EQ(car.GetHandling().accelBack, 100.0f);
+    EXPECT_FLOAT_EQ(car.GetHandling().brake, 100.0f);
+    EXPECT_FLOAT_EQ(car.GetHandling().frictionFront, 100.0f);
+    EXPECT_FLOAT_EQ(car.GetHandling().frictionBack, 240.0f);
+    EXPECT_FLOAT_EQ(car.GetHandling().slideFriction, 0.9f);
+    EXPECT_FLOAT_EQ(car.GetHandling().yawInertion, 0.0f);
+    EXPECT_FLOAT_EQ(car.GetHandling().pitchInertion, 0.1f);
+    EXPECT_EQ(car.GetHandling().shadowName, "");
     EXPECT_TRUE(JeepCommands().empty());
 }
 
@@ -115,10 +115,10 @@ TEST_F(CarTest, WheelAttributesAreReadAsTheirRulesSay)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
         CPCar& car = MakeCar(Wheels(c.attributes));
-        EXPECT_EQ(car.GetWheelCount(), c.count);
-        EXPECT_EQ(car.IsFixedMin(), c.fixedMin);
-        EXPECT_EQ(car.IsFixedMax(), c.fixedMax);
-        EXPECT_FLOAT_EQ(car.GetWheelRadius(), c.radius);
+        EXPECT_EQ(car.GetHandling().wheelCount, c.count);
+        EXPECT_EQ(car.GetHandling().fixedMin, c.fixedMin);
+        EXPECT_EQ(car.GetHandling().fixedMax, c.fixedMax);
+        EXPECT_FLOAT_EQ(car.GetHandling().wheelRadius, c.radius);
         DestroyCar(*m_owner);
     }
     EXPECT_TRUE(m_log.Contains("asks for 12 wheels"));
@@ -133,7 +133,7 @@ TEST_F(CarTest, DebugIsOnlyTheExactWordTrue)
     for (const char* value : {"True", "TRUE", "1", "yes", ""}) {
         SCOPED_TRACE(value);
         CPCar& car = MakeCar(std::string("<car><physics debug=\"") + value + "\"/></car>");
-        EXPECT_FALSE(car.IsDebug());
+        EXPECT_FALSE(car.GetHandling().debug);
         DestroyCar(*m_owner);
     }
 }
@@ -174,8 +174,8 @@ TEST_F(CarTest, ElementsMayStandAtTheTopOfTheDocument)
 {
     CPCar& car = MakeCar("<physics><params><friction slide=\"0.5\"/></params></physics>"
                          "<render><shadow name=\"s.dds\"/></render>");
-    EXPECT_FLOAT_EQ(car.GetSlideFriction(), 0.5f);
-    EXPECT_EQ(car.GetShadowName(), "s.dds");
+    EXPECT_FLOAT_EQ(car.GetHandling().slideFriction, 0.5f);
+    EXPECT_EQ(car.GetHandling().shadowName, "s.dds");
 }
 
 TEST_F(CarTest, ANamedDescriptionIsReadFromAPackWhenTheCarIsMade)
@@ -187,7 +187,7 @@ TEST_F(CarTest, ANamedDescriptionIsReadFromAPackWhenTheCarIsMade)
     m_owner->Data().SetDescriptionFile("JEEP.XML");
     ASSERT_TRUE(m_world.AddLevelObject(CPObjectPtr(m_owner), 1, 1));
     EXPECT_TRUE(CreateCar(CPObjectPtr(m_owner), false));
-    EXPECT_FLOAT_EQ(m_owner->GetPhysicsObject().As<CPCar>()->GetAccelFront(), 55.0f);
+    EXPECT_FLOAT_EQ(m_owner->GetPhysicsObject().As<CPCar>()->GetHandling().accelFront, 55.0f);
     GetPackFileList().Clear();
 }
 
@@ -204,8 +204,8 @@ TEST_F(CarTest, AMissingOrBrokenDescriptionIsLoggedAndTheCarKeepsItsDefaults)
         EXPECT_FALSE(CreateCar(CPObjectPtr(m_owner), true));
         CPCar* car = m_owner->GetPhysicsObject().As<CPCar>();
         ASSERT_NE(car, nullptr);
-        EXPECT_FLOAT_EQ(car->GetAccelFront(), 100.0f);
-        EXPECT_EQ(car->GetWheelCount(), 4);
+        EXPECT_FLOAT_EQ(car->GetHandling().accelFront, 100.0f);
+        EXPECT_EQ(car->GetHandling().wheelCount, 4);
         EXPECT_NE(car->GetWheel(3).sensor, nullptr) << "the car still drives on its defaults";
         DestroyCar(*m_owner);
     }

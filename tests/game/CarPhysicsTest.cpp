@@ -46,9 +46,13 @@ class CarEffectsTest : public CarPhysicsTest {
         m_installedRender.emplace(&m_render);
         m_renderEffects.emplace(&m_effects);
         m_renderImport.emplace(&m_render);
+        m_gameEffects.emplace(&m_effects);
+        m_gameRender.emplace(&m_render);
     }
     void TearDown() override
     {
+        m_gameRender.reset();
+        m_gameEffects.reset();
         m_renderImport.reset();
         m_renderEffects.reset();
         m_installedRender.reset();
@@ -77,6 +81,8 @@ class CarEffectsTest : public CarPhysicsTest {
     // The particles reach the same services through the render layer's imports.
     std::optional<ImportOverride<&RenderImports::effects>> m_renderEffects;
     std::optional<ImportOverride<&RenderImports::render>> m_renderImport;
+    std::optional<ImportOverride<&GameImports::effects>> m_gameEffects;
+    std::optional<ImportOverride<&GameImports::render>> m_gameRender;
 };
 
 const char kSensorGeometry[] = "<car><physics><geometry>"
@@ -365,7 +371,7 @@ TEST_F(CarEffectsTest, SlidingRaisesDustAndTheSkidButNotWithSmokeOff)
     CPCar& car = SlidingCar(true);
     Step(car, 0.1f);
     EXPECT_TRUE(dust->spawns.empty());
-    EXPECT_FALSE(car.GetSound(CPCar::kSkidSound)->IsPlaying());
+    EXPECT_FALSE(car.Sounds().Get(CPCarSounds::kSkidSound)->IsPlaying());
 
     GetGameSettings().smoke = 1;
     Step(car, 0.1f);
@@ -376,7 +382,7 @@ TEST_F(CarEffectsTest, SlidingRaisesDustAndTheSkidButNotWithSmokeOff)
     EXPECT_FLOAT_EQ(wheel.dustPuffs, 1.0f);
     EXPECT_GE(dust->spawns[0].word1, 0.4f);
     EXPECT_LE(dust->spawns[0].word1, 0.6f);
-    EXPECT_TRUE(car.GetSound(CPCar::kSkidSound)->IsPlaying());
+    EXPECT_TRUE(car.Sounds().Get(CPCarSounds::kSkidSound)->IsPlaying());
     EXPECT_EQ(GetGameClock().effectsThisFrame, 4);
 
     // Standing where the last puffs rose, no new ones: they keep a spacing.
@@ -403,7 +409,7 @@ TEST_F(CarEffectsTest, NoDustWithoutSlideOrSpeed)
     SetVelocity({0.0f, -8.0f, -4.0f}); // sliding, but 64 + 16 is not above 80
     Step(car, 0.1f);
     EXPECT_TRUE(dust->spawns.empty());
-    EXPECT_FALSE(car.GetSound(CPCar::kSkidSound)->IsPlaying());
+    EXPECT_FALSE(car.Sounds().Get(CPCarSounds::kSkidSound)->IsPlaying());
 }
 
 TEST_F(CarEffectsTest, DebugDrawsEachSensorHit)
@@ -572,7 +578,7 @@ TEST_F(CarPhysicsTest, AStepBeforeItsFramesLastSpinsTheWheelsAndLeavesTheirObjec
         const float steer = i < 2 ? -car.GetSteering() : 0.0f;
         return Pose{ComposeRotation(wheel.spin, steer),
                     Vector3{wheel.restPosition.x, wheel.restPosition.y,
-                            wheel.suspensionOffset + car.GetSensorHeight()}};
+                            wheel.suspensionOffset + car.GetHandling().sensorHeight}};
     };
     Pose before[4];
     for (int i = 0; i < 4; ++i)

@@ -54,6 +54,8 @@ class CarRaceTest : public CarTest {
         m_physicsRender.emplace(&m_render);
         m_renderEffects.emplace(&m_effects);
         m_renderImport.emplace(&m_render);
+        m_gameEffects.emplace(&m_effects);
+        m_gameRender.emplace(&m_render);
         Shots().clear();
         TrafficReleases() = 0;
         GetPlayerServices().launchShot = [](const std::string& name, const Vector3&) {
@@ -96,6 +98,8 @@ class CarRaceTest : public CarTest {
             m_owner = new CPGameObject("PLAYER");
         m_renderImport.reset();
         m_renderEffects.reset();
+        m_gameRender.reset();
+        m_gameEffects.reset();
         m_physicsRender.reset();
         m_physicsEffects.reset();
         m_installedRender.reset();
@@ -220,4 +224,6 @@ class CarRaceTest : public CarTest {
     // And the particles and render objects through the render layer's.
     std::optional<ImportOverride<&RenderImports::effects>> m_renderEffects;
     std::optional<ImportOverride<&RenderImports::render>> m_renderImport;
+    std::optional<ImportOverride<&GameImports::effects>> m_gameEffects;
+    std::optional<ImportOverride<&GameImports::render>> m_gameRender;
 };

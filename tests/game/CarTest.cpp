@@ -130,8 +130,8 @@ TEST_F(CarTest, NothingRunsOnceAFrameBeforeTheLevelStarts)
         Step(car, 0.02f);
     }
     EXPECT_FLOAT_EQ(car.GetNitroStock(), 100.0f);
-    EXPECT_FALSE(car.GetSound(CPCar::kEngineSound)->IsPlaying());
-    EXPECT_FLOAT_EQ(car.GetEnginePitch(), 0.0f);
+    EXPECT_FALSE(car.Sounds().Get(CPCarSounds::kEngineSound)->IsPlaying());
+    EXPECT_FLOAT_EQ(car.Sounds().GetEnginePitch(), 0.0f);
 }
 
 TEST_F(CarTest, EnginePitchApproachesItsTargetAndTheEngineLoops)
@@ -149,32 +149,32 @@ TEST_F(CarTest, EnginePitchApproachesItsTargetAndTheEngineLoops)
             NextFrame(0.02f);
             Step(car, 0.02f);
         }
-        EXPECT_NEAR(car.GetEnginePitch(), c.pitch, 1e-3f);
-        EXPECT_TRUE(car.GetSound(CPCar::kEngineSound)->IsPlaying());
+        EXPECT_NEAR(car.Sounds().GetEnginePitch(), c.pitch, 1e-3f);
+        EXPECT_TRUE(car.Sounds().Get(CPCarSounds::kEngineSound)->IsPlaying());
     }
 }
 
 TEST_F(CarTest, ThePlayersCarLoadsItsThreeSoundsAndOpponentsNone)
 {
     CPCar& car = MakeCar("<physics/>", true);
-    EXPECT_TRUE(car.HasSounds());
-    for (int slot = 0; slot < CPCar::kSoundSlots; ++slot) {
-        const bool filled =
-            slot == CPCar::kNitroSound || slot == CPCar::kEngineSound || slot == CPCar::kSkidSound;
-        EXPECT_EQ(car.GetSound(slot) != nullptr, filled) << slot;
+    EXPECT_TRUE(car.Sounds().Has());
+    for (int slot = 0; slot < CPCarSounds::kSoundSlots; ++slot) {
+        const bool filled = slot == CPCarSounds::kNitroSound || slot == CPCarSounds::kEngineSound ||
+                            slot == CPCarSounds::kSkidSound;
+        EXPECT_EQ(car.Sounds().Get(slot) != nullptr, filled) << slot;
     }
-    EXPECT_NE(car.GetSound(CPCar::kEngineSound)->GetPath().find("main.wav"), std::string::npos);
-    EXPECT_NE(car.GetSound(CPCar::kSkidSound)->GetPath().find("vizg.wav"), std::string::npos);
-    EXPECT_NE(car.GetSound(CPCar::kNitroSound)->GetPath().find("nitro.wav"), std::string::npos);
+    EXPECT_NE(car.Sounds().Get(CPCarSounds::kEngineSound)->GetPath().find("main.wav"), std::string::npos);
+    EXPECT_NE(car.Sounds().Get(CPCarSounds::kSkidSound)->GetPath().find("vizg.wav"), std::string::npos);
+    EXPECT_NE(car.Sounds().Get(CPCarSounds::kNitroSound)->GetPath().find("nitro.wav"), std::string::npos);
     // The engine and the skid are the car's own, never the library's.
-    EXPECT_FALSE(m_sounds->GetLibrary()->Holds(car.GetSound(CPCar::kEngineSound)));
-    EXPECT_FALSE(m_sounds->GetLibrary()->Holds(car.GetSound(CPCar::kSkidSound)));
+    EXPECT_FALSE(m_sounds->GetLibrary()->Holds(car.Sounds().Get(CPCarSounds::kEngineSound)));
+    EXPECT_FALSE(m_sounds->GetLibrary()->Holds(car.Sounds().Get(CPCarSounds::kSkidSound)));
 
     DestroyCar(*m_owner);
     CPCar& opponent = MakeCar("<physics/>", false);
-    EXPECT_FALSE(opponent.HasSounds());
-    for (int slot = 0; slot < CPCar::kSoundSlots; ++slot)
-        EXPECT_EQ(opponent.GetSound(slot), nullptr) << slot;
+    EXPECT_FALSE(opponent.Sounds().Has());
+    for (int slot = 0; slot < CPCarSounds::kSoundSlots; ++slot)
+        EXPECT_EQ(opponent.Sounds().Get(slot), nullptr) << slot;
     EXPECT_TRUE(CNSound::GetSoundList().empty()) << "the player's sounds went with its car";
 }
 
@@ -186,8 +186,8 @@ TEST_F(CarTest, ACarSoundThatDoesNotLoadLeavesItsSlotEmptyAndIsSkipped)
     EXPECT_FALSE(CreateCar(CPObjectPtr(m_owner), true));
     EXPECT_TRUE(m_log.Contains("vizg.wav"));
     CPCar& car = *m_owner->GetPhysicsObject().As<CPCar>();
-    EXPECT_EQ(car.GetSound(CPCar::kSkidSound), nullptr);
-    EXPECT_NE(car.GetSound(CPCar::kEngineSound), nullptr);
+    EXPECT_EQ(car.Sounds().Get(CPCarSounds::kSkidSound), nullptr);
+    EXPECT_NE(car.Sounds().Get(CPCarSounds::kEngineSound), nullptr);
     // Sliding fast over the ground would play the skid: nothing to play.
     StartLevel();
     car.SetBrake(true);
@@ -195,7 +195,7 @@ TEST_F(CarTest, ACarSoundThatDoesNotLoadLeavesItsSlotEmptyAndIsSkipped)
     OnGround(car, 0.5f);
     NextFrame(0.02f);
     Step(car, 0.02f);
-    EXPECT_TRUE(car.GetSound(CPCar::kEngineSound)->IsPlaying());
+    EXPECT_TRUE(car.Sounds().Get(CPCarSounds::kEngineSound)->IsPlaying());
 }
 
 TEST_F(CarTest, OpponentsPlayNoSoundAndTheNitroSoundPlaysOnceForThePlayer)
@@ -217,9 +217,9 @@ TEST_F(CarTest, OpponentsPlayNoSoundAndTheNitroSoundPlaysOnceForThePlayer)
     OnGround(player, 0.5f);
     NextFrame(0.02f);
     Step(player, 0.02f);
-    EXPECT_TRUE(player.GetSound(CPCar::kNitroSound)->IsPlaying());
-    EXPECT_TRUE(player.GetSound(CPCar::kSkidSound)->IsPlaying());
-    EXPECT_TRUE(player.GetSound(CPCar::kEngineSound)->IsPlaying());
+    EXPECT_TRUE(player.Sounds().Get(CPCarSounds::kNitroSound)->IsPlaying());
+    EXPECT_TRUE(player.Sounds().Get(CPCarSounds::kSkidSound)->IsPlaying());
+    EXPECT_TRUE(player.Sounds().Get(CPCarSounds::kEngineSound)->IsPlaying());
 }
 
 // An engine heard where its car drives (an opponent's): a 3D sound on the
@@ -228,11 +228,11 @@ TEST_F(CarTest, OpponentsPlayNoSoundAndTheNitroSoundPlaysOnceForThePlayer)
 TEST_F(CarTest, APlacedEngineFollowsItsCarAndRevsWithTheThrottle)
 {
     CPCar& car = MakeCar("<physics/>", false);
-    ASSERT_TRUE(car.LoadPlacedEngineSound());
-    CNSound* engine = car.GetSound(CPCar::kEngineSound);
+    ASSERT_TRUE(car.Sounds().LoadPlacedEngine("PLAYER"));
+    CNSound* engine = car.Sounds().Get(CPCarSounds::kEngineSound);
     ASSERT_NE(engine, nullptr);
     ASSERT_NE(engine->Get3DBuffer(), nullptr);
-    EXPECT_EQ(car.GetSound(CPCar::kSkidSound), nullptr);
+    EXPECT_EQ(car.Sounds().Get(CPCarSounds::kSkidSound), nullptr);
     StartLevel();
     const auto run = [&](int frames) {
         for (int i = 0; i < frames; ++i) {
@@ -243,7 +243,7 @@ TEST_F(CarTest, APlacedEngineFollowsItsCarAndRevsWithTheThrottle)
         }
     };
     run(120);
-    const float idle = car.GetEnginePitch();
+    const float idle = car.Sounds().GetEnginePitch();
     EXPECT_NEAR(idle, 0.5f, 0.01f);
     EXPECT_TRUE(engine->IsPlaying());
     platform::Sound3DParameters placed;
@@ -254,14 +254,15 @@ TEST_F(CarTest, APlacedEngineFollowsItsCarAndRevsWithTheThrottle)
 
     car.SetControls(1.0f, 0.0f);
     run(120);
-    EXPECT_NEAR(car.GetEnginePitch(), 0.5f + CPCar::kThrottleRev, 0.01f) << "revved at a standstill";
+    EXPECT_NEAR(car.Sounds().GetEnginePitch(), 0.5f + CPCarSounds::kThrottleRev, 0.01f)
+        << "revved at a standstill";
     std::uint32_t frequency = 0;
     engine->GetBuffer()->GetFrequency(&frequency);
-    EXPECT_NEAR(frequency, engine->GetBaseFrequency() * (0.5f + CPCar::kThrottleRev), 300.0f);
+    EXPECT_NEAR(frequency, engine->GetBaseFrequency() * (0.5f + CPCarSounds::kThrottleRev), 300.0f);
 
     car.SetControls(0.0f, 0.0f);
     run(120);
-    EXPECT_NEAR(car.GetEnginePitch(), idle, 0.01f) << "back to idle";
+    EXPECT_NEAR(car.Sounds().GetEnginePitch(), idle, 0.01f) << "back to idle";
 }
 
 TEST_F(CarTest, TheGlassGlowsWithTheNitro)

@@ -29,6 +29,7 @@
 #include "platform/HeadlessSoundDevice.h"
 #include "support/CommandDrain.h"
 #include "core/ServiceOverride.h"
+#include "game/GameImports.h"
 #include "platform/System.h"
 
 // A level's physics world, a registry with a running "jeep" script, a data
@@ -46,9 +47,11 @@ class CarTest : public ::testing::Test {
         for (const char* name : {"main.wav", "vizg.wav", "nitro.wav"})
             m_folder.Write(std::string("Data/Sounds/") + name, MakeWave(1, 22050, 8, RampBytes(64)));
         m_installedWorld.emplace(&m_world);
+        m_gameWorld.emplace(&m_world);
         ASSERT_TRUE(m_world.Init());
         m_installedRegistry.emplace(&m_registry);
         m_renderRegistry.emplace(&m_registry);
+        m_gameRegistry.emplace(&m_registry);
         m_jeep.Begin();
         m_registry.Register("jeep", "", &m_jeep);
         m_sounds = std::make_unique<CPSoundManager>(&m_device);
@@ -79,7 +82,9 @@ class CarTest : public ::testing::Test {
         m_installedSounds.reset();
         m_sounds.reset();
         m_renderRegistry.reset();
+        m_gameRegistry.reset();
         m_installedRegistry.reset();
+        m_gameWorld.reset();
         m_installedWorld.reset();
         m_clock.reset();
     }
@@ -162,7 +167,7 @@ class CarTest : public ::testing::Test {
     CPGameObject* m_owner = nullptr;
 
     void StartLevel() { m_gameData.levelStarted = true; }
-    // The sound manager goes; its getter finds none until tear-down.
+    // The sound manager goes; the game finds none until tear-down.
     void DropSounds()
     {
         m_installedSounds.emplace(nullptr);
@@ -174,9 +179,11 @@ class CarTest : public ::testing::Test {
     // tear-down in the reverse order.
     std::optional<platform::HookOverride<&platform::System::clock>> m_clock;
     std::optional<ServiceOverride<GetPhysicsWorld, SetPhysicsWorld>> m_installedWorld;
+    std::optional<ImportOverride<&GameImports::physics>> m_gameWorld;
     std::optional<ServiceOverride<GetObjectRegistry, SetObjectRegistry>> m_installedRegistry;
     // Animations find the objects they play on through the render layer's imports.
     std::optional<ImportOverride<&RenderImports::registry>> m_renderRegistry;
-    std::optional<ServiceOverride<GetSoundManager, SetSoundManager>> m_installedSounds;
-    std::optional<ServiceOverride<GetGameData, SetGameData>> m_installedGameData;
+    std::optional<ImportOverride<&GameImports::registry>> m_gameRegistry;
+    std::optional<ImportOverride<&GameImports::sounds>> m_installedSounds;
+    std::optional<ImportOverride<&GameImports::gameData>> m_installedGameData;
 };

@@ -15,6 +15,7 @@
 #include "platform/HeadlessGraphicsDevice.h"
 #include "platform/MatrixMath.h"
 #include "core/ServiceOverride.h"
+#include "game/GameImports.h"
 
 namespace {
 
@@ -303,6 +304,7 @@ TEST_F(LevelBranchTest, DrawWalkVisitsOnlyLeavesInView)
     ServiceOverride<GetRender, SetRender> installedRender(&render);
     // The quad tree lists what it finds through the render layer's imports.
     ImportOverride<&RenderImports::render> renderImport(&render);
+    ImportOverride<&GameImports::render> gameRender(&render);
     CPRenderList list(&render);
     render.SetSceneObject(CPObjectPtr(&list));
 

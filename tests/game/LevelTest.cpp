@@ -13,6 +13,7 @@
 #include "support/ScratchFolder.h"
 #include "support/TestEngine.h"
 #include "core/ServiceOverride.h"
+#include "game/GameImports.h"
 #include "platform/System.h"
 
 namespace {
@@ -87,6 +88,7 @@ TEST(LevelTest, LevelLightFillsTheLightTableUpToThirty)
 {
     CPRender render(nullptr);
     ServiceOverride<GetRender, SetRender> installedRender(&render);
+    ImportOverride<&GameImports::render> gameRender(&render);
     CPLevel level;
     level.ResetLight();
     const platform::Light& light = level.GetSunLight();
@@ -105,6 +107,7 @@ TEST(LevelTest, LevelLightFillsTheLightTableUpToThirty)
     level.RegisterLight();
     EXPECT_EQ(render.GetLightCount(), 30);
     ServiceOverride<GetRender, SetRender> noRender(nullptr);
+    ImportOverride<&GameImports::render> noGameRender(nullptr);
     level.RegisterLight(); // no renderer: nothing happens
 }
 

@@ -22,7 +22,7 @@ TEST_F(CarStateTest, TheDriversInputsReachTheCarEveryFrame)
     m_player->SetControls(0.5f, -0.3f);
     EXPECT_FLOAT_EQ(Car().GetThrottleForce(), 0.0f);
     Frame(0.02f);
-    EXPECT_FLOAT_EQ(Car().GetThrottleForce(), 0.5f * Car().GetAccelFront());
+    EXPECT_FLOAT_EQ(Car().GetThrottleForce(), 0.5f * Car().GetHandling().accelFront);
     EXPECT_FLOAT_EQ(Car().GetSteering(), -0.3f);
     // While halted the car gets no drive, but keeps steering.
     m_player->Halt();

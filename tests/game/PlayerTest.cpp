@@ -10,6 +10,7 @@
 #include "CarTestWorld.h"
 #include "support/LevelSlotScope.h"
 #include "core/ServiceOverride.h"
+#include "game/GameImports.h"
 
 namespace {
 
@@ -174,6 +175,7 @@ TEST(PlayerObject, TheRespawnFadeDarkensForATenthAndBrightensOverFourTenths)
     platform::HeadlessGraphicsDevice device;
     CPRender render(&device);
     ServiceOverride<GetRender, SetRender> installedRender(&render);
+    ImportOverride<&GameImports::render> gameRender(&render);
     render.SetFadeMaximum(100);
 
     CPPlayer opponent;
@@ -242,7 +244,7 @@ TEST_F(PlayerTest, NitroNeedsStockAndAnUnlockedCar)
     m_player->SetLocked(false);
 
     // A spent stock: no nitro, and the nitro sound falls silent.
-    CNSound* sound = car.GetSound(CPCar::kNitroSound);
+    CNSound* sound = car.Sounds().Get(CPCarSounds::kNitroSound);
     ASSERT_NE(sound, nullptr);
     sound->Play(0, 0);
     ASSERT_TRUE(sound->IsPlaying());
@@ -281,8 +283,8 @@ TEST_F(PlayerTest, SoundVolumeReachesTheCarsThreeSounds)
 {
     CPCar& car = PlayerCar(true);
     m_player->SetCarSoundVolume(0.0f);
-    for (int slot : {CPCar::kEngineSound, CPCar::kSkidSound, CPCar::kNitroSound}) {
-        CNSound* sound = car.GetSound(slot);
+    for (int slot : {CPCarSounds::kEngineSound, CPCarSounds::kSkidSound, CPCarSounds::kNitroSound}) {
+        CNSound* sound = car.Sounds().Get(slot);
         ASSERT_NE(sound, nullptr);
         std::int32_t silent = 0;
         sound->GetBuffer()->GetVolume(&silent);

@@ -13,6 +13,7 @@
 #include "support/WaveFiles.h"
 #include "platform/HeadlessSoundDevice.h"
 #include "core/ServiceOverride.h"
+#include "game/GameImports.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST_F(RaceCarsTest, TheAIManagerDrivesACarObjectThroughItsControls)
 
     EXPECT_TRUE(CPAIManager::Apply({0.5f, 0.3f, true}, opponent));
     EXPECT_EQ(opponent->GetThrottle(), 0.5f);
-    EXPECT_EQ(car.GetThrottleForce(), 0.5f * car.GetAccelFront());
+    EXPECT_EQ(car.GetThrottleForce(), 0.5f * car.GetHandling().accelFront);
     EXPECT_EQ(car.GetSteering(), 0.3f);
     EXPECT_TRUE(car.IsHandBrake());
 
@@ -143,7 +144,7 @@ TEST_F(RaceCarsTest, SpeedZonesRefillTheBoostAndPlayFastOnCooldown)
     folder.Write("Data/Sounds/fast.wav", MakeWave(1, 22050, 8, RampBytes(64)));
     CPSoundManager sounds(&device);
     sounds.LoadSpecialSounds();
-    ServiceOverride<GetSoundManager, SetSoundManager> installedSoundManager(&sounds);
+    ImportOverride<&GameImports::sounds> installedSoundManager(&sounds);
     CNSound* fast = sounds.GetSound("fast").As<CNSound>();
     ASSERT_NE(fast, nullptr);
 

@@ -13,6 +13,7 @@
 #include "support/WaveFiles.h"
 #include "platform/HeadlessSoundDevice.h"
 #include "core/ServiceOverride.h"
+#include "game/GameImports.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ class RaceStartTest : public RaceTest {
         RaceTest::SetUp();
         m_installedRender.emplace(&render);
         m_renderImport.emplace(&render);
+        m_gameRender.emplace(&render);
     }
     void TearDown() override
     {
@@ -30,6 +32,7 @@ class RaceStartTest : public RaceTest {
         delete level;
         level = nullptr;
         m_renderImport.reset();
+        m_gameRender.reset();
         m_installedRender.reset();
         RaceTest::TearDown();
     }
@@ -40,6 +43,7 @@ class RaceStartTest : public RaceTest {
     std::optional<ServiceOverride<GetRender, SetRender>> m_installedRender;
     // The render layer reaches the same renderer through its imports.
     std::optional<ImportOverride<&RenderImports::render>> m_renderImport;
+    std::optional<ImportOverride<&GameImports::render>> m_gameRender;
 };
 
 std::vector<const CPObject*> Listed(const CPKernel& kernel)
@@ -133,7 +137,7 @@ TEST_F(RaceStartTest, ShutdownLeavesNoTaskDriverCarOrSoundBehind)
     folder.Write("Data/Sounds/fast.wav", MakeWave(1, 22050, 8, RampBytes(64)));
     CPSoundManager sounds(&device);
     sounds.LoadSpecialSounds();
-    ServiceOverride<GetSoundManager, SetSoundManager> installedSoundManager(&sounds);
+    ImportOverride<&GameImports::sounds> installedSoundManager(&sounds);
     CNSound* fast = sounds.GetSound("fast").As<CNSound>();
     ASSERT_NE(fast, nullptr);
 

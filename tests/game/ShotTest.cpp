@@ -19,6 +19,7 @@
 #include "support/WaveFiles.h"
 #include "platform/HeadlessSoundDevice.h"
 #include "core/ServiceOverride.h"
+#include "game/GameImports.h"
 #include "platform/System.h"
 
 namespace {
@@ -499,7 +500,7 @@ class ShotSoundTest : public CombatTest {
 
   private:
     std::optional<platform::HookOverride<&platform::System::clock>> m_clock;
-    std::optional<ServiceOverride<GetSoundManager, SetSoundManager>> m_installedSounds;
+    std::optional<ImportOverride<&GameImports::sounds>> m_installedSounds;
 };
 
 } // namespace

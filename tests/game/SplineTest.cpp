@@ -17,6 +17,7 @@
 #include "physics/PhysicsWorld.h"
 #include "support/ScratchFolder.h"
 #include "core/ServiceOverride.h"
+#include "game/GameImports.h"
 
 namespace {
 
@@ -286,6 +287,7 @@ TEST_F(SplineTest, LineMeshTakesTheSharedTestMaterial)
     CPTextureLibrary textures;
     CPMaterialLibrary materials{effects, textures};
     ServiceOverride<GetMaterialLibrary, SetMaterialLibrary> installedMaterialLibrary(&materials);
+    ImportOverride<&GameImports::materials> gameMaterials(&materials);
     {
         CPSpline lines;
         Bytes bytes;
@@ -453,6 +455,7 @@ TEST_F(SplineSearchTest, DropToGroundTakesTheGroundHeightOfEveryLine)
     EXPECT_NEAR(Line(2)->start.z, 7.0f, 1e-4f);
     CPPhysicsWorld world;
     ServiceOverride<GetPhysicsWorld, SetPhysicsWorld> installedPhysicsWorld(&world);
+    ImportOverride<&GameImports::physics> gamePhysicsWorld(&world);
     spline.DropToGround();
     for (const auto& line : spline.GetLines()) {
         EXPECT_EQ(line->start.z, 0.0f);
@@ -504,6 +507,7 @@ TEST_F(SplineSearchTest, DropToGroundGivesStartEndAndCentreTheHeightsUnderThem)
     CPPhysicsWorld world;
     ASSERT_TRUE(world.BuildCollisionMesh(CPObjectPtr(mesh)));
     ServiceOverride<GetPhysicsWorld, SetPhysicsWorld> installedPhysicsWorld(&world);
+    ImportOverride<&GameImports::physics> gamePhysicsWorld(&world);
     Load("c_path", false, {Straight({0, 0, 7}, {100, 0, 7})});
     spline.DropToGround();
 

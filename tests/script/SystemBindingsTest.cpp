@@ -90,35 +90,36 @@ TEST_F(SystemBindingsTest, TuningIndexStaysWithinTheNineteenValues)
 
 TEST_F(SystemBindingsTest, EachTuningIndexMovesItsOwnValueByItsStep)
 {
-    using Getter = float (CPCar::*)() const;
+    using Field = float CPCarHandling::*;
     const struct {
-        Getter get;
+        Field field;
         float step;
     } fields[] = {
-        {&CPCar::GetSensorInset, 0.01f},    {&CPCar::GetSensorHeight, 0.01f},
-        {&CPCar::GetSensorLength, 0.01f},   {&CPCar::GetWheelRadius, 0.01f},
-        {&CPCar::GetFrontMinRadius, 0.01f}, {&CPCar::GetBackMinRadius, 0.01f},
-        {&CPCar::GetSpringFront, 1.0f},     {&CPCar::GetSpringRear, 1.0f},
-        {&CPCar::GetDamping, 10.0f},        {&CPCar::GetMaxFrontSpeed, 1.0f},
-        {&CPCar::GetMaxRearSpeed, 1.0f},    {&CPCar::GetFrictionFront, 1.0f},
-        {&CPCar::GetFrictionBack, 1.0f},    {&CPCar::GetSlideFriction, 0.05f},
-        {&CPCar::GetAccelFront, 1.0f},      {&CPCar::GetAccelBack, 1.0f},
-        {&CPCar::GetBrake, 0.1f},           {&CPCar::GetYawInertion, 0.05f},
-        {&CPCar::GetPitchInertion, 0.05f},
+        {&CPCarHandling::sensorInset, 0.01f},    {&CPCarHandling::sensorHeight, 0.01f},
+        {&CPCarHandling::sensorLength, 0.01f},   {&CPCarHandling::wheelRadius, 0.01f},
+        {&CPCarHandling::frontMinRadius, 0.01f}, {&CPCarHandling::backMinRadius, 0.01f},
+        {&CPCarHandling::springFront, 1.0f},     {&CPCarHandling::springRear, 1.0f},
+        {&CPCarHandling::damping, 10.0f},        {&CPCarHandling::maxFrontSpeed, 1.0f},
+        {&CPCarHandling::maxRearSpeed, 1.0f},    {&CPCarHandling::frictionFront, 1.0f},
+        {&CPCarHandling::frictionBack, 1.0f},    {&CPCarHandling::slideFriction, 0.05f},
+        {&CPCarHandling::accelFront, 1.0f},      {&CPCarHandling::accelBack, 1.0f},
+        {&CPCarHandling::brake, 0.1f},           {&CPCarHandling::yawInertion, 0.05f},
+        {&CPCarHandling::pitchInertion, 0.05f},
     };
+    const CPCarHandling& handling = car->GetHandling();
     for (int index = 0; index < 19; ++index) {
         render.GetGameValues().TuningIndex() = index;
         std::vector<float> before;
         for (const auto& f : fields)
-            before.push_back((car->*f.get)());
+            before.push_back(handling.*f.field);
         Do("Pright()");
         for (int other = 0; other < 19; ++other) {
-            const float moved = (car->*fields[other].get)() - before[static_cast<std::size_t>(other)];
+            const float moved = handling.*fields[other].field - before[static_cast<std::size_t>(other)];
             EXPECT_NEAR(moved, other == index ? fields[other].step : 0.0f, 1e-4f)
                 << index << " moved " << other;
         }
         Do("Pleft()");
-        EXPECT_NEAR((car->*fields[index].get)(), before[static_cast<std::size_t>(index)], 1e-4f) << index;
+        EXPECT_NEAR(handling.*fields[index].field, before[static_cast<std::size_t>(index)], 1e-4f) << index;
     }
     // No level, or an index past the table: nothing to tune.
     render.GetGameValues().TuningIndex() = 25;

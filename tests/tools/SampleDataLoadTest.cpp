@@ -175,7 +175,7 @@ TEST(SampleDataLoad, CarsHaveABodyACabFourWheelsTwoGunsAndTheirDescription)
         EXPECT_TRUE(handling.ReadDescription(false));
         if (scene.find("tvr") == 0) {
             colours.push_back(TextureOf(*car));
-            topSpeeds.push_back(handling.GetMaxFrontSpeed());
+            topSpeeds.push_back(handling.GetHandling().maxFrontSpeed);
         }
     }
     // The seven opponents of a race: each in its own colour, three models
@@ -216,7 +216,8 @@ TEST(SampleDataLoad, ScreensAndFonts)
     } screens[] = {
         {"mainmenu",
          10,
-         {"panel", "start", "profile", "shop", "exit", "options", "records", "trial", "circuits", "tuning", "reverse"}},
+         {"panel", "start", "profile", "shop", "exit", "options", "records", "trial", "circuits", "tuning",
+          "reverse"}},
         {"profile", 10, {"panel", "slot1", "slot6", "new", "load", "delete", "back"}},
         {"shop", 4, {"panel", "prev", "next", "buy", "back"}},
         {"hud", 0, {"top_panel", "damage_bar", "nitro_bar"}},
