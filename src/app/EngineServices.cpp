@@ -93,7 +93,10 @@ EngineServices::Hooks::~Hooks()
 EngineServices::FolderImports::FolderImports(EngineServices& services, platform::GraphicsDevice* graphics)
     : physics(PhysicsImports{services.m_render.Get(), services.m_effectManager.Get(), &PlayImpactSound}),
       sound(SoundImports{services.m_kernel.Get(), services.m_sounds.Get(), services.m_music.Get()}),
-      sky(SkyImports{services.m_render.Get(), graphics, services.m_levels.Get()})
+      sky(SkyImports{services.m_render.Get(), graphics, services.m_levels.Get()}),
+      interface(InterfaceImports{services.m_render.Get(), services.m_materials.Get(),
+                                 services.m_registry.Get(), services.m_input.Get(),
+                                 services.m_interfaces.Get()})
 {
 }
 

@@ -30,6 +30,7 @@
 #include "game/GameData.h"
 #include "game/ShotManager.h"
 #include "interface/InputManager.h"
+#include "interface/InterfaceImports.h"
 #include "interface/InterfaceManager.h"
 #include "physics/PhysicsImports.h"
 #include "physics/PhysicsWorld.h"
@@ -78,11 +79,12 @@ struct RunTiming {
 // before. The services are made in the order the engine needs them (the
 // renderer and its libraries, the kernel, sound and media, then the game's
 // managers and the level slot) and go in the reverse order, each getter
-// cleared before its object is deleted; the lower folders' records of
-// imports (physics, sound, the sky: core/Imports.h) and the hooks that
-// reach the services from below (the flames, the text lookup, the camera)
-// go first. The platform's hooks are a copy of the ones in force, in
-// force while this lives. The devices are the caller's and must outlive it.
+// cleared before its object is deleted; the folders' records of imports
+// (physics, sound, the sky, the screens: core/Imports.h) and the hooks
+// that reach the services from below (the flames, the text lookup, the
+// camera) go first. The platform's hooks are a copy of the ones in force,
+// in force while this lives. The devices are the caller's and must outlive
+// it.
 //
 // The game goes before them, in one order for the game's host and the
 // tests alike: the kernel's tasks end, the deferred deletes run, the
@@ -161,14 +163,15 @@ class EngineServices {
         Hooks& operator=(const Hooks&) = delete;
     };
 
-    // Each lower folder's record of the services it reaches (physics, sound
-    // and the sky), filled once every service is made and emptied before any
-    // goes.
+    // Each folder's record of the services it reaches (physics, sound, the
+    // sky and the screens), filled once every service is made and emptied
+    // before any goes.
     struct FolderImports {
         FolderImports(EngineServices& services, platform::GraphicsDevice* graphics);
         ImportsSlot<PhysicsImports> physics;
         ImportsSlot<SoundImports> sound;
         ImportsSlot<SkyImports> sky;
+        ImportsSlot<InterfaceImports> interface;
     };
     // The game on top of the services, ended before they go.
     void EndGame();

@@ -22,6 +22,7 @@
 #include "physics/PhysicsImports.h"
 #include "Sound/SoundImports.h"
 #include "DynamicSky/SkyImports.h"
+#include "interface/InterfaceImports.h"
 
 // Support shared by the fuzz targets. Each target defines
 // LLVMFuzzerTestOneInput and FuzzSeeds; this file's LLVMFuzzerInitialize
@@ -81,9 +82,12 @@ class FuzzRenderWorld {
     ServiceOverride<GetKernel, SetKernel> m_kernel{&kernel};
     ServiceOverride<GetRenderObjectLoader, SetRenderObjectLoader> m_loader{&loader};
     ServiceOverride<GetPhysicDataMaker, SetPhysicDataMaker> m_physicDataMaker{&CPPhysicData::Make};
-    // The lower folders reach the same services through their imports.
+    // The folders reach the same services through their imports.
     ImportOverride<&PhysicsImports::render> m_physicsRender{&render};
     ImportOverride<&PhysicsImports::effects> m_physicsEffects{&effectManager};
     ImportOverride<&SkyImports::render> m_skyRender{&render};
     ImportOverride<&SoundImports::kernel> m_soundKernel{&kernel};
+    ImportOverride<&InterfaceImports::render> m_interfaceRender{&render};
+    ImportOverride<&InterfaceImports::materials> m_interfaceMaterials{&materials};
+    ImportOverride<&InterfaceImports::registry> m_interfaceRegistry{&registry};
 };
