@@ -37,6 +37,7 @@
 #include "platform/MusicOutput.h"
 #include "platform/System.h"
 #include "script/GlobalTimer.h"
+#include "script/ScriptImports.h"
 
 class CPScriptHost;
 namespace platform {
@@ -80,11 +81,11 @@ struct RunTiming {
 // renderer and its libraries, the kernel, sound and media, then the game's
 // managers and the level slot) and go in the reverse order, each getter
 // cleared before its object is deleted; the folders' records of imports
-// (physics, sound, the sky, the screens: core/Imports.h) and the hooks
-// that reach the services from below (the flames, the text lookup, the
-// camera) go first. The platform's hooks are a copy of the ones in force,
-// in force while this lives. The devices are the caller's and must outlive
-// it.
+// (physics, sound, the sky, the screens, the scripts: core/Imports.h) and
+// the hooks that reach the services from below (the flames, the text
+// lookup, the camera) go first. The platform's hooks are a copy of the ones
+// in force, in force while this lives. The devices are the caller's and
+// must outlive it.
 //
 // The game goes before them, in one order for the game's host and the
 // tests alike: the kernel's tasks end, the deferred deletes run, the
@@ -164,14 +165,15 @@ class EngineServices {
     };
 
     // Each folder's record of the services it reaches (physics, sound, the
-    // sky and the screens), filled once every service is made and emptied
-    // before any goes.
+    // sky, the screens and the scripts), filled once every service is made
+    // and emptied before any goes.
     struct FolderImports {
         FolderImports(EngineServices& services, platform::GraphicsDevice* graphics);
         ImportsSlot<PhysicsImports> physics;
         ImportsSlot<SoundImports> sound;
         ImportsSlot<SkyImports> sky;
         ImportsSlot<InterfaceImports> interface;
+        ImportsSlot<ScriptImports> script;
     };
     // The game on top of the services, ended before they go.
     void EndGame();

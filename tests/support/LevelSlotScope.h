@@ -6,6 +6,7 @@
 #include "core/LevelSlot.h"
 #include "core/Singletons.h"
 #include "core/ServiceOverride.h"
+#include "script/ScriptImports.h"
 
 // A place for the current level in a test that makes a level without the
 // engine's services (which hold one of their own): installed while this
@@ -19,6 +20,7 @@ class LevelSlotScope {
         m_own = std::make_unique<CPLevelSlot>();
         m_installed = std::make_unique<ServiceOverride<GetLevelSlot, SetLevelSlot>>(m_own.get());
         m_sky = std::make_unique<ImportOverride<&SkyImports::levels>>(m_own.get());
+        m_scripts = std::make_unique<ImportOverride<&ScriptImports::levels>>(m_own.get());
     }
 
     LevelSlotScope(const LevelSlotScope&) = delete;
@@ -27,6 +29,7 @@ class LevelSlotScope {
   private:
     std::unique_ptr<CPLevelSlot> m_own;
     std::unique_ptr<ServiceOverride<GetLevelSlot, SetLevelSlot>> m_installed;
-    // The sky finds its level through the same slot.
+    // The sky and the scripts find their level through the same slot.
     std::unique_ptr<ImportOverride<&SkyImports::levels>> m_sky;
+    std::unique_ptr<ImportOverride<&ScriptImports::levels>> m_scripts;
 };
