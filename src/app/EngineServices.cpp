@@ -101,7 +101,16 @@ EngineServices::FolderImports::FolderImports(EngineServices& services, platform:
       game(GameImports{services.m_render.Get(), services.m_materials.Get(), services.m_loader.Get(),
                        services.m_registry.Get(), services.m_kernel.Get(), services.m_effectManager.Get(),
                        services.m_sounds.Get(), services.m_physicsWorld.Get(), services.m_gameData.Get(),
-                       services.m_shots.Get(), services.m_ai.Get(), services.m_levels.Get()})
+                       services.m_shots.Get(), services.m_ai.Get(), services.m_levels.Get()}),
+      interface(InterfaceImports{services.m_render.Get(), services.m_materials.Get(),
+                                 services.m_registry.Get(), services.m_input.Get(),
+                                 services.m_interfaces.Get()}),
+      script(ScriptImports{services.m_gameData.Get(), services.m_levels.Get(), services.m_render.Get(),
+                           services.m_registry.Get(), services.m_loader.Get(), services.m_effectManager.Get(),
+                           services.m_kernel.Get(), services.m_globalTimer.Get(), services.m_input.Get(),
+                           services.m_interfaces.Get(), services.m_sounds.Get(), services.m_music.Get(),
+                           services.m_videoPlayer.Get(), services.m_videoPlayer1.Get(),
+                           services.m_shots.Get()})
 {
 }
 

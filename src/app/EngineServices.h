@@ -32,12 +32,14 @@
 #include "game/GameImports.h"
 #include "game/ShotManager.h"
 #include "interface/InputManager.h"
+#include "interface/InterfaceImports.h"
 #include "interface/InterfaceManager.h"
 #include "physics/PhysicsImports.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/MusicOutput.h"
 #include "platform/System.h"
 #include "script/GlobalTimer.h"
+#include "script/ScriptImports.h"
 
 class CPScriptHost;
 namespace platform {
@@ -80,12 +82,12 @@ struct RunTiming {
 // before. The services are made in the order the engine needs them (the
 // renderer and its libraries, the kernel, sound and media, then the game's
 // managers and the level slot) and go in the reverse order, each getter
-// cleared before its object is deleted; the lower folders' records of
-// imports (physics, sound, the sky, the render layer, the game:
-// core/Imports.h) and the hooks that reach the services from below (the
-// flames, the text lookup, the camera) go first. The platform's hooks are a
-// copy of the ones in force, in
-// force while this lives. The devices are the caller's and must outlive it.
+// cleared before its object is deleted; the folders' records of imports
+// (physics, sound, the sky, the render layer, the game, the screens, the
+// scripts: core/Imports.h) and the hooks that reach the services from
+// below (the flames, the text lookup, the camera) go first. The platform's
+// hooks are a copy of the ones in force, in force while this lives. The
+// devices are the caller's and must outlive it.
 //
 // The game goes before them, in one order for the game's host and the
 // tests alike: the kernel's tasks end, the deferred deletes run, the
@@ -165,8 +167,8 @@ class EngineServices {
     };
 
     // Each folder's record of the services it reaches (physics, sound, the
-    // sky, the render layer and the game), filled once every service is
-    // made and emptied before any goes.
+    // sky, the render layer, the game, the screens and the scripts), filled
+    // once every service is made and emptied before any goes.
     struct FolderImports {
         FolderImports(EngineServices& services, platform::GraphicsDevice* graphics);
         ImportsSlot<PhysicsImports> physics;
@@ -174,6 +176,8 @@ class EngineServices {
         ImportsSlot<SkyImports> sky;
         ImportsSlot<RenderImports> render;
         ImportsSlot<GameImports> game;
+        ImportsSlot<InterfaceImports> interface;
+        ImportsSlot<ScriptImports> script;
     };
     // The game on top of the services, ended before they go.
     void EndGame();

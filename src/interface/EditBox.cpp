@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "core/Singletons.h"
+#include "interface/InterfaceImports.h"
 #include "interface/InterfaceManager.h"
 #include "platform/CharClass.h"
 
@@ -38,6 +38,6 @@ void CPEditBox::ProcessKey(std::uint8_t character)
 
 void CPEditBox::Layout()
 {
-    if (CPInterfaceManager* manager = GetInterfaceManager())
+    if (CPInterfaceManager* manager = InterfaceServices().interfaces)
         manager->LayoutText(m_item.textObject, m_item.x, m_item.y, m_item.font, m_text + "_");
 }

@@ -13,6 +13,7 @@
 #include "core/TextReader.h"
 #include "core/Tokenizer.h"
 #include "interface/Font.h"
+#include "interface/InterfaceImports.h"
 #include "interface/InterfaceManager.h"
 
 namespace {
@@ -179,7 +180,7 @@ std::unique_ptr<CPFont> BuildFont(const FontEntry& entry)
         font->widths[static_cast<std::size_t>(glyph.code)] = static_cast<float>(glyph.advance);
     }
     font->lineHeight = static_cast<float>(entry.lineHeight);
-    if (CPMaterialLibrary* library = GetMaterialLibrary())
+    if (CPMaterialLibrary* library = InterfaceServices().materials)
         font->material = CPObjectPtr(library->GetMaterial(entry.effect, {entry.texture}, kMaterialOption));
     else
         LogLine("Font \"" + entry.name + "\": no material library; its texts are drawn without texture");

@@ -11,7 +11,6 @@
 #include "core/FileReader.h"
 #include "core/Log.h"
 #include "core/ObjectRegistry.h"
-#include "core/Singletons.h"
 #include "core/StringUtils.h"
 #include "core/TextLookup.h"
 #include "core/TextReader.h"
@@ -20,6 +19,7 @@
 #include "interface/Button.h"
 #include "interface/EditBox.h"
 #include "interface/InputManager.h"
+#include "interface/InterfaceImports.h"
 #include "interface/InterfaceManager.h"
 #include "interface/NumberText.h"
 #include "interface/Window.h"
@@ -149,7 +149,7 @@ bool CPInterface::ReadHeader(CPTextReader& reader, int number)
         complete = reader.GetLine(line) && complete;
 
     const std::vector<std::string> owner = Tokens(lines[0], ",");
-    if (CPObjectRegistry* registry = GetObjectRegistry())
+    if (CPObjectRegistry* registry = InterfaceServices().registry)
         SetOwnerObject(registry->FindObject(TokenAt(owner, 0)));
 
     const std::vector<std::string> texture = Tokens(lines[1], ",");
@@ -184,7 +184,7 @@ void CPInterface::SetScreenMaterial(const std::string& effect, const std::string
     const int option = number > std::numeric_limits<int>::max() - kFirstScreenOption
                            ? std::numeric_limits<int>::max()
                            : kFirstScreenOption + number;
-    CPMaterialLibrary* library = GetMaterialLibrary();
+    CPMaterialLibrary* library = InterfaceServices().materials;
     if (!library) {
         LogLine("Interface screen \"" + GetName() + "\": no material library for " + effect);
         return;
@@ -248,7 +248,7 @@ void CPInterface::MakeCursor(const CPWindow& window)
                          (first.z + fourth.z) * 0.5f};
     const Vector3 half{(fourth.x - first.x) * 0.5f, (fourth.y - first.y) * 0.5f, (fourth.z - first.z) * 0.5f};
     cursor->SetBoundingBox(CPBoundingBox(centre, half));
-    if (CPMaterialLibrary* library = GetMaterialLibrary())
+    if (CPMaterialLibrary* library = InterfaceServices().materials)
         render->SetMaterial(CPObjectPtr(library->GetMaterial("interface.fx", {m_textureName}, 205)));
     m_ownedObjects.push_back(cursor);
     m_cursorObject = cursor;
@@ -314,7 +314,7 @@ bool CPInterface::ReadTextBlock(CPTextReader& reader)
     AddChild(item.textObject);
     // The game's text of the key; without game data the text is empty.
     const std::string shown = LookupText(TokenAt(values, 3));
-    if (CPInterfaceManager* manager = GetInterfaceManager())
+    if (CPInterfaceManager* manager = InterfaceServices().interfaces)
         manager->LayoutText(item.textObject, item.x, item.y, item.font, shown);
     return true;
 }
@@ -347,7 +347,7 @@ void CPInterface::RebuildBuffers()
 void CPInterface::Activate(int priority)
 {
     m_screenActive = true;
-    if (CPInputManager* input = GetInputManager()) {
+    if (CPInputManager* input = InterfaceServices().input) {
         int x = 0;
         int y = 0;
         input->GetMousePos(x, y);
@@ -370,7 +370,7 @@ void CPInterface::Deactivate()
 
 void CPInterface::Submit()
 {
-    CPRender* render = GetRender();
+    CPRender* render = InterfaceServices().render;
     if (m_lightOn && render && render->GetLightCount() < CPRender::kMaxLights)
         render->AddLight(m_light);
     if (!render)

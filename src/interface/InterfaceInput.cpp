@@ -2,9 +2,9 @@
 
 #include "core/GameSettings.h"
 #include "core/ObjectRegistry.h"
-#include "core/Singletons.h"
 #include "interface/Button.h"
 #include "interface/Interface.h"
+#include "interface/InterfaceImports.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void ToInterface(float& x, float& y)
 void CPInterface::DispatchMouseMove(float x, float y)
 {
     ToInterface(x, y);
-    if (CPObjectRegistry* registry = GetObjectRegistry()) {
+    if (CPObjectRegistry* registry = InterfaceServices().registry) {
         const GameSettings& settings = GetGameSettings();
         char position[64];
         std::snprintf(position, sizeof position, "%.2f,%.2f", x / InterfaceWidth(settings),

@@ -5,11 +5,11 @@
 
 #include "core/GameSettings.h"
 #include "core/ObjectRegistry.h"
-#include "core/Singletons.h"
 #include "core/TextReader.h"
 #include "core/Tokenizer.h"
 #include "interface/Anchor.h"
 #include "interface/Interface.h"
+#include "interface/InterfaceImports.h"
 #include "interface/NumberText.h"
 
 namespace {
@@ -135,13 +135,13 @@ bool CPWindow::OnMouseUp(int, float x, float y)
 
 void CPWindow::PostToInterface(const char* command) const
 {
-    if (CPObjectRegistry* registry = GetObjectRegistry())
+    if (CPObjectRegistry* registry = InterfaceServices().registry)
         registry->SendCommandByCategory("interface", command, m_name);
 }
 
 void CPWindow::PostToOwner(const char* command, const std::string& params) const
 {
-    CPObjectRegistry* registry = GetObjectRegistry();
+    CPObjectRegistry* registry = InterfaceServices().registry;
     if (!registry || !m_owner)
         return;
     CPObjectPtr receiver = m_owner->GetOwnerObject();

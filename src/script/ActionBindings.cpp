@@ -5,6 +5,7 @@
 
 #include "interface/InputManager.h"
 #include "script/ScriptArgs.h"
+#include "script/ScriptImports.h"
 
 namespace bind {
 
@@ -40,7 +41,7 @@ int GetActionNames(lua_State* L)
 {
     // The results are the only values on the stack, whatever was passed.
     lua_settop(L, 0);
-    const CPInputManager* manager = GetInputManager();
+    const CPInputManager* manager = ScriptServices().input;
     const std::size_t count = manager ? manager->GetActionNames().size() : 0;
     lua_pushnumber(L, static_cast<lua_Number>(count));
     lua_newtable(L);
@@ -52,7 +53,7 @@ int GetActionNames(lua_State* L)
 
 int SetAction(lua_State* L)
 {
-    CPInputManager* manager = GetInputManager();
+    CPInputManager* manager = ScriptServices().input;
     if (manager)
         manager->SetAction(LuaToText(L, 1), LuaToText(L, 2), lua_toboolean(L, 3) != 0);
     return 0;
@@ -60,21 +61,21 @@ int SetAction(lua_State* L)
 
 int SaveActions(lua_State*)
 {
-    if (CPInputManager* manager = GetInputManager())
+    if (CPInputManager* manager = ScriptServices().input)
         manager->WriteActions();
     return 0;
 }
 
 int UpdateActions(lua_State*)
 {
-    if (CPInputManager* manager = GetInputManager())
+    if (CPInputManager* manager = ScriptServices().input)
         manager->SaveAndReloadActions();
     return 0;
 }
 
 int LoadActions(lua_State* L)
 {
-    CPInputManager* manager = GetInputManager();
+    CPInputManager* manager = ScriptServices().input;
     if (manager)
         manager->ParseActionsConfig(LuaToText(L, 1));
     return 0;
@@ -82,7 +83,7 @@ int LoadActions(lua_State* L)
 
 int SetAssignKey(lua_State*)
 {
-    if (CPInputManager* manager = GetInputManager())
+    if (CPInputManager* manager = ScriptServices().input)
         manager->SetAssignKey(true);
     return 0;
 }

@@ -5,7 +5,6 @@
 #include "Render/PRender.h"
 #include "Render/PerspectiveCamera.h"
 #include "core/GameSettings.h"
-#include "core/Singletons.h"
 #include "core/StringUtils.h"
 #include "game/Camera.h"
 #include "game/Level.h"
@@ -18,6 +17,7 @@
 #include "platform/VectorMath.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptHost.h"
+#include "script/ScriptImports.h"
 
 namespace bind {
 
@@ -62,7 +62,7 @@ void ApplyCameraMode(CPLevel& level, int mode)
         camera->behindView = mode == 2;
 
     const std::size_t blurPreset[kModeCount] = {kPresetCamera, kPresetCamera2, kPresetCamera3};
-    if (CPRender* render = GetRender())
+    if (CPRender* render = ScriptServices().render)
         render->GetGameValues().SetRadialBlurCenter(level.view.presetBlur[blurPreset[mode]]);
 
     if (camera && player && mode != 2) {
@@ -141,7 +141,7 @@ ColorValue ColourArgs(lua_State* L, int first)
 int SetCameraPos(lua_State* L)
 {
     const Vector3 point{LuaToFloat(L, 1), LuaToFloat(L, 2), LuaToFloat(L, 3)};
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = ScriptLevel();
     if (CPCamera* camera = level ? LevelCamera(*level) : nullptr) {
         camera->followPoint = point;
         camera->changed = true;
@@ -152,7 +152,7 @@ int SetCameraPos(lua_State* L)
 int SetCameraZAngle(lua_State* L)
 {
     const float angle = LuaToFloat(L, 1);
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = ScriptLevel();
     if (CPCamera* camera = level ? LevelCamera(*level) : nullptr) {
         camera->yaw = angle;
         camera->changed = true;
@@ -162,7 +162,7 @@ int SetCameraZAngle(lua_State* L)
 
 int GetCameraZAngle(lua_State* L)
 {
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = ScriptLevel();
     CPCamera* camera = level ? LevelCamera(*level) : nullptr;
     if (!camera)
         return 0;
@@ -172,7 +172,7 @@ int GetCameraZAngle(lua_State* L)
 
 int GetCameraPositions(lua_State* L)
 {
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = ScriptLevel();
     CPCamera* camera = level ? LevelCamera(*level) : nullptr;
     if (!camera || !camera->GetMainCamera())
         return 0;
@@ -183,7 +183,7 @@ int GetCameraPositions(lua_State* L)
 int SetFOV(lua_State* L)
 {
     const float degrees = LuaToFloat(L, 1);
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = ScriptLevel();
     CPCamera* camera = level ? LevelCamera(*level) : nullptr;
     if (!camera)
         return 0;
@@ -204,7 +204,7 @@ int SetFOV(lua_State* L)
 int SetCamera(lua_State* L)
 {
     const std::int32_t view = lua_toboolean(L, 1) ? 1 : 0;
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = ScriptLevel();
     if (!level || view == level->view.cameraView)
         return 0;
     level->view.cameraView = view;
@@ -222,7 +222,7 @@ int SetCamera(lua_State* L)
 
 int ChangeGameCamera(lua_State* L)
 {
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = ScriptLevel();
     if (!level) {
         lua_pushnumber(L, -1);
         return 1;
@@ -238,7 +238,7 @@ int ChangeGameCamera(lua_State* L)
 int SetCameraPlayer(lua_State* L)
 {
     const int mode = lua_toboolean(L, 1) ? 1 : 0;
-    if (CPLevel* level = GetCurrentLevel()) {
+    if (CPLevel* level = ScriptLevel()) {
         level->view.cameraPreset = mode;
         ApplyCameraMode(*level, mode);
     }
@@ -247,7 +247,7 @@ int SetCameraPlayer(lua_State* L)
 
 int GetCameraPlayer(lua_State* L)
 {
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     if (!level)
         return 0;
     lua_pushnumber(L, level->view.cameraPreset);
@@ -257,7 +257,7 @@ int GetCameraPlayer(lua_State* L)
 int SetLensFlare(lua_State* L)
 {
     const Vector3 sun{LuaToFloat(L, 1) * 10.0f, LuaToFloat(L, 2) * 10.0f, LuaToFloat(L, 3) * 10.0f};
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = ScriptLevel();
     if (!level)
         return 0;
     auto* flare = new CPLensFlareInterface();
@@ -269,7 +269,7 @@ int SetLensFlare(lua_State* L)
 
 int GetLight(lua_State* L)
 {
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = ScriptLevel();
     if (!level)
         return 0;
     const platform::Light& light = level->GetSunLight();
@@ -282,7 +282,7 @@ int GetLight(lua_State* L)
 
 int SetLight(lua_State* L)
 {
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = ScriptLevel();
     if (!level)
         return 0;
     platform::Light& light = level->GetSunLight();
@@ -295,7 +295,7 @@ int SetLight(lua_State* L)
 
 int IsPlayerMoveForward(lua_State* L)
 {
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = ScriptLevel();
     CPCamera* camera = level ? LevelCamera(*level) : nullptr;
     CPPlayer* player = level ? LevelPlayer(*level) : nullptr;
     if (!camera || !player || !camera->GetMainCamera())
@@ -310,7 +310,7 @@ int IsPlayerMoveForward(lua_State* L)
 
 int IsPlayerMovingBackwards(lua_State* L)
 {
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     lua_pushboolean(L, level && level->IsMovingBackwards());
     return 1;
 }
@@ -323,7 +323,7 @@ int GetPlayerSplineAngle(lua_State* L)
     CPScriptHost::SplineSearch& search = host ? host->GetSplineSearch() : unhosted;
     CPLine*& current = search.line;
     const bool reset = lua_gettop(L) >= 1 && lua_toboolean(L, 1);
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = ScriptLevel();
     CPSpline* spline = LevelSpline(level);
     CPGameObject* player = level ? level->GetPlayer() : nullptr;
     if (!spline || !player)
@@ -349,7 +349,7 @@ int GetSplineLineCount(lua_State* L)
 int GetSplineLinePoint(lua_State* L)
 {
     const double steps = lua_tonumber(L, 1);
-    CPSpline* spline = LevelSpline(GetCurrentLevel());
+    CPSpline* spline = LevelSpline(ScriptLevel());
     if (!spline || !spline->GetFirstLine())
         return 0;
     const auto count =
@@ -361,7 +361,7 @@ int GetClosestLineCenter(lua_State* L)
 {
     const Vector3 point{LuaToFloat(L, 1), LuaToFloat(L, 2), 0.0f};
     const std::int32_t offset = LuaToInt(L, 4);
-    CPSpline* spline = LevelSpline(GetCurrentLevel());
+    CPSpline* spline = LevelSpline(ScriptLevel());
     CPLine* first = spline ? spline->GetFirstLine() : nullptr;
     if (!first)
         return 0;

@@ -2,13 +2,13 @@
 
 #include "Render/PerspectiveCamera.h"
 #include "core/RayQuery.h"
-#include "core/Singletons.h"
 #include "game/Camera.h"
 #include "game/Level.h"
 #include "platform/MatrixMath.h"
 #include "platform/VectorMath.h"
 #include "script/CameraBindings.h"
 #include "script/ScriptArgs.h"
+#include "script/ScriptImports.h"
 
 namespace bind {
 
@@ -49,7 +49,7 @@ int CrossInterfaceRay(lua_State* L)
 {
     const float sx = LuaToFloat(L, 1);
     const float sy = LuaToFloat(L, 2);
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = ScriptLevel();
     CPObjectPtr held = level ? level->GetCamera() : CPObjectPtr();
     auto* camera = held.As<CPCamera>();
     CPPerspectiveCamera* view = camera ? camera->GetMainCamera() : nullptr;

@@ -5,6 +5,7 @@
 #include "game/GameData.h"
 #include "physics/PhysicData.h"
 #include "script/CarBindingsSupport.h"
+#include "script/ScriptImports.h"
 
 namespace bind {
 
@@ -57,7 +58,7 @@ int SetWeaponPos(lua_State* L)
 {
     const Vector3 aim = VectorArgs(L, 1);
     auto* target = LuaToObjectAs<CPGameObject>(L, 4);
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = ScriptLevel();
     if (level && LevelPlayerCar(level))
         level->SetWeaponPos(aim, target);
     return 0;
@@ -65,7 +66,7 @@ int SetWeaponPos(lua_State* L)
 
 int GetPlayerSpeed(lua_State* L)
 {
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     return PushNumber(L, level ? level->view.followedCarSpeed : 0.0f);
 }
 
@@ -85,7 +86,7 @@ int GetPlayerDirectionAI(lua_State* L)
 
 int GetPlayerMass(lua_State* L)
 {
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     if (!level)
         return 0;
     if (lua_gettop(L) >= 1)
@@ -114,7 +115,7 @@ int IsNitro(lua_State* L)
 int PlayerNitro(lua_State* L)
 {
     const float power = LuaToFloat(L, 1);
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     CPPlayer* player = LevelPlayerCar(level);
     if (player && !level->race.raceOver)
         player->SetNitro(power);
@@ -166,7 +167,7 @@ int CrossPlayerRay(lua_State* L)
     const Vector3 ray = VectorArgs(L, 4);
     const float length = Length(ray);
     const Vector3 unit = length > 0.0f && std::isfinite(length) ? ray * (1.0f / length) : Vector3{};
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = ScriptLevel();
     if (!level) {
         lua_pushboolean(L, 0);
         return 1 + PushVector3(L, unit);
@@ -191,7 +192,7 @@ int LockPlayer(lua_State* L)
 int LockPlayers(lua_State* L)
 {
     const bool locked = lua_toboolean(L, 1) != 0;
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     if (!level)
         return 0;
     if (CPPlayer* player = LevelPlayerCar(level))
@@ -240,21 +241,21 @@ int ActivateAbilitiesAI(lua_State* L)
 int SetMaxAbilityCount(lua_State* L)
 {
     const std::int32_t count = LuaToInt(L, 1);
-    if (CPGameData* data = GetGameData())
+    if (CPGameData* data = ScriptServices().gameData)
         data->maxAbilityCount = count;
     return 0;
 }
 
 int GetPlayerMana(lua_State* L)
 {
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = ScriptServices().gameData;
     return PushNumber(L, data ? data->mana : 0);
 }
 
 int SetPlayerMana(lua_State* L)
 {
     const std::int32_t mana = LuaToInt(L, 1);
-    if (CPGameData* data = GetGameData())
+    if (CPGameData* data = ScriptServices().gameData)
         data->mana = mana;
     return 0;
 }
@@ -267,7 +268,7 @@ int GetPlayerDamage(lua_State* L)
 
 int IsDead(lua_State* L)
 {
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     if (!level)
         return PushBool(L, true);
     const CPPlayer* player = LevelPlayerCar(level);
@@ -282,7 +283,7 @@ int IsInGloom(lua_State* L)
 
 int IsDamageMsg(lua_State* L)
 {
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     if (!level)
         return PushBool(L, false);
     const CPPlayer* player = LevelPlayerCar(level);

@@ -4,6 +4,7 @@
 #include "physics/PhysicData.h"
 #include "script/CarBindings.h"
 #include "script/CarBindingsSupport.h"
+#include "script/ScriptImports.h"
 
 // The car functions that look through the level's opponents.
 namespace bind {
@@ -52,7 +53,7 @@ CPPlayer* OpponentOfModel(const CPLevel& level, const std::string& model)
 
 int SideLeft(lua_State* L, std::int32_t side)
 {
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     bool left = false;
     for (std::size_t i = 0; level && i < ScanCount(*level, kScanLimit) && !left; ++i) {
         const CPPlayer* car = OpponentAt(*level, i);
@@ -142,7 +143,7 @@ int CheckIntersection(lua_State* L)
     const float x = LuaToFloat(L, 1);
     const float y = LuaToFloat(L, 2);
     const float radius = LuaToFloat(L, 4);
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     if (!level)
         return 0;
     PushBackIfNear(LevelPlayerCar(level), x, y, radius);
@@ -154,7 +155,7 @@ int CheckIntersection(lua_State* L)
 int GetAIDamage(lua_State* L)
 {
     const std::string model = CarModel(LuaToText(L, 1));
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     if (!level)
         return 0;
     const CPPlayer* car = OpponentOfModel(*level, model);
@@ -164,7 +165,7 @@ int GetAIDamage(lua_State* L)
 
 int IsPlayerDead(lua_State* L)
 {
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     if (!level)
         return 0;
     if (lua_gettop(L) == 0) {
@@ -189,7 +190,7 @@ int GetNearestSollaryPlayer(lua_State* L)
 {
     const Vector3 point = VectorArgs(L, 1);
     const bool wide = lua_toboolean(L, 4) != 0;
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     if (!level)
         return 0;
     return PushNearest(
@@ -199,7 +200,7 @@ int GetNearestSollaryPlayer(lua_State* L)
 int GetNearestCorvanePlayer(lua_State* L)
 {
     const Vector3 point = VectorArgs(L, 1);
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     if (!level)
         return 0;
     return PushNearest(L, FindNearest(*level, point, CPPlayer::kDarkSide, kScanLimit, false, false));

@@ -9,6 +9,7 @@
 #include "script/CarBindings.h"
 #include "script/CarBindingsSupport.h"
 #include "script/ScriptHost.h"
+#include "script/ScriptImports.h"
 
 // Placement, box and speed of any game object, and the renderer values the
 // race scripts set.
@@ -142,7 +143,7 @@ int Clone(lua_State* L)
     }
     // The scripts hold the copy by address only, so it needs an owner: the
     // race's copies go with the level, the others with the script state.
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = ScriptLevel();
     CPScriptHost* host = CPScriptHost::FromState(L);
     if (!level && !host) {
         LogLine("Clone: no level or script host could own the copy");
@@ -163,7 +164,7 @@ int DrawLine(lua_State* L)
 {
     const Vector3 from = VectorArgs(L, 1);
     const Vector3 to = VectorArgs(L, 4);
-    if (CPRender* render = GetRender())
+    if (CPRender* render = ScriptServices().render)
         render->AddDebugLine(kDebugLineColour, from, to);
     return 0;
 }
@@ -171,7 +172,7 @@ int DrawLine(lua_State* L)
 int SetMotionBlur(lua_State* L)
 {
     const float amount = LuaToFloat(L, 1);
-    if (CPRender* render = GetRender()) {
+    if (CPRender* render = ScriptServices().render) {
         render->GetGameValues().MotionBlurOn() = amount != 0.0f ? 1 : 0;
         render->GetGameValues().MotionBlurAmount() = amount != 0.0f ? amount : 0.0f;
     }
@@ -181,7 +182,7 @@ int SetMotionBlur(lua_State* L)
 int SetLightCoeff(lua_State* L)
 {
     const float coefficient = LuaToFloat(L, 1);
-    if (CPRender* render = GetRender())
+    if (CPRender* render = ScriptServices().render)
         render->GetGameValues().LightCoefficient() = coefficient;
     return 0;
 }
@@ -189,7 +190,7 @@ int SetLightCoeff(lua_State* L)
 int SetRadialBlur(lua_State* L)
 {
     const float blur = LuaToFloat(L, 1);
-    if (CPRender* render = GetRender())
+    if (CPRender* render = ScriptServices().render)
         render->GetGameValues().RadialBlur() = blur;
     return 0;
 }

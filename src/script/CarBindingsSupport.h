@@ -2,11 +2,11 @@
 
 #include <lua.hpp>
 
-#include "core/Singletons.h"
 #include "game/Level.h"
 #include "game/Player.h"
 #include "platform/Math.h"
 #include "script/ScriptArgs.h"
+#include "script/ScriptImports.h"
 
 // Small helpers the car functions share.
 namespace bind {
@@ -16,7 +16,7 @@ inline CPPlayer* LevelPlayerCar(const CPLevel* level)
     return level ? dynamic_cast<CPPlayer*>(level->GetPlayer()) : nullptr;
 }
 
-inline CPPlayer* PlayerCar() { return LevelPlayerCar(GetCurrentLevel()); }
+inline CPPlayer* PlayerCar() { return LevelPlayerCar(ScriptLevel()); }
 
 inline CPPlayer* CarArg(lua_State* L, int index) { return LuaToObjectAs<CPPlayer>(L, index); }
 

@@ -10,7 +10,6 @@
 #include "core/GameSettings.h"
 #include "core/Log.h"
 #include "core/ObjectRegistry.h"
-#include "core/Singletons.h"
 #include "game/GameData.h"
 #include "game/Level.h"
 #include "game/Player.h"
@@ -21,6 +20,7 @@
 #include "physics/RigidBody.h"
 #include "platform/Math.h"
 #include "script/ScriptArgs.h"
+#include "script/ScriptImports.h"
 
 namespace bind {
 
@@ -38,7 +38,7 @@ Vector3 ReadVector(lua_State* L, int first)
 // names nothing, so it is not even looked up.
 void LaunchShot(const std::string& kind, const Vector3& position, const Vector3& direction)
 {
-    CPShotManager* manager = GetWeaponManager();
+    CPShotManager* manager = ScriptServices().shots;
     if (!manager || kind.empty())
         return;
     manager->Launch(kind, position, direction, CPShot::kNoLaunchValue, CPObjectPtr());
@@ -46,13 +46,13 @@ void LaunchShot(const std::string& kind, const Vector3& position, const Vector3&
 
 void SendToObject(const char* object, const char* command)
 {
-    if (CPObjectRegistry* registry = GetObjectRegistry())
+    if (CPObjectRegistry* registry = ScriptServices().registry)
         registry->SendCommandByName(object, command, "");
 }
 
 void PlaySpecialSound(const char* name)
 {
-    CPSoundManager* manager = GetSoundManager();
+    CPSoundManager* manager = ScriptServices().sounds;
     auto* sound = manager ? manager->GetSound(name).As<CNSound>() : nullptr;
     if (!sound)
         return;
@@ -92,13 +92,13 @@ int SwitchWeapon(lua_State* L, int direction)
     auto* car = LuaToObjectAs<CPPlayer>(L, 1);
     if (!car)
         return 0;
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = ScriptServices().gameData;
     const std::int32_t previous = car->weapons.weaponSlot;
     car->weapons.weaponSlot =
         StepWeaponSlot(data ? &data->committedCarSettings : nullptr, previous, direction);
     // The switch is heard on the player's own car alone: the opponents
     // arm themselves as the race starts and are silent cars.
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     if (level && level->GetPlayer() == car)
         PlaySpecialSound(car->weapons.weaponSlot != previous ? "change_weapon" : "undo_weapon");
     car->SelectWeapon();
@@ -126,8 +126,8 @@ void TakeOutOfPhysics(CPGameObject& car)
 // before its health ran out.
 void CountWreck(const CPPlayer& car)
 {
-    const CPLevel* level = GetCurrentLevel();
-    CPGameData* data = GetGameData();
+    const CPLevel* level = ScriptLevel();
+    CPGameData* data = ScriptServices().gameData;
     if (!level || !data || &car == level->GetPlayer() || !car.lastHitBy ||
         car.lastHitBy != level->GetPlayer())
         return;
@@ -140,7 +140,7 @@ int Shot(lua_State* L)
 {
     const std::string kind = LuaCheckText(L, 1).Str();
     auto* object = LuaToObjectAs<CPGameObject>(L, 2);
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     // Arguments 6 to 8 are part of the scripts' calls and have no use here.
     if (!object || !level || level->stopped)
         return 0;
@@ -162,7 +162,7 @@ int DirectionalExplosion(lua_State* L)
 
 int SmartBomb(lua_State*)
 {
-    CPGameData* data = GetGameData();
+    CPGameData* data = ScriptServices().gameData;
     if (!data || data->committedCarSettings.superWeaponCount <= 0)
         return 0;
     LaunchShot("super", Vector3{}, Vector3{});
@@ -174,7 +174,7 @@ int SmartBomb(lua_State*)
 int GetEnemyData(lua_State* L)
 {
     const std::string name = LuaCheckText(L, 1).Str();
-    CPGameData* data = GetGameData();
+    CPGameData* data = ScriptServices().gameData;
     const CPEnemyData record = data ? data->enemyData[name] : CPEnemyData();
     lua_pushnumber(L, record.value1);
     lua_pushstring(L, record.text2.c_str());
@@ -186,13 +186,14 @@ int GetEnemyData(lua_State* L)
 
 int PlayerShot(lua_State*)
 {
-    if (CPLevel* level = GetCurrentLevel())
+    if (CPLevel* level = ScriptLevel())
         level->playerFired = true;
     return 0;
 }
 
 int DamagePlayer(lua_State* L)
 {
+    const ScriptImports& services = ScriptServices();
     auto* car = LuaToObjectAs<CPPlayer>(L, 1);
     if (!car) {
         lua_pushboolean(L, 1);
@@ -203,7 +204,7 @@ int DamagePlayer(lua_State* L)
     // stays as given, or the difficulty would blunt the player's guns too,
     // and so does a repair (a negative amount), or a car put back whole
     // would come back short of its health.
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = services.gameData;
     const float amount = LuaToFloat(L, 2);
     const bool weighed = data && car->IsOwnCar() && amount > 0.0f;
     const float damage = weighed ? amount * data->damageCoefficient : amount;
@@ -235,7 +236,7 @@ int DamagePlayer(lua_State* L)
         car->healthRanOut = true;
         SendToObject("gamemenu", "update_game_interface");
         if (!car->combatFlag) {
-            if (CPObjectRegistry* registry = GetObjectRegistry())
+            if (CPObjectRegistry* registry = services.registry)
                 registry->SendCommandByCategory("main", "player_dead", "");
             car->combatFlag = true;
         }
@@ -274,7 +275,7 @@ int SetShot(lua_State* L)
     if (!car)
         return 0;
     const bool pressed = lua_toboolean(L, 2) != 0;
-    CPGameData* data = GetGameData();
+    CPGameData* data = ScriptServices().gameData;
     if (pressed && data && car->IsOwnCar())
         ++data->combat.triggerPulls;
     car->weapons.SetFirePressed(pressed);
@@ -290,7 +291,7 @@ int SetMineShot(lua_State* L)
 
 int GetRealCarInfo(lua_State* L)
 {
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = ScriptServices().gameData;
     const CPCarSettings settings = data ? data->committedCarSettings : CPCarSettings();
     for (const std::string* name :
          {&settings.weapon1, &settings.weapon2, &settings.weapon3, &settings.equipment1, &settings.equipment2,
@@ -303,7 +304,7 @@ int GetRealCarInfo(lua_State* L)
 
 int SetDifficult(lua_State* L)
 {
-    CPGameData* data = GetGameData();
+    CPGameData* data = ScriptServices().gameData;
     if (!data)
         return 0;
     data->difficult = lua_toboolean(L, 1) != 0;

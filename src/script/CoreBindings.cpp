@@ -15,7 +15,6 @@
 #include "core/ObjectHandle.h"
 #include "core/ObjectRegistry.h"
 #include "core/ScriptObject.h"
-#include "core/Singletons.h"
 #include "core/Tokenizer.h"
 #include "physics/PhysicData.h"
 #include "platform/MatrixMath.h"
@@ -23,6 +22,7 @@
 #include "script/LuaScriptObject.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptHost.h"
+#include "script/ScriptImports.h"
 
 namespace bind {
 
@@ -87,7 +87,7 @@ int SendCommandByName(lua_State* L)
     LuaTextArg name = LuaCheckText(L, 1);
     LuaTextArg command = LuaCheckText(L, 2);
     LuaTextArg params = LuaCheckText(L, 3);
-    if (CPObjectRegistry* registry = GetObjectRegistry())
+    if (CPObjectRegistry* registry = ScriptServices().registry)
         registry->SendCommandByName(name.Str(), command.Str(), params.Str());
     return 0;
 }
@@ -97,7 +97,7 @@ int SendCommandByObject(lua_State* L)
     LuaTextArg command = LuaCheckText(L, 2);
     LuaTextArg params = LuaCheckText(L, 3);
     auto* object = LuaToObjectAs<CPGameObject>(L, 1);
-    CPObjectRegistry* registry = GetObjectRegistry();
+    CPObjectRegistry* registry = ScriptServices().registry;
     if (!object || !registry)
         return 0;
     CPObjectPtr receiver = object->GetOwnerObject();
@@ -111,7 +111,7 @@ int SendCommandByCategory(lua_State* L)
     LuaTextArg category = LuaCheckText(L, 1);
     LuaTextArg command = LuaCheckText(L, 2);
     LuaTextArg params = LuaCheckText(L, 3);
-    if (CPObjectRegistry* registry = GetObjectRegistry())
+    if (CPObjectRegistry* registry = ScriptServices().registry)
         registry->SendCommandByCategory(category.Str(), command.Str(), params.Str());
     return 0;
 }
@@ -220,7 +220,7 @@ int LoadRenderObject(lua_State* L)
 {
     LuaTextArg name = LuaCheckText(L, 1);
     const std::int32_t option = TruncateToInt(luaL_checknumber(L, 2));
-    CPRenderObjectLoader* loader = GetRenderObjectLoader();
+    CPRenderObjectLoader* loader = ScriptServices().loader;
     CPScriptHost* host = CPScriptHost::FromState(L);
     CPGameObject* root = nullptr;
     if (loader && host) {
@@ -246,7 +246,7 @@ int DrawDynamicObject(lua_State* L)
 {
     // Every object given is drawn, in their order, with the scene looked up
     // once: the race draws the bonuses lying on the track in one call.
-    CPRender* render = GetRender();
+    CPRender* render = ScriptServices().render;
     CPObjectPtr scene;
     CPRenderList* list = nullptr;
     const int count = lua_gettop(L);
@@ -307,14 +307,14 @@ int DeactivateObject(lua_State* L)
 
 int SetFade(lua_State* L)
 {
-    if (CPRender* render = GetRender())
+    if (CPRender* render = ScriptServices().render)
         render->SetFade(LuaToFloat(L, 1));
     return 0;
 }
 
 int KillAllTasks(lua_State*)
 {
-    if (CPKernel* kernel = GetKernel())
+    if (CPKernel* kernel = ScriptServices().kernel)
         kernel->KillAllTasks();
     return 0;
 }
@@ -327,32 +327,31 @@ int ToInt(lua_State* L)
 
 int PlayMusic(lua_State* L)
 {
-    if (CPMusic* music = GetMusicPlayer())
+    if (CPMusic* music = ScriptServices().music)
         music->Play(LuaToText(L, 1), true);
     return 0;
 }
 
 int StopPlayingMusic(lua_State*)
 {
-    if (CPMusic* music = GetMusicPlayer())
+    if (CPMusic* music = ScriptServices().music)
         music->End();
     return 0;
 }
 
 int StartGlobalTimer(lua_State*)
 {
-    CPKernel* kernel = GetKernel();
-    CPGlobalTimer* timer = GetGlobalTimer();
-    if (!kernel || !timer)
+    const ScriptImports& services = ScriptServices();
+    if (!services.kernel || !services.timer)
         return 0;
-    CPObjectPtr task(timer);
-    kernel->AddTask(task);
+    CPObjectPtr task(services.timer);
+    services.kernel->AddTask(task);
     return 0;
 }
 
 int StopGlobalTimer(lua_State*)
 {
-    if (CPGlobalTimer* timer = GetGlobalTimer())
+    if (CPGlobalTimer* timer = ScriptServices().timer)
         timer->End();
     SetFrameTime(0.0f);
     return 0;

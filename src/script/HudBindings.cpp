@@ -10,7 +10,6 @@
 #include "Render/PerspectiveCamera.h"
 #include "Render/RenderSettings.h"
 #include "core/GameSettings.h"
-#include "core/Singletons.h"
 #include "core/StringUtils.h"
 #include "game/Camera.h"
 #include "game/GameData.h"
@@ -24,6 +23,7 @@
 #include "platform/MatrixMath.h"
 #include "platform/VectorMath.h"
 #include "script/ScriptArgs.h"
+#include "script/ScriptImports.h"
 
 namespace bind {
 
@@ -71,7 +71,7 @@ void WriteText(CPInterface& screen, const std::string& name, const std::string& 
     if (!item || ExitingFlag)
         return;
     item->text = text;
-    if (CPInterfaceManager* manager = GetInterfaceManager())
+    if (CPInterfaceManager* manager = ScriptServices().interfaces)
         manager->LayoutText(item->textObject, item->x, item->y, item->font, text);
 }
 
@@ -172,13 +172,13 @@ void ShowMines(CPInterface& screen, const CPCarSettings& car, const CPPlayer& pl
 
 const CPCarSettings* CommittedSettings()
 {
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = ScriptServices().gameData;
     return data ? &data->committedCarSettings : nullptr;
 }
 
 int PushLevelFov(lua_State* L, float CPLevelView::*field)
 {
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     if (!level)
         return 0;
     lua_pushnumber(L, level->view.*field);
@@ -218,7 +218,7 @@ int UpdateGameInterface(lua_State* L)
 {
     CPInterface* screen = ScreenArg(L);
     const CPCarSettings* car = CommittedSettings();
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     const auto* player = level ? dynamic_cast<const CPPlayer*>(level->GetPlayer()) : nullptr;
     if (!screen || !car || !player)
         return 0;
@@ -250,7 +250,7 @@ int UpdateScore(lua_State* L)
 int UpdateTime(lua_State* L)
 {
     CPInterface* screen = ScreenArg(L);
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     if (!screen || !level)
         return 0;
     const float countdown = level->race.levelFailedCountdown;
@@ -264,7 +264,7 @@ int UpdateTime(lua_State* L)
     const float heat = player ? player->state.engineTemperature : 0.0f;
     ShowRun(*screen, "overheat%d", kOverheatWindows, LitWindows(heat, kOverheatWindows));
 
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = ScriptServices().gameData;
     WriteText(*screen, "kills", Format("%05d", data ? data->kills : 0));
     screen->RebuildBuffers();
     return 0;
@@ -295,7 +295,7 @@ int GetFov2(lua_State* L) { return PushLevelFov(L, &CPLevelView::camera2Fov); }
 int GetHelthBarCoord(lua_State* L)
 {
     const auto* car = LuaToObjectAs<CPPlayer>(L, 1);
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     if (!level)
         return 0;
     CPObjectPtr held = level->GetCamera();
@@ -333,8 +333,8 @@ int GetHelthBarCoord(lua_State* L)
 
 int SetPlayersPanel(lua_State* L)
 {
-    CPGameData* data = GetGameData();
-    if (!GetCurrentLevel() || !data)
+    CPGameData* data = ScriptServices().gameData;
+    if (!ScriptLevel() || !data)
         return 0;
     // Ranked in place, by an insertion sort that keeps equal scores in the
     // order they were entered in: the panel is asked for every frame.

@@ -8,7 +8,6 @@
 
 #include "Render/PRender.h"
 #include "core/GameClock.h"
-#include "core/Singletons.h"
 #include "game/GameData.h"
 #include "interface/EditBox.h"
 #include "interface/InputManager.h"
@@ -18,6 +17,7 @@
 #include "launcher/LauncherApp.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptHost.h"
+#include "script/ScriptImports.h"
 
 namespace bind {
 
@@ -54,13 +54,13 @@ CPEditBox* EditBoxArg(lua_State* L, CPInterface* screen) { return screen->FindEd
 const std::string& TableText(const std::string& key)
 {
     static const std::string none;
-    CPGameData* data = GetGameData();
+    CPGameData* data = ScriptServices().gameData;
     return data ? data->GetText(key) : none;
 }
 
 void Layout(const CPTextItem& item, const std::string& font, const std::string& text)
 {
-    if (CPInterfaceManager* manager = GetInterfaceManager())
+    if (CPInterfaceManager* manager = ScriptServices().interfaces)
         manager->LayoutText(item.textObject, item.x, item.y, font, text);
 }
 
@@ -329,7 +329,7 @@ int SetCursorChecked(lua_State* L)
 
 int SetActions(lua_State* L)
 {
-    if (CPInputManager* manager = GetInputManager())
+    if (CPInputManager* manager = ScriptServices().input)
         manager->SetActionsEnabled(lua_toboolean(L, 1) != 0);
     SetFrameTime(0.0f);
     return 0;
@@ -337,7 +337,7 @@ int SetActions(lua_State* L)
 
 int SetDefaultCamera(lua_State*)
 {
-    if (CPRender* render = GetRender())
+    if (CPRender* render = ScriptServices().render)
         render->SetDefaultCamera();
     return 0;
 }

@@ -6,10 +6,10 @@
 #include "core/GameObject.h"
 #include "core/LevelSlot.h"
 #include "core/Log.h"
-#include "core/Singletons.h"
 #include "game/GameData.h"
 #include "game/Level.h"
 #include "script/ScriptArgs.h"
+#include "script/ScriptImports.h"
 
 namespace bind {
 
@@ -19,7 +19,7 @@ namespace {
 // line in the log naming the binding) when there is none.
 const CPCheckpointInfo* CheckpointRecord(const char* binding, std::int32_t index)
 {
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = ScriptServices().gameData;
     if (!data)
         return nullptr;
     if (index < 0 || static_cast<std::size_t>(index) >= data->checkpoints.size()) {
@@ -40,7 +40,7 @@ int InitLevel(lua_State* L)
     // Nothing could reach a level the new one replaced: it would stay in
     // memory, and, still running, would go on racing beside the new one.
     // It leaves play now and memory once the frame is done with it.
-    if (CPLevel* previous = GetCurrentLevel()) {
+    if (CPLevel* previous = ScriptLevel()) {
         LogLine("InitLevel: the level still current is deleted before \"" + name + "\" loads");
         QueueLevelForDelete(previous);
     }
@@ -53,7 +53,7 @@ int InitLevel(lua_State* L)
         // The empty level goes, so the scripts' later calls (StartLevel and
         // the rest) find no level rather than race on an empty one; the
         // host learns why at the end of the frame.
-        if (CPLevelSlot* slot = GetLevelSlot())
+        if (CPLevelSlot* slot = ScriptServices().levels)
             slot->ReportLoadFailure(name, level->GetLoadFault());
         QueueLevelForDelete(level);
     }
@@ -63,23 +63,23 @@ int InitLevel(lua_State* L)
 
 int SetLevelTransportCount(lua_State* L)
 {
-    if (CPGameData* data = GetGameData())
+    if (CPGameData* data = ScriptServices().gameData)
         data->transportCount = LuaToInt(L, 1);
     return 0;
 }
 
 int StartLevel(lua_State*)
 {
-    if (CPLevel* level = GetCurrentLevel())
+    if (CPLevel* level = ScriptLevel())
         level->Start();
     return 0;
 }
 
 int StopLevel(lua_State*)
 {
-    if (CPEffectManager* effects = GetEffectManager())
+    if (CPEffectManager* effects = ScriptServices().effects)
         effects->ClearEffects();
-    if (CPLevel* level = GetCurrentLevel())
+    if (CPLevel* level = ScriptLevel())
         level->Shutdown();
     return 0;
 }
@@ -89,33 +89,33 @@ int DeleteLevel(lua_State*)
     // Scripts run inside the frame, whose later steps and drawing may still
     // use the level's objects: no level is current from here on, and the
     // level goes with the frame's deferred deletes.
-    QueueLevelForDelete(GetCurrentLevel());
+    QueueLevelForDelete(ScriptLevel());
     return 0;
 }
 
 int SetLevelTime(lua_State* L)
 {
-    CPLevel* level = GetCurrentLevel();
+    CPLevel* level = ScriptLevel();
     if (!level)
         return 0;
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = ScriptServices().gameData;
     level->race.levelFailedCountdown = LuaToFloat(L, 1) * (data ? data->levelTimeCoefficient : 1.0f);
     return 0;
 }
 
 int LoadMissionInfo(lua_State* L)
 {
-    CPGameData* data = GetGameData();
+    CPGameData* data = ScriptServices().gameData;
     if (!data)
         return 0;
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     data->LoadMissionInfo(LuaToText(L, 1), level ? &level->enemySources : nullptr);
     return 0;
 }
 
 int GetCheckPointsCount(lua_State* L)
 {
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = ScriptServices().gameData;
     lua_pushnumber(L, data ? static_cast<double>(data->checkpoints.size()) : 0.0);
     return 1;
 }
@@ -134,14 +134,14 @@ int GetCheckPointInfo(lua_State* L)
 
 int ShowCheckPoint(lua_State*)
 {
-    if (CPLevel* level = GetCurrentLevel())
+    if (CPLevel* level = ScriptLevel())
         level->ShowCheckPoint();
     return 0;
 }
 
 int GetPlayerPosition(lua_State* L)
 {
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     const CPGameObject* player = level ? level->GetPlayer() : nullptr;
     const Vector3 position = player ? player->GetPosition() : Vector3{};
     lua_pushnumber(L, position.x);
@@ -152,7 +152,7 @@ int GetPlayerPosition(lua_State* L)
 
 int GetLevelSize(lua_State* L)
 {
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     lua_pushnumber(L, level ? level->levelWidth : 0.0f);
     lua_pushnumber(L, level ? level->levelDepth : 0.0f);
     return 2;
@@ -163,7 +163,7 @@ int GetLevelSize(lua_State* L)
 int AddBonus(lua_State* L)
 {
     CPObject* object = LuaToObject(L, 1);
-    CPGameData* data = GetGameData();
+    CPGameData* data = ScriptServices().gameData;
     if (!object || !data)
         return 0;
     data->bonuses.push_back(CPBonusEntry(CPObjectPtr(object), LuaToInt(L, 2)));
@@ -174,7 +174,7 @@ int AddBonus(lua_State* L)
 int EraseBonus(lua_State* L)
 {
     CPObject* object = LuaToObject(L, 1);
-    CPGameData* data = GetGameData();
+    CPGameData* data = ScriptServices().gameData;
     if (!object || !data)
         return 0;
     for (auto it = data->bonuses.begin(); it != data->bonuses.end(); ++it) {
@@ -189,21 +189,21 @@ int EraseBonus(lua_State* L)
 
 int GetBonusesCount(lua_State* L)
 {
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = ScriptServices().gameData;
     lua_pushnumber(L, data ? static_cast<double>(data->bonuses.size()) : 0.0);
     return 1;
 }
 
 int ClearBonuses(lua_State*)
 {
-    if (CPGameData* data = GetGameData())
+    if (CPGameData* data = ScriptServices().gameData)
         data->bonuses.clear();
     return 0;
 }
 
 int GetBonusList(lua_State* L)
 {
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = ScriptServices().gameData;
     // The scripts ask every frame: each table is made at its final size and
     // filled without a look-up of metamethods a new table cannot have.
     lua_createtable(L, data ? static_cast<int>(data->bonuses.size()) : 0, 0);

@@ -4,7 +4,6 @@
 #include "Render/PerspectiveCamera.h"
 #include "core/GameObject.h"
 #include "core/Log.h"
-#include "core/Singletons.h"
 #include "game/Camera.h"
 #include "game/Level.h"
 #include "physics/PhysicData.h"
@@ -12,6 +11,7 @@
 #include "platform/Math.h"
 #include "script/LevelBindings.h"
 #include "script/ScriptArgs.h"
+#include "script/ScriptImports.h"
 
 namespace bind {
 
@@ -81,7 +81,7 @@ int Jump(lua_State* L)
 int CheckVisible(lua_State* L)
 {
     const auto* object = LuaToObjectAs<CPGameObject>(L, 1);
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     const auto* camera = level ? level->GetCamera().As<CPCamera>() : nullptr;
     const CPPerspectiveCamera* view = camera ? camera->GetMainCamera() : nullptr;
     bool visible = false;

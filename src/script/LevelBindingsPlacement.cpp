@@ -7,7 +7,6 @@
 
 #include "core/GameSettings.h"
 #include "core/Log.h"
-#include "core/Singletons.h"
 #include "game/Camera.h"
 #include "game/GameData.h"
 #include "game/Level.h"
@@ -19,6 +18,7 @@
 #include "platform/Random.h"
 #include "script/LevelBindings.h"
 #include "script/ScriptArgs.h"
+#include "script/ScriptImports.h"
 
 namespace bind {
 
@@ -179,7 +179,7 @@ int AddEnemy(lua_State* L)
 
 int GetPositionForEnemy(lua_State* L)
 {
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     const CPGameObject* player = level ? level->GetPlayer() : nullptr;
     if (!player) {
         lua_pushboolean(L, 0);
@@ -220,8 +220,8 @@ int GetEnemyType(lua_State* L)
     const std::string group = LuaToText(L, 1);
     const std::int32_t checkpoint = LuaToInt(L, 1);
     const bool flag = lua_toboolean(L, 2) != 0;
-    const CPLevel* level = GetCurrentLevel();
-    const CPGameData* data = GetGameData();
+    const CPLevel* level = ScriptLevel();
+    const CPGameData* data = ScriptServices().gameData;
     Vector3 position = PlayerPosition(level);
     std::string kind;
     bool fromSource = false;
@@ -248,8 +248,8 @@ int IsEnemySourceNear(lua_State* L)
 {
     const bool flag = lua_toboolean(L, 1) != 0;
     const std::string group = LuaToText(L, 2);
-    const CPLevel* level = GetCurrentLevel();
-    const CPGameData* data = GetGameData();
+    const CPLevel* level = ScriptLevel();
+    const CPGameData* data = ScriptServices().gameData;
     const bool near = level && data && CountNearSources(*data, group, flag, PlayerPosition(level)) > 0;
     lua_pushboolean(L, near);
     return 1;
@@ -257,8 +257,9 @@ int IsEnemySourceNear(lua_State* L)
 
 int SetBonus(lua_State* L)
 {
+    const ScriptImports& services = ScriptServices();
     const Vector3 position{LuaToFloat(L, 1), LuaToFloat(L, 2), 0.0f};
-    CPGameData* data = GetGameData();
+    CPGameData* data = services.gameData;
     const CPCheckpointInfo* record = data ? Checkpoint(*data, "SetBonus", LuaToInt(L, 3)) : nullptr;
     if (!record)
         return 0;
@@ -268,7 +269,7 @@ int SetBonus(lua_State* L)
     if (platform::Rand() % 100 > chance)
         return 0;
     const std::string kind = DrawWeightedName(record->bonuses);
-    CPShotManager* manager = GetWeaponManager();
+    CPShotManager* manager = services.shots;
     if (kind.empty() || !manager)
         return 0;
     const std::size_t lying = data->bonuses.size();
@@ -283,12 +284,12 @@ int SetBonus(lua_State* L)
 
 int GetAIPositions(lua_State* L)
 {
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     if (!level)
         return 0;
     // Read in place: a copy of the map would allocate on every call.
     static const std::map<std::string, Vector2> kNoPositions;
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = ScriptServices().gameData;
     const std::map<std::string, Vector2>& positions = data ? data->opponentPositions : kNoPositions;
     lua_pushnumber(L, 3.0 * static_cast<double>(positions.size()));
     PushRadar(L, *level, positions);

@@ -10,6 +10,7 @@
 #include "platform/Math.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptHost.h"
+#include "script/ScriptImports.h"
 
 namespace bind {
 
@@ -34,7 +35,7 @@ Vector3 ReadVector(lua_State* L, int first)
 
 void Draw(CPLightningShot& strike)
 {
-    CPRender* render = GetRender();
+    CPRender* render = ScriptServices().render;
     if (!render)
         return;
     CPObjectPtr scene;

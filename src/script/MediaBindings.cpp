@@ -10,9 +10,9 @@
 #include "Sound/SoundManager.h"
 #include "core/GameSettings.h"
 #include "core/Kernel.h"
-#include "core/Singletons.h"
 #include "core/TaskPriorities.h"
 #include "script/ScriptArgs.h"
+#include "script/ScriptImports.h"
 
 namespace bind {
 
@@ -22,7 +22,7 @@ namespace {
 // the name holds no sound.
 CNSound* FindSpecialSound(const std::string& name)
 {
-    CPSoundManager* manager = GetSoundManager();
+    CPSoundManager* manager = ScriptServices().sounds;
     if (!manager)
         return nullptr;
     return manager->GetSound(name).As<CNSound>();
@@ -42,7 +42,7 @@ bool IsBooleanTrue(lua_State* L, int index)
 void StartVideoTask(CPVideoPlayer& player)
 {
     player.SetPriority(taskpriority::kVideoPlayer);
-    CPKernel* kernel = GetKernel();
+    CPKernel* kernel = ScriptServices().kernel;
     if (!kernel)
         return;
     CPObjectPtr task(&player);
@@ -53,7 +53,7 @@ int PlayInFirstPlayer(lua_State* L, bool noSound)
 {
     const std::string name = LuaToText(L, 1);
     const bool option = lua_gettop(L) >= 2 && lua_toboolean(L, 2);
-    CPAVIPlayer* player = GetAVIPlayer();
+    CPAVIPlayer* player = ScriptServices().video;
     if (!player)
         return 0;
     player->Play(name, noSound);
@@ -138,7 +138,7 @@ int UpdateSoundPosition(lua_State* L)
 
 int StopSounds(lua_State*)
 {
-    if (CPSoundManager* manager = GetSoundManager()) {
+    if (CPSoundManager* manager = ScriptServices().sounds) {
         for (const CPSoundLibrary::Entry& entry : manager->GetLibrary()->GetEntries()) {
             if (entry.sound)
                 StopAndRewind(*entry.sound);
@@ -154,14 +154,14 @@ int PlayMusicNoLoop(lua_State* L)
     // Play lists the player with the kernel, which begins it. Beginning it
     // here as well would mark a player whose track failed as running while
     // no kernel steps it, and the next Play would then not list it.
-    if (CPMusic* music = GetMusicPlayer())
+    if (CPMusic* music = ScriptServices().music)
         music->Play(LuaToText(L, 1), false);
     return 0;
 }
 
 int GetMusicName(lua_State* L)
 {
-    const CPMusic* music = GetMusicPlayer();
+    const CPMusic* music = ScriptServices().music;
     lua_pushstring(L, music ? music->GetName().c_str() : "");
     return 1;
 }
@@ -215,7 +215,7 @@ int PlayVideoNoSound(lua_State* L) { return PlayInFirstPlayer(L, true); }
 int PlayVideo1(lua_State* L)
 {
     const std::string name = LuaCheckText(L, 1).Str();
-    CPAVIPlayer1* player = GetAVIPlayer1();
+    CPAVIPlayer1* player = ScriptServices().video1;
     if (!player)
         return 0;
     player->Play(name);
@@ -226,7 +226,7 @@ int PlayVideo1(lua_State* L)
 
 int StopVideo(lua_State*)
 {
-    CPAVIPlayer* player = GetAVIPlayer();
+    CPAVIPlayer* player = ScriptServices().video;
     if (player && player->IsRunning())
         player->End();
     return 0;
@@ -234,7 +234,7 @@ int StopVideo(lua_State*)
 
 int StopVideo1(lua_State*)
 {
-    CPAVIPlayer1* player = GetAVIPlayer1();
+    CPAVIPlayer1* player = ScriptServices().video1;
     if (player && player->IsRunning())
         player->End();
     return 0;

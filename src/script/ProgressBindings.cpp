@@ -5,11 +5,11 @@
 #include "Render/PRender.h"
 #include "core/GameClock.h"
 #include "core/GameSettings.h"
-#include "core/Singletons.h"
 #include "game/GameData.h"
 #include "game/Level.h"
 #include "game/Player.h"
 #include "script/ScriptArgs.h"
+#include "script/ScriptImports.h"
 
 namespace bind {
 
@@ -33,14 +33,14 @@ void PushText(lua_State* L, const std::string& text) { lua_pushlstring(L, text.d
 int SetDataInt(lua_State* L, std::int32_t CPGameData::*field)
 {
     const std::int32_t value = LuaToInt(L, 1);
-    if (CPGameData* data = GetGameData())
+    if (CPGameData* data = ScriptServices().gameData)
         data->*field = value;
     return 0;
 }
 
 int GetDataInt(lua_State* L, std::int32_t CPGameData::*field)
 {
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = ScriptServices().gameData;
     return PushInt(L, data ? data->*field : 0);
 }
 
@@ -60,7 +60,7 @@ int GetCurrentRound(lua_State* L) { return GetDataInt(L, &CPGameData::currentRou
 int SetPlaceToFinish(lua_State* L)
 {
     const std::int32_t place = LuaToInt(L, 1);
-    if (CPLevel* level = GetCurrentLevel())
+    if (CPLevel* level = ScriptLevel())
         level->race.requiredPlace = place;
     return 0;
 }
@@ -68,7 +68,7 @@ int SetPlaceToFinish(lua_State* L)
 int SetPlayerType(lua_State* L)
 {
     const bool human = lua_toboolean(L, 1) != 0;
-    if (CPGameData* data = GetGameData())
+    if (CPGameData* data = ScriptServices().gameData)
         data->SetPlayerType(human);
     return 0;
 }
@@ -81,7 +81,7 @@ int SetDifficulty(lua_State* L)
 
 int GetDifficult(lua_State* L)
 {
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = ScriptServices().gameData;
     return PushInt(L, data && data->difficult ? 1 : 0);
 }
 
@@ -95,11 +95,11 @@ int GetAICount(lua_State* L)
 
 int ActivateAbilities(lua_State* L)
 {
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     if (!level)
         return 0;
     const CPPlayer* player = LevelPlayer(*level);
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = ScriptServices().gameData;
     lua_pushnumber(L, player ? player->abilities : 0);
     lua_pushnumber(L, data ? data->maxAbilityCount : 0);
     return 2;
@@ -109,22 +109,22 @@ int GetCurrentResolution(lua_State* L) { return PushInt(L, GetGameSettings().scr
 
 int InitPlayer(lua_State*)
 {
-    if (CPGameData* data = GetGameData())
+    if (CPGameData* data = ScriptServices().gameData)
         data->LoadPlayer();
     return 0;
 }
 
 int ClearGameData(lua_State*)
 {
-    if (CPGameData* data = GetGameData())
+    if (CPGameData* data = ScriptServices().gameData)
         data->ClearGameData();
     return 0;
 }
 
 int ClearLevelTimers(lua_State*)
 {
-    CPGameData* data = GetGameData();
-    if (data && GetCurrentLevel())
+    CPGameData* data = ScriptServices().gameData;
+    if (data && ScriptLevel())
         data->ClearLevelTimers();
     return 0;
 }
@@ -132,28 +132,28 @@ int ClearLevelTimers(lua_State*)
 int SetLevelStarted(lua_State* L)
 {
     const bool started = lua_toboolean(L, 1) != 0;
-    if (CPGameData* data = GetGameData())
+    if (CPGameData* data = ScriptServices().gameData)
         data->levelStarted = started;
     return 0;
 }
 
 int IsLevelStarted(lua_State* L)
 {
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = ScriptServices().gameData;
     return PushBool(L, data && data->levelStarted);
 }
 
 int SetUpdateTime(lua_State* L)
 {
     const bool running = lua_toboolean(L, 1) != 0;
-    if (CPLevel* level = GetCurrentLevel())
+    if (CPLevel* level = ScriptLevel())
         level->race.raceRunning = running;
     return 0;
 }
 
 int IsRaceStarted(lua_State* L)
 {
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     if (!level)
         return 0;
     return PushBool(L, level->race.raceRunning);
@@ -162,7 +162,7 @@ int IsRaceStarted(lua_State* L)
 int SetReversed(lua_State* L)
 {
     const bool reversed = lua_toboolean(L, 1) != 0;
-    if (CPLevel* level = GetCurrentLevel())
+    if (CPLevel* level = ScriptLevel())
         level->race.reversed = reversed;
     return 0;
 }
@@ -171,13 +171,13 @@ int SetReversed(lua_State* L)
 // run against the stored best.
 int IsSingleMode(lua_State* L)
 {
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     return PushBool(L, level && level->noCheckpoints);
 }
 
 int IsTimeMode(lua_State* L)
 {
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     return PushBool(L, level && level->recordMode);
 }
 
@@ -192,14 +192,14 @@ int IsWeather(lua_State* L) { return PushBool(L, GetGameSettings().weather != 0)
 int SetRoundTime(lua_State* L)
 {
     const float time = LuaToFloat(L, 1);
-    if (CPGameData* data = GetGameData())
+    if (CPGameData* data = ScriptServices().gameData)
         data->SetRoundTime(time);
     return 0;
 }
 
 int GetRoundTime(lua_State* L)
 {
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = ScriptServices().gameData;
     lua_pushnumber(L, data ? data->GetRoundTime() : 0.0f);
     return 1;
 }
@@ -213,7 +213,7 @@ int GetFullTime(lua_State* L)
 int InitWarning(lua_State* L)
 {
     const std::int32_t percent = LuaToInt(L, 1);
-    if (CPRender* render = GetRender())
+    if (CPRender* render = ScriptServices().render)
         render->ShowLoadingScreen(percent);
     return 0;
 }
@@ -221,7 +221,7 @@ int InitWarning(lua_State* L)
 int ChangeCheckpointPosition(lua_State* L)
 {
     const Vector3 position{LuaToFloat(L, 1), LuaToFloat(L, 2), 0.0f};
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     auto* checkpoint = level ? level->shownCheckpoint.As<CPGameObject>() : nullptr;
     if (!checkpoint)
         return 0;
@@ -233,7 +233,7 @@ int ChangeCheckpointPosition(lua_State* L)
 int SetPlayerName(lua_State* L)
 {
     const std::string name = LuaToText(L, 1);
-    if (CPGameData* data = GetGameData())
+    if (CPGameData* data = ScriptServices().gameData)
         data->playerName = name;
     return 0;
 }
@@ -246,14 +246,14 @@ int GetPlayerName(lua_State* L)
         PushText(L, player ? player->GetName() : std::string());
         return 1;
     }
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = ScriptServices().gameData;
     PushText(L, data ? data->playerName : std::string());
     return 1;
 }
 
 int GetProfileName(lua_State* L)
 {
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = ScriptServices().gameData;
     PushText(L, data ? data->profileName : std::string());
     return 1;
 }

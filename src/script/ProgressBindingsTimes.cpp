@@ -2,12 +2,12 @@
 #include <string>
 #include <vector>
 
-#include "core/Singletons.h"
 #include "game/GameData.h"
 #include "game/Level.h"
 #include "game/TimeRecord.h"
 #include "script/ProgressBindings.h"
 #include "script/ScriptArgs.h"
+#include "script/ScriptImports.h"
 
 // Times, best-time tables and the score table of the progress bindings.
 namespace bind {
@@ -52,7 +52,7 @@ float RoundTime(const CPGameData& data, std::int32_t index)
 
 int PushRoundTime(lua_State* L, std::int32_t index)
 {
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = ScriptServices().gameData;
     return PushTime(L, data ? RoundTime(*data, index) : 0.0f);
 }
 
@@ -60,7 +60,7 @@ int PushRoundTime(lua_State* L, std::int32_t index)
 // data does not hold.
 const std::vector<CPTimeRecord>* TrackRecords(std::int32_t track)
 {
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = ScriptServices().gameData;
     if (!data || track < 1 || static_cast<std::size_t>(track) > data->bestTimes.size())
         return nullptr;
     return &data->bestTimes[static_cast<std::size_t>(track) - 1];
@@ -93,14 +93,14 @@ int GetTimeAttack(lua_State* L) { return PushRoundTime(L, 0); }
 
 int GetTime(lua_State* L)
 {
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = ScriptServices().gameData;
     return PushRoundTime(L, data ? data->currentRound - 1 : -1);
 }
 
 // The laps finished so far: the entries before the running lap's.
 int GetTimeBest(lua_State* L)
 {
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = ScriptServices().gameData;
     float best = kNoBestTime;
     for (std::int32_t i = 0; data && i < data->currentRound - 1; ++i) {
         const float time = RoundTime(*data, i);
@@ -112,8 +112,8 @@ int GetTimeBest(lua_State* L)
 
 int GetBestTimeAttack(lua_State* L)
 {
-    const CPGameData* data = GetGameData();
-    const CPLevel* level = GetCurrentLevel();
+    const CPGameData* data = ScriptServices().gameData;
+    const CPLevel* level = ScriptLevel();
     float best = 0.0f;
     if (data && level && level->levelNumber >= 1 &&
         static_cast<std::size_t>(level->levelNumber) <= data->progress.size())
@@ -123,13 +123,13 @@ int GetBestTimeAttack(lua_State* L)
 
 int GetCheckpointTime(lua_State* L)
 {
-    const CPLevel* level = GetCurrentLevel();
+    const CPLevel* level = ScriptLevel();
     return PushTime(L, level ? level->race.timeLeft : 0.0f);
 }
 
 int UpdateRoundsTime(lua_State* L)
 {
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = ScriptServices().gameData;
     lua_pushnumber(L, 4 * kShownRounds);
     lua_newtable(L);
     for (std::size_t round = 1; round <= kShownRounds; ++round) {
@@ -167,7 +167,7 @@ int GetRecords(lua_State* L)
 int CheckPlayerRecords(lua_State* L)
 {
     const std::int32_t track = LuaToInt(L, 1);
-    CPGameData* data = GetGameData();
+    CPGameData* data = ScriptServices().gameData;
     if (!data) {
         lua_pushboolean(L, 0);
         return 1;
@@ -187,7 +187,7 @@ int CheckPlayerRecords(lua_State* L)
 
 int SaveScore(lua_State*)
 {
-    if (const CPGameData* data = GetGameData())
+    if (const CPGameData* data = ScriptServices().gameData)
         data->SaveScores();
     return 0;
 }
@@ -203,7 +203,7 @@ int AddScore(lua_State* L)
 
 int GetScore(lua_State* L)
 {
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = ScriptServices().gameData;
     lua_pushnumber(L, data ? data->kills : 0);
     return 1;
 }

@@ -5,9 +5,9 @@
 #include "core/FileReader.h"
 #include "core/FileWriter.h"
 #include "core/Log.h"
-#include "core/Singletons.h"
 #include "game/GameData.h"
 #include "script/ScriptArgs.h"
+#include "script/ScriptImports.h"
 
 namespace bind {
 
@@ -33,7 +33,7 @@ std::string ReadSlotProfile(std::int32_t slot)
 
 CPGameData* GameDataFor(const char* function)
 {
-    CPGameData* data = GetGameData();
+    CPGameData* data = ScriptServices().gameData;
     if (!data)
         LogLine(std::string(function) + ": there is no game data");
     return data;

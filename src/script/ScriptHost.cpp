@@ -7,7 +7,6 @@
 #include "core/Kernel.h"
 #include "core/Log.h"
 #include "core/ObjectRegistry.h"
-#include "core/Singletons.h"
 #include "core/TerminalLine.h"
 #include "script/CarBindings.h"
 #include "script/InterfaceBindings.h"
@@ -15,6 +14,7 @@
 #include "script/RequireScript.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptExit.h"
+#include "script/ScriptImports.h"
 #include "script/ScriptLibraries.h"
 #include "script/ScriptTables.h"
 #include "script/StepBudget.h"
@@ -110,7 +110,7 @@ CPScriptHost::~CPScriptHost()
     for (CPGameObject* root : m_trees)
         CPGameObject::DeleteTree(root);
     for (CPLuaScriptObject* object : m_scriptObjects) {
-        if (CPKernel* kernel = GetKernel())
+        if (CPKernel* kernel = ScriptServices().kernel)
             kernel->RemoveTask(object);
         delete object;
     }
@@ -190,10 +190,11 @@ int CPScriptHost::CreateScriptObject(lua_State* L)
     auto* object = new CPLuaScriptObject(host->m_state, name.Str(), functionRef);
     object->SetStepsOnCommandsOnly(onCommands);
     host->m_scriptObjects.push_back(object);
-    if (CPObjectRegistry* registry = GetObjectRegistry())
+    const ScriptImports& services = ScriptServices();
+    if (CPObjectRegistry* registry = services.registry)
         registry->Register(object->GetName(), category, object);
     CPObjectPtr task(object);
-    if (CPKernel* kernel = GetKernel())
+    if (CPKernel* kernel = services.kernel)
         kernel->AddTask(task);
     else
         object->Begin();

@@ -5,9 +5,9 @@
 
 #include "core/Log.h"
 #include "core/ObjectRegistry.h"
-#include "core/Singletons.h"
 #include "game/GameData.h"
 #include "script/ScriptArgs.h"
+#include "script/ScriptImports.h"
 
 namespace bind {
 
@@ -26,7 +26,7 @@ std::int32_t OfferLimit(const CPGameData& data)
 // Tells the game menu the money has changed.
 void SendMoney(float money)
 {
-    CPObjectRegistry* registry = GetObjectRegistry();
+    CPObjectRegistry* registry = ScriptServices().registry;
     if (!registry)
         return;
     char text[64];
@@ -40,7 +40,7 @@ template <class Item>
 const Item* FindItem(lua_State* L, const CPShopTable<Item>& (*table)(const CPGameData&), const char* function)
 {
     const std::string name = LuaToText(L, 1);
-    CPGameData* data = GetGameData();
+    CPGameData* data = ScriptServices().gameData;
     if (!data) {
         LogLine(std::string(function) + ": there is no game data");
         return nullptr;
@@ -65,7 +65,7 @@ int PushPartInfo(lua_State* L, const CPShopTable<CPPartInfo>& (*table)(const CPG
     const CPPartInfo* item = FindItem(L, table, function);
     if (!item)
         return 0;
-    CPGameData& data = *GetGameData();
+    CPGameData& data = *ScriptServices().gameData;
     PushText(L, data.GetText(item->nameKey));
     lua_pushnumber(L, item->price);
     lua_pushnumber(L, item->value);
@@ -83,7 +83,7 @@ int PushNames(lua_State* L, const CPShopTable<Item>& (*table)(const CPGameData&)
     lua_settop(L, 0);
     lua_pushnumber(L, 0);
     lua_newtable(L);
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = ScriptServices().gameData;
     if (!data)
         return 2;
     const CPShopTable<Item>& items = table(*data);
@@ -128,7 +128,7 @@ int GetWeaponInfo(lua_State* L)
     const CPWeaponInfo* item = FindItem(L, Weapons, "GetWeaponInfo");
     if (!item)
         return 0;
-    CPGameData& data = *GetGameData();
+    CPGameData& data = *ScriptServices().gameData;
     PushText(L, data.GetText(item->nameKey));
     lua_pushnumber(L, item->price);
     lua_pushnumber(L, item->value1);
@@ -149,7 +149,7 @@ int GetMineInfo(lua_State* L)
     const CPMineInfo* item = FindItem(L, Mines, "GetMineInfo");
     if (!item)
         return 0;
-    CPGameData& data = *GetGameData();
+    CPGameData& data = *ScriptServices().gameData;
     PushText(L, data.GetText(item->nameKey));
     lua_pushnumber(L, item->price);
     lua_pushnumber(L, item->value1);
@@ -169,7 +169,7 @@ int GetSuperWeaponInfo(lua_State* L)
     const CPSuperWeaponInfo* item = FindItem(L, SuperWeapons, "GetSuperWeaponInfo");
     if (!item)
         return 0;
-    CPGameData& data = *GetGameData();
+    CPGameData& data = *ScriptServices().gameData;
     PushText(L, data.GetText(item->nameKey));
     lua_pushnumber(L, item->price);
     PushText(L, data.GetText(item->descriptionKey));
@@ -186,7 +186,7 @@ int GetEngineInfo(lua_State* L)
     const CPEngineInfo* item = FindItem(L, Engines, "GetEngineInfo");
     if (!item)
         return 0;
-    CPGameData& data = *GetGameData();
+    CPGameData& data = *ScriptServices().gameData;
     PushText(L, data.GetText(item->nameKey));
     lua_pushnumber(L, item->price);
     for (float value : item->values)
@@ -245,7 +245,7 @@ int GetEngineNames(lua_State* L)
 int IsValidGameDataName(lua_State* L)
 {
     const std::string name = LuaToText(L, 1);
-    const CPGameData* d = GetGameData();
+    const CPGameData* d = ScriptServices().gameData;
     const bool found = d && (d->weapons.Find(name) || d->mines.Find(name) || d->superWeapons.Find(name) ||
                              d->bumpers.Find(name) || d->equipment.Find(name) || d->armour.Find(name) ||
                              d->engines.Find(name));
@@ -256,7 +256,7 @@ int IsValidGameDataName(lua_State* L)
 int SetMoney(lua_State* L)
 {
     const float amount = LuaToFloat(L, 1);
-    CPGameData* data = GetGameData();
+    CPGameData* data = ScriptServices().gameData;
     if (!data)
         return 0;
     data->money = amount;
@@ -266,21 +266,21 @@ int SetMoney(lua_State* L)
 
 int GetMoney(lua_State* L)
 {
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = ScriptServices().gameData;
     lua_pushnumber(L, data ? data->money : 0.0f);
     return 1;
 }
 
 int GetCarInfo(lua_State* L)
 {
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = ScriptServices().gameData;
     PushCarSettings(L, data ? data->carSettings : CPCarSettings{});
     return 11;
 }
 
 int SetCarInfo(lua_State* L)
 {
-    CPGameData* data = GetGameData();
+    CPGameData* data = ScriptServices().gameData;
     if (!data)
         return 0;
     CPCarSettings s;
@@ -301,14 +301,14 @@ int SetCarInfo(lua_State* L)
 
 int CommitCarSettings(lua_State*)
 {
-    if (CPGameData* data = GetGameData())
+    if (CPGameData* data = ScriptServices().gameData)
         data->CommitCarSettings();
     return 0;
 }
 
 int AutoSetting(lua_State*)
 {
-    CPGameData* data = GetGameData();
+    CPGameData* data = ScriptServices().gameData;
     if (!data || data->presets.empty())
         return 0;
     const double budget = data->money + data->GetCarSettingsPrice(data->carSettings);
@@ -329,7 +329,7 @@ int AutoSetting(lua_State*)
 
 int GetActiveCar(lua_State* L)
 {
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = ScriptServices().gameData;
     const std::string player = data ? data->playerName : std::string();
     for (const ActiveCar& car : kActiveCars) {
         if (player == car.playerName) {
@@ -343,7 +343,7 @@ int GetActiveCar(lua_State* L)
 
 int GetCurrentMission(lua_State* L)
 {
-    const CPGameData* data = GetGameData();
+    const CPGameData* data = ScriptServices().gameData;
     lua_pushnumber(L, data ? data->currentMission : 0);
     return 1;
 }
@@ -351,7 +351,7 @@ int GetCurrentMission(lua_State* L)
 int SetCurrentMission(lua_State* L)
 {
     const std::int32_t mission = LuaToInt(L, 1);
-    if (CPGameData* data = GetGameData())
+    if (CPGameData* data = ScriptServices().gameData)
         data->currentMission = mission;
     return 0;
 }

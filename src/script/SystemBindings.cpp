@@ -5,7 +5,6 @@
 #include "Render/PRender.h"
 #include "core/FileReader.h"
 #include "core/Log.h"
-#include "core/Singletons.h"
 #include "game/Car.h"
 #include "game/Level.h"
 #include "game/Player.h"
@@ -13,6 +12,7 @@
 #include "platform/Image.h"
 #include "platform/Shell.h"
 #include "script/ScriptArgs.h"
+#include "script/ScriptImports.h"
 
 namespace bind {
 
@@ -46,8 +46,8 @@ void OpenWithDesktop(const std::string& address)
 
 void Tune(float direction)
 {
-    CPRender* render = GetRender();
-    CPLevel* level = GetCurrentLevel();
+    CPRender* render = ScriptServices().render;
+    CPLevel* level = ScriptLevel();
     if (!render || !level)
         return;
     const std::int32_t index = render->GetGameValues().TuningIndex();
@@ -97,7 +97,7 @@ int GetTextureSize(lua_State* L)
 
 int Pup(lua_State*)
 {
-    if (CPRender* render = GetRender()) {
+    if (CPRender* render = ScriptServices().render) {
         std::int32_t& index = render->GetGameValues().TuningIndex();
         index = index > 0 ? index - 1 : 0;
     }
@@ -106,7 +106,7 @@ int Pup(lua_State*)
 
 int Pdown(lua_State*)
 {
-    if (CPRender* render = GetRender()) {
+    if (CPRender* render = ScriptServices().render) {
         std::int32_t& index = render->GetGameValues().TuningIndex();
         index = index < kLastTuning ? index + 1 : kLastTuning;
     }

@@ -24,6 +24,7 @@
 #include "DynamicSky/SkyImports.h"
 #include "Render/RenderImports.h"
 #include "game/GameImports.h"
+#include "interface/InterfaceImports.h"
 
 // Support shared by the fuzz targets. Each target defines
 // LLVMFuzzerTestOneInput and FuzzSeeds; this file's LLVMFuzzerInitialize
@@ -82,7 +83,7 @@ class FuzzRenderWorld {
     ServiceOverride<GetKernel, SetKernel> m_kernel{&kernel};
     ServiceOverride<GetRenderObjectLoader, SetRenderObjectLoader> m_loader{&loader};
     ServiceOverride<GetPhysicDataMaker, SetPhysicDataMaker> m_physicDataMaker{&CPPhysicData::Make};
-    // The lower folders reach the same services through their imports.
+    // The folders reach the same services through their imports.
     ImportOverride<&PhysicsImports::render> m_physicsRender{&render};
     ImportOverride<&PhysicsImports::effects> m_physicsEffects{&effectManager};
     ImportOverride<&SkyImports::render> m_skyRender{&render};
@@ -99,4 +100,7 @@ class FuzzRenderWorld {
     ImportOverride<&GameImports::registry> m_gameRegistry{&registry};
     ImportOverride<&GameImports::kernel> m_gameKernel{&kernel};
     ImportOverride<&GameImports::effects> m_gameEffects{&effectManager};
+    ImportOverride<&InterfaceImports::render> m_interfaceRender{&render};
+    ImportOverride<&InterfaceImports::materials> m_interfaceMaterials{&materials};
+    ImportOverride<&InterfaceImports::registry> m_interfaceRegistry{&registry};
 };

@@ -9,7 +9,7 @@
 #include "interface/Interface.h"
 #include "interface/Window.h"
 #include "platform/HeadlessInputDevice.h"
-#include "core/ServiceOverride.h"
+#include "interface/InterfaceImports.h"
 
 namespace {
 
@@ -198,7 +198,7 @@ TEST_F(InterfaceInputTest, ActivationReplaysTheMouse)
     Open(true, false);
     {
         CPInputManager input;
-        ServiceOverride<GetInputManager, SetInputManager> installed(&input);
+        ImportOverride<&InterfaceImports::input> installed(&input);
         platform::HeadlessInputDevice device;
         device.MoveMouseTo(205.7f, 110.2f);
         input.ReadDevice(device);

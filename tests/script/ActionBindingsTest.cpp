@@ -2,7 +2,7 @@
 
 #include "ScriptTestSupport.h"
 #include "interface/InputManager.h"
-#include "core/ServiceOverride.h"
+#include "script/ScriptImports.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ TEST_F(ActionScriptTest, GetActionNamesListsKeysAndActionTextsInFileOrder)
 
 TEST_F(ActionScriptTest, WithoutAnInputManagerTheListIsEmpty)
 {
-    ServiceOverride<GetInputManager, SetInputManager> noInputManager(nullptr);
+    ImportOverride<&ScriptImports::input> noInputManager(nullptr);
     EXPECT_EQ(Listing(), "0:  / ");
     EXPECT_TRUE(Run(
         "SetAction('Fire', 'X', false); SaveActions(); UpdateActions(); LoadActions('a'); SetAssignKey()"));

@@ -15,6 +15,7 @@
 #include "platform/HeadlessSoundDevice.h"
 #include "support/WaveFiles.h"
 #include "core/ServiceOverride.h"
+#include "script/ScriptImports.h"
 
 namespace {
 
@@ -297,7 +298,7 @@ class WeaponSwitchTest : public RaceScriptTest {
     std::unique_ptr<CPSoundManager> sounds;
 
   private:
-    std::optional<ServiceOverride<GetSoundManager, SetSoundManager>> m_installedSounds;
+    std::optional<ImportOverride<&ScriptImports::sounds>> m_installedSounds;
 };
 
 TEST_F(WeaponSwitchTest, SlotsStepOverEmptyNamesAndWrapBothWays)

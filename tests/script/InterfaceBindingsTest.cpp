@@ -15,7 +15,7 @@
 #include "interface/Window.h"
 #include "launcher/LauncherApp.h"
 #include "script/InterfaceBindings.h"
-#include "core/ServiceOverride.h"
+#include "script/ScriptImports.h"
 
 namespace {
 
@@ -359,7 +359,7 @@ TEST_F(InterfaceBindingsTest, SetDefaultCameraInstallsTheRendererCamera)
 TEST_F(InterfaceBindingsTest, SetActionsSwitchesActionsAndClearsTheFrameTime)
 {
     CPInputManager manager;
-    ServiceOverride<GetInputManager, SetInputManager> installedInputManager(&manager);
+    ImportOverride<&ScriptImports::input> installedInputManager(&manager);
     struct Case {
         const char* code;
         bool enabled;
@@ -373,7 +373,7 @@ TEST_F(InterfaceBindingsTest, SetActionsSwitchesActionsAndClearsTheFrameTime)
         EXPECT_EQ(manager.AreActionsEnabled(), c.enabled) << c.code;
         EXPECT_EQ(GetFrameTime(), 0.0f) << c.code;
     }
-    ServiceOverride<GetInputManager, SetInputManager> noInputManager(nullptr);
+    ImportOverride<&ScriptImports::input> noInputManager(nullptr);
     SetFrameTime(0.25f);
     EXPECT_TRUE(Run("SetActions(true)"));
     EXPECT_EQ(GetFrameTime(), 0.0f);

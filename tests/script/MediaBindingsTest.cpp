@@ -13,9 +13,9 @@
 #include "platform/SoundDevice.h"
 #include "support/WaveFiles.h"
 #include "platform/HeadlessSoundDevice.h"
-#include "core/ServiceOverride.h"
 #include "platform/System.h"
 #include "Sound/SoundImports.h"
+#include "script/ScriptImports.h"
 
 namespace {
 
@@ -95,8 +95,8 @@ class MediaScriptTest : public ScriptTest {
 
   private:
     std::optional<platform::HookOverride<&platform::System::clock>> m_clock;
-    std::optional<ServiceOverride<GetSoundManager, SetSoundManager>> m_installedSounds;
-    std::optional<ServiceOverride<GetMusicPlayer, SetMusicPlayer>> m_installedMusic;
+    std::optional<ImportOverride<&ScriptImports::sounds>> m_installedSounds;
+    std::optional<ImportOverride<&ScriptImports::music>> m_installedMusic;
     // The music volume reaches the player through the sound layer's imports.
     std::optional<ImportOverride<&SoundImports::music>> m_soundMusic;
 
@@ -179,7 +179,7 @@ TEST_F(MediaScriptTest, AMissingSpecialSoundDoesNothingAndAnswersNeutrally)
     lua_pop(L, 2);
 
     // Without a sound manager the answers are the same.
-    ServiceOverride<GetSoundManager, SetSoundManager> noSoundManager(nullptr);
+    ImportOverride<&ScriptImports::sounds> noSoundManager(nullptr);
     ASSERT_TRUE(Run("a = PlaySpecialSound3D('chik', 1, 2, 3); b = IsSpecialSoundPlaying('chik')\n"
                     "PlaySpecialSound('slam'); StopSpecialSound('slam'); StopSounds()\n"
                     "UpdateSoundPosition('chik', 1, 2, 3)"))
@@ -307,7 +307,7 @@ TEST_F(MediaScriptTest, AMusicTrackThatFailsDoesNotKeepTheNextOneFromTheKernel)
 
 TEST_F(MediaScriptTest, WithoutAMusicPlayerMusicCallsDoNothing)
 {
-    ServiceOverride<GetMusicPlayer, SetMusicPlayer> noMusicPlayer(nullptr);
+    ImportOverride<&ScriptImports::music> noMusicPlayer(nullptr);
     ASSERT_TRUE(Run("PlayMusicNoLoop('theme.wav'); name = GetMusicName(); SetMusicVolume(0.3)"))
         << log.Text();
     EXPECT_EQ(GlobalString("name"), "");

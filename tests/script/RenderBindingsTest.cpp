@@ -13,7 +13,7 @@
 #include "ScriptTestSupport.h"
 #include "Sound/PMusic.h"
 #include "platform/HeadlessGraphicsDevice.h"
-#include "core/ServiceOverride.h"
+#include "script/ScriptImports.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ TEST_F(RenderScriptTest, LoadRenderObjectHandsTheSceneToTheScriptWithOneReferenc
 
     EXPECT_EQ(Error("LoadRenderObject('rock.rdf')"),
               "test:1: bad argument #2 to 'LoadRenderObject' (number expected, got no value)");
-    ServiceOverride<GetRenderObjectLoader, SetRenderObjectLoader> noRenderObjectLoader(nullptr);
+    ImportOverride<&ScriptImports::loader> noRenderObjectLoader(nullptr);
     ASSERT_TRUE(Run("none = LoadRenderObject('rock.rdf', 0)"));
     EXPECT_EQ(GlobalPointer("none"), nullptr);
 }
@@ -84,7 +84,7 @@ TEST_F(RenderScriptTest, SetFadeReachesTheRenderer)
 {
     ASSERT_TRUE(Run("SetFade(0.25)"));
     EXPECT_FLOAT_EQ(render.GetFade(), 0.25f * static_cast<float>(render.GetFadeMaximum()));
-    ServiceOverride<GetRender, SetRender> noRender(nullptr);
+    ImportOverride<&ScriptImports::render> noRender(nullptr);
     EXPECT_TRUE(Run("SetFade(0.5)"));
 }
 
@@ -93,11 +93,11 @@ TEST_F(ScriptTest, PlayMusicPlaysTheTrackLooping)
     ScratchFolder folder;
     folder.UseAsDataRoot();
     CPMusic music;
-    ServiceOverride<GetMusicPlayer, SetMusicPlayer> installedMusicPlayer(&music);
+    ImportOverride<&ScriptImports::music> installedMusicPlayer(&music);
     ASSERT_TRUE(Run("PlayMusic('theme.mp3')"));
     EXPECT_EQ(music.GetName(), "theme.mp3");
     EXPECT_TRUE(music.IsLooping());
-    ServiceOverride<GetMusicPlayer, SetMusicPlayer> noMusicPlayer(nullptr);
+    ImportOverride<&ScriptImports::music> noMusicPlayer(nullptr);
     EXPECT_TRUE(Run("PlayMusic('theme.mp3')"));
 }
 

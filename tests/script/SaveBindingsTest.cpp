@@ -12,8 +12,8 @@
 #include "game/GameData.h"
 #include "platform/FileSystem.h"
 #include "platform/LocalTime.h"
-#include "core/ServiceOverride.h"
 #include "platform/System.h"
+#include "script/ScriptImports.h"
 
 namespace {
 
@@ -575,7 +575,7 @@ TEST_F(SaveBindingsTest, ASaveThatFailsReturnsFalseAndKeepsThePreviousSave)
 
 TEST_F(SaveBindingsTest, WithoutGameDataTheFunctionsLogAndDoNothing)
 {
-    ServiceOverride<GetGameData, SetGameData> noGameData(nullptr);
+    ImportOverride<&ScriptImports::gameData> noGameData(nullptr);
     ASSERT_TRUE(Run("SaveGame(); LoadGame('save0.sav'); NewPlayer('x'); SetProfileName('y')"));
     EXPECT_FALSE(folder.Exists("DATA/Saves/save0.sav"));
     EXPECT_TRUE(log.Contains("SaveGame: there is no game data")) << log.Text();

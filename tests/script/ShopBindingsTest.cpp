@@ -4,7 +4,7 @@
 #include "ScriptTestSupport.h"
 #include "core/ScriptObject.h"
 #include "game/GameData.h"
-#include "core/ServiceOverride.h"
+#include "script/ScriptImports.h"
 
 namespace {
 
@@ -249,7 +249,7 @@ TEST_F(ShopBindingsTest, MissionAndRaceAreOneNumber)
 
 TEST_F(ShopBindingsTest, WithoutGameDataTheFunctionsGiveNeutralResults)
 {
-    ServiceOverride<GetGameData, SetGameData> noGameData(nullptr);
+    ImportOverride<&ScriptImports::gameData> noGameData(nullptr);
     ASSERT_TRUE(
         Run("n, t = GetWeaponNames(); m = GetMoney(); SetMoney(5); AutoSetting(); SetCarInfo();"
             "c = select('#', GetCarInfo()); i = select('#', GetMineInfo('x')); car = GetActiveCar()"));

@@ -5,7 +5,7 @@
 #include "core/GameClock.h"
 #include "script/GlobalTimer.h"
 #include "support/WaveFiles.h"
-#include "core/ServiceOverride.h"
+#include "script/ScriptImports.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST_F(ScriptTest, GlobalTimerRunsOnceAndStoppingItClearsTheFrameTime)
     ASSERT_TRUE(Run("StopGlobalTimer(); StopGlobalTimer(); ClearGlobalTimer()"));
     EXPECT_TRUE(timer.HoldsTime());
     {
-        ServiceOverride<GetKernel, SetKernel> noKernel(nullptr);
+        ImportOverride<&ScriptImports::kernel> noKernel(nullptr);
         ASSERT_TRUE(Run("StartGlobalTimer()")); // no kernel: nothing to add to
     }
     kernel.RemoveKilledTasks();
@@ -59,12 +59,12 @@ TEST_F(ScriptTest, StopPlayingMusicEndsTheMusicPlayer)
     folder.UseAsDataRoot();
     folder.Write("Data/Music/theme.wav", MakeWave(1, 1000, 8, std::vector<std::uint8_t>(2000, 0x80)));
     CPMusic music;
-    ServiceOverride<GetMusicPlayer, SetMusicPlayer> installedMusicPlayer(&music);
+    ImportOverride<&ScriptImports::music> installedMusicPlayer(&music);
     ASSERT_TRUE(Run("PlayMusic('theme.wav'); StopPlayingMusic()")) << log.Text();
     EXPECT_EQ(music.GetGraph(), nullptr); // the track is released
     EXPECT_FALSE(music.IsPlaying());
     EXPECT_FALSE(music.IsRunning());
-    ServiceOverride<GetMusicPlayer, SetMusicPlayer> noMusicPlayer(nullptr);
+    ImportOverride<&ScriptImports::music> noMusicPlayer(nullptr);
     kernel.RemoveTask(&music);
     ASSERT_TRUE(Run("StopPlayingMusic()")); // no player: nothing to stop
 }

@@ -12,8 +12,8 @@
 #include "platform/MediaStream.h"
 #include "support/VideoFiles.h"
 #include "platform/HeadlessMedia.h"
-#include "core/ServiceOverride.h"
 #include "platform/System.h"
+#include "script/ScriptImports.h"
 
 namespace {
 
@@ -132,8 +132,8 @@ TEST_F(VideoScriptTest, AMissingVideoOrPlayerIsNoScriptError)
     ASSERT_TRUE(Run("PlayVideo('none.avi', true)"));
     EXPECT_NE(log.Text().find("none.avi"), std::string::npos) << log.Text();
 
-    ServiceOverride<GetAVIPlayer, SetAVIPlayer> noAVIPlayer(nullptr);
-    ServiceOverride<GetAVIPlayer1, SetAVIPlayer1> noAVIPlayer1(nullptr);
+    ImportOverride<&ScriptImports::video> noAVIPlayer(nullptr);
+    ImportOverride<&ScriptImports::video1> noAVIPlayer1(nullptr);
     first.End();
     kernel.RemoveTask(&first);
     ASSERT_TRUE(Run("PlayVideo('intro.avi'); PlayVideoNoSound('intro.avi'); PlayVideo1('intro.avi')\n"
