@@ -369,6 +369,9 @@ void CPRenderObjectLoader::AddParticleSystems(const SceneFile& scene, CPGameObje
         system->SetInterval(FloatField(fields, 5));
         object->SetRenderObject(system, CPGameObject::kTaskObject);
         object->SetShadow(false);
+        // Smoke hung on a car must not widen the box its pick-ups and hits
+        // are tested against.
+        object->SetVisualOnly(true);
         object->SetBoundingBox(CPBoundingBox({0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f}));
         object->SetPosition(VectorField(fields, 2));
 

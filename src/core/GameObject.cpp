@@ -453,6 +453,9 @@ bool CPGameObject::NestsByShape(const CPGameObject& inner) const
         return false;
     if (!m_orientedAtOrigin || !inner.m_orientedAtOrigin || (inner.m_shadow && !m_shadow))
         return false;
+    // A seen-only part counts for nothing, so it covers nothing either.
+    if (m_visualOnly || inner.m_visualOnly)
+        return false;
     return m_orientedBox.Encloses(inner.m_orientedBox);
 }
 
@@ -479,6 +482,8 @@ void CPGameObject::MergeChildBoxes(const CPGameObject& child)
 {
     // The centres and half sizes are made once, after the last child:
     // nothing reads them on the way.
+    if (child.m_visualOnly)
+        return;
     m_treeBox.Extend(child.m_treeBox);
     m_ownBox.Extend(child.m_ownBox);
 }
@@ -545,7 +550,8 @@ bool CPGameObject::IntersectRay(RayQuery& ray)
         }
     }
     for (std::size_t i = 0; i < m_children.size(); ++i) {
-        if (GetChildAt(i)->IntersectRay(ray))
+        CPGameObject* child = GetChildAt(i);
+        if (!child->m_visualOnly && child->IntersectRay(ray))
             hit = true;
     }
     return hit;

@@ -306,6 +306,17 @@ class CPGameObject : public CPObject {
     // Whether rays can hit the object (its children are tested regardless).
     bool IsPickable() const { return m_pickable; }
     void SetPickable(bool pickable) { m_pickable = pickable; }
+    // A part that is only seen, such as the emitter of a car's exhaust
+    // smoke: it and its subtree take no room in the parents' boxes and no
+    // ray meets them, so hanging an effect on a car leaves its pick-ups,
+    // hits and overlaps as they were. The parents take the change in at
+    // their next UpdateBounds.
+    bool IsVisualOnly() const { return m_visualOnly; }
+    void SetVisualOnly(bool visualOnly)
+    {
+        m_visualOnly = visualOnly;
+        Reshaped();
+    }
     // Whether the object casts a shadow, drawn in a second pass.
     bool HasShadow() const { return m_shadow; }
     void SetShadow(bool shadow)
@@ -448,6 +459,7 @@ class CPGameObject : public CPObject {
     std::uint8_t m_tag = 1;
     CPScriptObject* m_scriptObject = nullptr;
     bool m_pickable = true;
+    bool m_visualOnly = false;
     std::string m_text;
     std::int32_t m_number = 45;
     std::string m_descriptionFile;

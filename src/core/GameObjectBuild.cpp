@@ -117,6 +117,7 @@ void CPGameObject::Build(CPObjectPtr prototype)
     m_visible = source->m_visible;
     m_tag = source->m_tag;
     m_shadow = source->m_shadow;
+    m_visualOnly = source->m_visualOnly;
     m_scriptObject = source->m_scriptObject;
     m_label = source->m_label;
 
