@@ -15,21 +15,22 @@ struct Car {
     explicit Car(int tail)
     {
         root = new CPGameObject("car");
-        root->SetShadow(false);
+        root->Placement().SetShadow(false);
         root->SetBoundingBox(CPBoundingBox({0.0f, 0.0f, 0.5f}, {1.0f, 2.0f, 0.5f}));
         root->SetRotation({0.0f, 0.0f, 0.38268343f, 0.92387953f});
         root->SetPosition({20.0f, -5.0f, 1.0f});
         body = new CPGameObject("body");
-        body->SetShadow(false);
+        body->Placement().SetShadow(false);
         body->SetBoundingBox(CPBoundingBox({0.0f, 0.0f, 0.5f}, {0.9f, 1.9f, 0.5f}));
-        body->GetPartBoxes().emplace_back(Vector3{0.0f, 0.0f, 0.5f}, Vector3{0.9f, 1.9f, 0.5f});
+        body->Placement().GetPartBoxes().emplace_back(Vector3{0.0f, 0.0f, 0.5f}, Vector3{0.9f, 1.9f, 0.5f});
         root->AddChild(CPObjectPtr(body));
         if (tail != kNone) {
             auto* pipe = new CPGameObject("exhaust");
-            pipe->SetShadow(false);
-            pipe->SetVisualOnly(tail == kVisual);
+            pipe->Placement().SetShadow(false);
+            pipe->Placement().SetVisualOnly(tail == kVisual);
             pipe->SetBoundingBox(CPBoundingBox({0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f}));
-            pipe->GetPartBoxes().emplace_back(Vector3{0.0f, 0.0f, 0.0f}, Vector3{0.5f, 0.5f, 0.5f});
+            pipe->Placement().GetPartBoxes().emplace_back(Vector3{0.0f, 0.0f, 0.0f},
+                                                          Vector3{0.5f, 0.5f, 0.5f});
             pipe->SetPosition({0.5f, 2.4f, 0.3f});
             body->AddChild(CPObjectPtr(pipe));
         }
@@ -72,25 +73,25 @@ TEST(GameObjectVisualOnlyTest, AnEffectChildLeavesTheBoxesOfEveryAncestorAsTheyW
     Car smoking(Car::kVisual);
     Car solid(Car::kSolid);
 
-    EXPECT_TRUE(SameBox(bare.root->GetOwnBox(), smoking.root->GetOwnBox()));
-    EXPECT_TRUE(SameBox(bare.root->GetTreeBox(), smoking.root->GetTreeBox()));
-    EXPECT_TRUE(SameBox(bare.body->GetOwnBox(), smoking.body->GetOwnBox()));
-    EXPECT_TRUE(SameBox(bare.body->GetTreeBox(), smoking.body->GetTreeBox()));
+    EXPECT_TRUE(SameBox(bare.root->Placement().GetOwnBox(), smoking.root->Placement().GetOwnBox()));
+    EXPECT_TRUE(SameBox(bare.root->Placement().GetTreeBox(), smoking.root->Placement().GetTreeBox()));
+    EXPECT_TRUE(SameBox(bare.body->Placement().GetOwnBox(), smoking.body->Placement().GetOwnBox()));
+    EXPECT_TRUE(SameBox(bare.body->Placement().GetTreeBox(), smoking.body->Placement().GetTreeBox()));
     // The same child as a real part does widen them: the test would see it.
-    EXPECT_FALSE(SameBox(bare.root->GetOwnBox(), solid.root->GetOwnBox()));
-    EXPECT_FALSE(SameBox(bare.root->GetTreeBox(), solid.root->GetTreeBox()));
+    EXPECT_FALSE(SameBox(bare.root->Placement().GetOwnBox(), solid.root->Placement().GetOwnBox()));
+    EXPECT_FALSE(SameBox(bare.root->Placement().GetTreeBox(), solid.root->Placement().GetTreeBox()));
 
     // Still placed with the car: the smoke leaves from the pipe.
-    EXPECT_TRUE(
-        Near(smoking.body->GetChildAt(0)->GetWorldMatrix(), solid.body->GetChildAt(0)->GetWorldMatrix()));
+    EXPECT_TRUE(Near(smoking.body->Tree().GetChildAt(0)->Placement().GetWorldMatrix(),
+                     solid.body->Tree().GetChildAt(0)->Placement().GetWorldMatrix()));
 
     // Moving the car keeps them equal.
     for (Car* car : {&bare, &smoking}) {
         car->root->SetPosition({-3.0f, 40.0f, 2.0f});
         car->root->UpdateBounds();
     }
-    EXPECT_TRUE(SameBox(bare.root->GetOwnBox(), smoking.root->GetOwnBox()));
-    EXPECT_TRUE(SameBox(bare.root->GetTreeBox(), smoking.root->GetTreeBox()));
+    EXPECT_TRUE(SameBox(bare.root->Placement().GetOwnBox(), smoking.root->Placement().GetOwnBox()));
+    EXPECT_TRUE(SameBox(bare.root->Placement().GetTreeBox(), smoking.root->Placement().GetTreeBox()));
 }
 
 TEST(GameObjectVisualOnlyTest, RaysPassThroughAnEffectChild)
@@ -98,7 +99,7 @@ TEST(GameObjectVisualOnlyTest, RaysPassThroughAnEffectChild)
     Car bare(Car::kNone);
     Car smoking(Car::kVisual);
     Car solid(Car::kSolid);
-    const Matrix4& pipeWorld = solid.body->GetChildAt(0)->GetWorldMatrix();
+    const Matrix4& pipeWorld = solid.body->Tree().GetChildAt(0)->Placement().GetWorldMatrix();
     const Vector3 pipe{pipeWorld.m[3][0], pipeWorld.m[3][1], pipeWorld.m[3][2]};
 
     struct Ray {
@@ -129,9 +130,9 @@ TEST(GameObjectVisualOnlyTest, ACopyOfTheCarKeepsItsEffectChildSeenOnly)
     copy->SetRotation(smoking.root->GetRotation());
     copy->SetPosition(smoking.root->GetPosition());
     copy->UpdateBounds();
-    const CPGameObject* pipe = copy->GetChildAt(0)->GetChildAt(0);
-    EXPECT_TRUE(pipe->IsVisualOnly());
-    EXPECT_TRUE(SameBox(copy->GetOwnBox(), bare.root->GetOwnBox()));
-    EXPECT_TRUE(SameBox(copy->GetTreeBox(), bare.root->GetTreeBox()));
+    const CPGameObject* pipe = copy->Tree().GetChildAt(0)->Tree().GetChildAt(0);
+    EXPECT_TRUE(pipe->Placement().IsVisualOnly());
+    EXPECT_TRUE(SameBox(copy->Placement().GetOwnBox(), bare.root->Placement().GetOwnBox()));
+    EXPECT_TRUE(SameBox(copy->Placement().GetTreeBox(), bare.root->Placement().GetTreeBox()));
     CPGameObject::DeleteTree(copy);
 }
