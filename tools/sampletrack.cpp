@@ -4,7 +4,8 @@
 // files. The same bytes on every run.
 //   sampletrack MESH_SOURCES LEVEL_FOLDER
 // MESH_SOURCES receives "NAME.EXT.txt" for each mesh file NAME.EXT (its
-// scene file is NAME.rdf); LEVEL_FOLDER receives "levelN.lvl.txt" and the
+// scene file is NAME.rdf), among them the drawn pieces of each circuit's
+// road, "lNroad_a.msh" on; LEVEL_FOLDER receives "levelN.lvl.txt" and the
 // mission list "levelN.mis" for N = 1 (a long day circuit of three bends)
 // and 2 (a shorter, hillier loop of two bends under a gloomy sky).
 //
@@ -311,6 +312,11 @@ void AddStartPosts(MeshText& mesh, const std::vector<Section>& sections, const T
     mesh.EndNode();
 }
 
+// The level's scene: the road's and walls' part boxes, which the race's
+// shots and sight lines meet, at the places they have always had. The mesh
+// format gives a node no position, so every node stands at the level's
+// origin, where a quad tree over the ground would leave it out; what the
+// player sees comes from the pieces below, each placed where it lies.
 std::string SceneMesh(const std::vector<Section>& sections, const TrackParams& params)
 {
     MeshText mesh("plain");
@@ -325,14 +331,92 @@ std::string SceneMesh(const std::vector<Section>& sections, const TrackParams& p
         mesh.BeginNode(walls);
         AddWalls(mesh, sections, params, stretches[i], true);
         mesh.EndNode();
-        scene += sample::Section(road, "diffuse.fx", params.roadTexture) +
-                 sample::Section(walls, "diffuse.fx", params.wallTexture);
+        scene += sample::Section(road, "diffuse.fx", params.roadTexture) + "visible = 0\n" +
+                 sample::Section(walls, "diffuse.fx", params.wallTexture) + "visible = 0\n";
     }
     AddStartPosts(mesh, sections, params);
-    mesh.Scene(scene + sample::Section("start_post_left", "diffuse.fx", "post.tga") +
-               sample::Section("start_post_right", "diffuse.fx", "post.tga") +
-               sample::Section("start_banner", "diffuse.fx", "banner.tga"));
+    mesh.Scene(scene + sample::Section("start_post_left", "diffuse.fx", "post.tga") + "visible = 0\n" +
+               sample::Section("start_post_right", "diffuse.fx", "post.tga") + "visible = 0\n" +
+               sample::Section("start_banner", "diffuse.fx", "banner.tga") + "visible = 0\n");
     return mesh.Text();
+}
+
+// A drawn piece's level object: "lNroad_" and letters (a level object's
+// scene is its name without trailing digits).
+std::string PieceObjectName(const TrackParams& params, std::size_t index)
+{
+    std::string letters;
+    do {
+        letters.insert(letters.begin(), static_cast<char>('a' + index % 26));
+        index /= 26;
+    } while (index > 0);
+    return "l" + std::to_string(params.number) + "road_" + letters;
+}
+
+// The node statements of a mesh text moved by -offset: vertices and part
+// boxes. Whole metres keep the three decimals exact.
+std::string Shifted(const std::string& text, const Point& offset)
+{
+    std::string out;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(from, end - from);
+        from = end + 1;
+        double v[8];
+        if (std::sscanf(line.c_str(), "vertex %lf %lf %lf %lf %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3],
+                        &v[4], &v[5], &v[6], &v[7]) == 8) {
+            out += "vertex " + Num(v[0] - offset.x) + " " + Num(v[1] - offset.y) + " " + Num(v[2] - offset.z);
+            for (int k = 3; k < 8; ++k)
+                out += " " + Num(v[k]);
+            out += "\n";
+        } else if (std::sscanf(line.c_str(), "box %lf %lf %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3], &v[4],
+                               &v[5]) == 6) {
+            out += "box " + Num(v[0] - offset.x) + " " + Num(v[1] - offset.y) + " " + Num(v[2] - offset.z) +
+                   " " + Num(v[3]) + " " + Num(v[4]) + " " + Num(v[5]) + "\n";
+        } else {
+            out += line + "\n";
+        }
+    }
+    return out;
+}
+
+// Where a drawn piece stands: the middle of its stretch, in whole metres.
+Point PiecePlace(const std::vector<Section>& sections, const Stretch& stretch)
+{
+    Extent extent;
+    for (int i = stretch.first; i <= stretch.last; ++i)
+        extent.Add(sections[i % sections.size()].centre);
+    return Point{std::round((extent.low.x + extent.high.x) / 2),
+                 std::round((extent.low.y + extent.high.y) / 2), 0.0};
+}
+
+// One drawn piece of road with its walls (the first also with the start's
+// posts and banner), its geometry about its own place so that a quad tree
+// can sort and cull it. Shots pass through it ("collision = 0"): the
+// level's scene holds what they meet.
+std::string PieceMesh(const std::vector<Section>& sections, const TrackParams& params, std::size_t index,
+                      const Point& place)
+{
+    const Stretch stretch = SceneStretches(sections, params)[index];
+    MeshText mesh("plain");
+    mesh.BeginNode("road");
+    AddRoad(mesh, sections, params, stretch, RoadFace::Up).WriteBox(mesh);
+    mesh.EndNode();
+    mesh.BeginNode("walls");
+    AddWalls(mesh, sections, params, stretch, true);
+    mesh.EndNode();
+    std::string scene = sample::Section("road", "diffuse.fx", params.roadTexture) + "collision = 0\n" +
+                        sample::Section("walls", "diffuse.fx", params.wallTexture) + "collision = 0\n";
+    if (index == 0) {
+        AddStartPosts(mesh, sections, params);
+        scene += sample::Section("start_post_left", "diffuse.fx", "post.tga") + "collision = 0\n" +
+                 sample::Section("start_post_right", "diffuse.fx", "post.tga") + "collision = 0\n" +
+                 sample::Section("start_banner", "diffuse.fx", "banner.tga") + "collision = 0\n";
+    }
+    return Shifted(mesh.Text(), place) + "scene\n" + scene;
 }
 
 // One node: the physics world builds the road collision from a single mesh.
@@ -636,6 +720,13 @@ std::string LevelText(const std::vector<Section>& sections, const TrackParams& p
     const int south = count * 3 / 4;
     text +=
         ObjectLine("src_south", Offset(sections[south], -(params.width / 2 - 1.5), 0), Yaw(sections, south));
+    // The drawn pieces of road, after every other object.
+    const std::vector<Stretch> stretches = SceneStretches(sections, params);
+    for (std::size_t i = 0; i < stretches.size(); ++i) {
+        const Point place = PiecePlace(sections, stretches[i]);
+        text += "object " + PieceObjectName(params, i) + " " + Num(place.x) + " " + Num(place.y) + " " +
+                Num(place.z) + "  0.000 0.000 0.000 1.000  1.000 1.000 1.000\n";
+    }
     text += SplineText("c_path", sections, params, 0.0);
     // The borders keep half a metre off the walls, whose tops stand over the
     // same points as the road's edge: the game drops the splines onto the
@@ -716,6 +807,10 @@ int main(int argc, char** argv)
              WriteMesh(meshes, "road_phys" + n + ".msh", CollisionMesh(sections, *params)) &&
              sample::WriteFile(levels / ("level" + n + ".lvl.txt"), LevelText(sections, *params)) &&
              sample::WriteFile(levels / ("level" + n + ".mis"), MissionText(*params));
+        const std::vector<Stretch> stretches = SceneStretches(sections, *params);
+        for (std::size_t i = 0; ok && i < stretches.size(); ++i)
+            ok = WriteMesh(meshes, PieceObjectName(*params, i) + ".msh",
+                           PieceMesh(sections, *params, i, PiecePlace(sections, stretches[i])));
     }
     return ok ? 0 : 1;
 }

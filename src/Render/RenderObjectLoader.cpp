@@ -303,6 +303,9 @@ void CPRenderObjectLoader::AddSprites(const SceneFile& scene, CPGameObject* root
         sprite->SetOwner(object);
         object->Parts().SetRenderObject(sprite, CPGameObject::kSprite);
         object->Placement().SetShadow(false);
+        // Smoke hung on a car must not widen the box its pick-ups and hits
+        // are tested against.
+        object->Placement().SetVisualOnly(true);
         object->SetBoundingBox(CPBoundingBox({0.0f, 0.0f, 0.0f}, {size, size, size}));
         object->SetPosition(VectorField(fields, 1));
         ReadRenderDescription(object, scene.Section(name), option);

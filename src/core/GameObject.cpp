@@ -191,7 +191,8 @@ bool CPGameObject::IntersectRay(RayQuery& ray)
         }
     }
     for (std::size_t i = 0; i < m_tree.GetChildren().size(); ++i) {
-        if (m_tree.GetChildAt(i)->IntersectRay(ray))
+        CPGameObject* child = m_tree.GetChildAt(i);
+        if (!child->Placement().IsVisualOnly() && child->IntersectRay(ray))
             hit = true;
     }
     return hit;

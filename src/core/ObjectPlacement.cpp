@@ -229,6 +229,9 @@ bool CPObjectPlacement::NestsByShape(const CPObjectPlacement& inner) const
         return false;
     if (!m_orientedAtOrigin || !inner.m_orientedAtOrigin || (inner.m_shadow && !m_shadow))
         return false;
+    // A seen-only part counts for nothing, so it covers nothing either.
+    if (m_visualOnly || inner.m_visualOnly)
+        return false;
     return m_orientedBox.Encloses(inner.m_orientedBox);
 }
 
@@ -255,6 +258,8 @@ void CPObjectPlacement::MergeChildBoxes(const CPObjectPlacement& child)
 {
     // The centres and half sizes are made once, after the last child:
     // nothing reads them on the way.
+    if (child.m_visualOnly)
+        return;
     m_treeBox.Extend(child.m_treeBox);
     m_ownBox.Extend(child.m_ownBox);
 }
@@ -345,4 +350,5 @@ void CPObjectPlacement::CopyPlaceFrom(const CPObjectPlacement& source)
     m_hasPartTransform = source.m_hasPartTransform;
     MarkMoved();
     m_shadow = source.m_shadow;
+    m_visualOnly = source.m_visualOnly;
 }

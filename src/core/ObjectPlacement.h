@@ -114,6 +114,18 @@ class CPObjectPlacement {
         m_shadow = shadow;
         Reshaped();
     }
+    // A part that is only seen, such as the emitter of a car's exhaust
+    // smoke: it and its subtree take no room in the parents' boxes and no
+    // ray meets them, so hanging an effect on a car leaves its pick-ups,
+    // hits and overlaps as they were. The parents take the change in at
+    // their next UpdateBounds.
+    bool IsVisualOnly() const { return m_visualOnly; }
+    void SetVisualOnly(bool visualOnly)
+    {
+        SettleBoxesUpward();
+        m_visualOnly = visualOnly;
+        Reshaped();
+    }
     // The shadow flag of this object, of its whole subtree and of the
     // levels of detail after the first entry, recursively.
     void SetSecondPassRecursive(bool value);
@@ -215,4 +227,5 @@ class CPObjectPlacement {
     bool m_coverLocalsEqual = false;
     bool m_boundsValid = true;
     bool m_shadow = true;
+    bool m_visualOnly = false;
 };

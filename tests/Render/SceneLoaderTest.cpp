@@ -92,6 +92,12 @@ TEST(SceneLoader, SpritesLightsAndParticleSystemsFindTheirParents)
     EXPECT_EQ(ChildNames(doorObject), (std::vector<std::string>{"handle", "s_deep", "l_deep", "p_door"}));
     EXPECT_TRUE(world.files.log.Contains("\"l_empty\" has no parent"));
     EXPECT_TRUE(world.files.log.Contains("\"p_deep\" has no parent"));
+    // A particle system's object is only seen; sprites and lights keep
+    // their boxes.
+    EXPECT_TRUE(Child(root, 4)->Placement().IsVisualOnly());
+    EXPECT_TRUE(Child(doorObject, 3)->Placement().IsVisualOnly());
+    EXPECT_FALSE(Child(root, 1)->Placement().IsVisualOnly());
+    EXPECT_FALSE(Child(root, 3)->Placement().IsVisualOnly());
 
     CPGameObject* deep = Child(doorObject, 1);
     EXPECT_EQ(deep->GetTag(), 0); // mesh mode clears sprite tags
