@@ -354,6 +354,7 @@ void CPRender::ReleaseStaticMeshes()
     for (CPRenderObject* holder : m_staticMeshHolders)
         holder->ForgetStaticMesh();
     m_staticMeshHolders.clear();
+    m_staticBatches.Clear();
     for (auto& entry : m_staticMeshes)
         entry.second->ReleaseBuffers();
     m_staticMeshes.clear();

@@ -13,6 +13,7 @@
 #include "Render/MeshVertex.h"
 #include "Render/RenderPass.h"
 #include "Render/RenderSky.h"
+#include "Render/StaticBatches.h"
 #include "Render/StaticMesh.h"
 #include "core/Object.h"
 #include "platform/GraphicsDevice.h"
@@ -109,6 +110,9 @@ class CPRender {
     void AddStaticMeshHolder(CPRenderObject* holder);
     void RemoveStaticMeshHolder(CPRenderObject* holder);
     const std::vector<CPRenderObject*>& GetStaticMeshHolders() const { return m_staticMeshHolders; }
+    // Static meshes drawn together merged into one draw (off until the
+    // host turns it on); they go with the registered meshes.
+    CPStaticBatches& GetStaticBatches() { return m_staticBatches; }
     // The scene walk for a frame that has no level index to walk: lists in
     // the render list every static mesh that nothing listed this frame,
     // whose owner is shown and whose box the scene camera sees.
@@ -215,6 +219,7 @@ class CPRender {
 
     std::unordered_map<std::string, std::unique_ptr<CPStaticMesh>> m_staticMeshes;
     std::vector<CPRenderObject*> m_staticMeshHolders;
+    CPStaticBatches m_staticBatches;
     CPObject* m_defaultShadowMaterial = nullptr;
     std::int32_t m_handedOverCount = 0;
     std::uint8_t m_linesPresent = 0;
