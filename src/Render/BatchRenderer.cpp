@@ -1,6 +1,8 @@
 #include "Render/BatchRenderer.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "core/ObjectCast.h"
 #include "Render/BaseCamera.h"
@@ -13,6 +15,7 @@
 #include "Render/PerspectiveCamera.h"
 #include "Render/RenderObject.h"
 #include "Render/Renderable.h"
+#include "Render/StaticBatches.h"
 #include "Render/StaticMesh.h"
 #include "Render/TextureBlock.h"
 #include "core/Log.h"
@@ -175,62 +178,112 @@ inline void CPBatchRenderer::DrawEffectPasses(Effect& fx, unsigned passes, std::
     }
 }
 
+namespace {
+
+// The holder's static mesh when the batch draws it from its own buffers:
+// only a mesh render object is ever disabled.
+const CPStaticMesh* DrawnStaticMesh(const CPObjectPtr& listed, const CPRenderObject** holder)
+{
+    *holder = AsRenderObject(static_cast<CPRenderable*>(listed.Get()));
+    if (!*holder || !(*holder)->IsDisabled())
+        return nullptr;
+    const CPStaticMesh* mesh = (*holder)->GetStaticMesh();
+    if (!mesh || !mesh->vertexBuffer || !mesh->indexBuffer || mesh->triangleCount <= 0)
+        return nullptr;
+    return mesh;
+}
+
+bool SamePlacement(const Matrix4& a, const Matrix4& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+} // namespace
+
 int CPBatchRenderer::DrawStaticMeshes(CPIVBlock& batch)
 {
     // The material's effect is begun once for all the batch's meshes: its
     // values are the same for each, and each mesh still draws in passes of
     // its own. A batch without a static mesh (most of the dynamic ones)
     // never looks its material up.
-    MaterialDraw material;
-    bool resolved = false;
-    bool opened = false;
-    bool begun = false;
-    unsigned passes = 0;
-    int draws = 0;
-    for (const CPObjectPtr& listed : batch.GetRenderables()) {
-        // Only a mesh render object is ever disabled.
-        CPRenderObject* holder = AsRenderObject(static_cast<CPRenderable*>(listed.Get()));
-        if (!holder || !holder->IsDisabled())
+    StaticDraw draw;
+    const auto& listed = batch.GetRenderables();
+    for (std::size_t i = 0; i < listed.size();) {
+        const CPRenderObject* holder = nullptr;
+        const CPStaticMesh* mesh = DrawnStaticMesh(listed[i++], &holder);
+        if (!mesh)
             continue;
-        const CPStaticMesh* mesh = holder->GetStaticMesh();
-        if (!mesh || !mesh->vertexBuffer || !mesh->indexBuffer || mesh->triangleCount <= 0)
-            continue;
-        if (!resolved) {
-            material = Resolve(batch.GetMaterial());
-            resolved = true;
+        if (!draw.resolved) {
+            draw.material = Resolve(batch.GetMaterial());
+            draw.resolved = true;
+        }
+        // The meshes after it placed exactly where it is make one run.
+        const Matrix4& transform = holder->GetTransform();
+        std::array<const CPStaticMesh*, kMaxRun> run{mesh};
+        std::size_t count = 1;
+        std::size_t after = i;
+        const bool merging = m_staticBatches && m_staticBatches->IsEnabled();
+        for (std::size_t k = i; merging && k < listed.size() && count < kMaxRun; ++k) {
+            const CPRenderObject* next = nullptr;
+            const CPStaticMesh* nextMesh = DrawnStaticMesh(listed[k], &next);
+            if (!nextMesh)
+                continue;
+            if (!SamePlacement(next->GetTransform(), transform))
+                break;
+            run[count++] = nextMesh;
+            after = k + 1;
         }
         // The scene pass places by the identity: the mesh's own transform
         // is then the product, to the bit, whenever the product would be.
-        const Matrix4& transform = holder->GetTransform();
         if (m_passIsIdentity && IdentityKeeps(transform))
             SetWorld(transform);
         else
             SetWorld(transform * m_passWorld);
-        m_device.SetStreamSource(0, mesh->vertexBuffer, 0, sizeof(CPMeshVertex));
-        m_device.SetIndices(mesh->indexBuffer);
-        m_device.SetFVF(kMeshVertexFormat);
-        ++draws;
-        const auto vertexCount = static_cast<std::uint32_t>(mesh->vertexCount);
-        const auto triangles = static_cast<std::uint32_t>(mesh->triangleCount);
-        if (!material.fx) {
-            m_device.SetTexture(0, material.fixedTexture);
-            DrawTriangles(vertexCount, triangles);
-            continue;
+        draw.placed = true;
+        const CPStaticMesh* merged = nullptr;
+        if (count > 1) {
+            // Parts drawn in several passes each go pass by pass, part by
+            // part: the passes are known once the effect is begun.
+            OpenEffect(draw);
+            if (!(draw.material.fx && draw.passes > 1))
+                merged = m_staticBatches->Find(m_device, run.data(), count);
         }
-        if (!opened) {
-            opened = true;
-            SetEffectValues(material);
-            begun = Succeeded(material.fx->Begin(&passes));
-        }
-        if (begun)
-            DrawEffectPasses(*material.fx, passes, vertexCount, triangles);
+        if (merged)
+            i = after;
+        DrawStaticMesh(merged ? *merged : *mesh, draw);
     }
-    if (begun)
-        material.fx->End();
+    if (draw.begun)
+        draw.material.fx->End();
     // The batches after these are written in world space.
-    if (draws > 0)
+    if (draw.placed)
         SetWorld(m_passWorld);
-    return draws;
+    return draw.draws;
+}
+
+void CPBatchRenderer::OpenEffect(StaticDraw& draw)
+{
+    const MaterialDraw& material = draw.material;
+    if (!material.fx || draw.opened)
+        return;
+    draw.opened = true;
+    SetEffectValues(material);
+    draw.begun = Succeeded(material.fx->Begin(&draw.passes));
+}
+
+void CPBatchRenderer::DrawStaticMesh(const CPStaticMesh& mesh, StaticDraw& draw)
+{
+    const MaterialDraw& material = draw.material;
+    m_device.SetStreamSource(0, mesh.vertexBuffer, 0, sizeof(CPMeshVertex));
+    m_device.SetIndices(mesh.indexBuffer);
+    m_device.SetFVF(kMeshVertexFormat);
+    ++draw.draws;
+    const auto vertexCount = static_cast<std::uint32_t>(mesh.vertexCount);
+    const auto triangles = static_cast<std::uint32_t>(mesh.triangleCount);
+    if (!material.fx) {
+        m_device.SetTexture(0, material.fixedTexture);
+        DrawTriangles(vertexCount, triangles);
+        return;
+    }
+    OpenEffect(draw);
+    if (draw.begun)
+        DrawEffectPasses(*material.fx, draw.passes, vertexCount, triangles);
 }
 
 void CPBatchRenderer::SetSharedWorld(const Matrix4& world)

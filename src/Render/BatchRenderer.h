@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/Light.h"
@@ -15,6 +16,7 @@ class CPBaseCamera;
 class CPEffect;
 class CPEffectLibrary;
 class CPIVBlock;
+class CPStaticBatches;
 class CPObjectPtr;
 class CPTextureBlock;
 struct CPStaticMesh;
@@ -45,6 +47,9 @@ class CPBatchRenderer {
     // from their own device buffers, each placed by its object's transform
     // within the pass, with the batch's material. Returns the number drawn.
     int DrawStaticMeshes(CPIVBlock& batch);
+    // Runs of static meshes that share a placement are drawn merged, as
+    // far as these merge them; none: part by part.
+    void SetStaticBatches(CPStaticBatches* batches) { m_staticBatches = batches; }
 
   private:
     // What a material draws with, looked up once for all the draws of a
@@ -57,6 +62,24 @@ class CPBatchRenderer {
         platform::Texture* fixedTexture = nullptr;
     };
     static MaterialDraw Resolve(const CPObjectPtr& material);
+
+    // A batch's static meshes as they are drawn: the material, looked up
+    // and its effect begun at the first of them.
+    struct StaticDraw {
+        MaterialDraw material;
+        bool resolved = false;
+        bool opened = false;
+        bool begun = false;
+        bool placed = false;
+        unsigned passes = 0;
+        int draws = 0;
+    };
+    // Static meshes merged at most into one draw.
+    static constexpr std::size_t kMaxRun = 64;
+    // The material's effect begun for the batch's static meshes, once.
+    void OpenEffect(StaticDraw& draw);
+    // Draws one static mesh, placed already, with the batch's material.
+    void DrawStaticMesh(const CPStaticMesh& mesh, StaticDraw& draw);
 
     void DrawRange(CPIVBlock& batch);
     // The draws of the bound buffers with the material's effect and
@@ -76,6 +99,7 @@ class CPBatchRenderer {
     CPEffectLibrary* m_effects;
     // The pool's shared effect, null without one.
     platform::Effect* m_shared = nullptr;
+    CPStaticBatches* m_staticBatches = nullptr;
     float m_time = 0.0f;
     Matrix4 m_view;
     Matrix4 m_projection;

@@ -254,7 +254,11 @@ CPStaticMesh* CPRender::RegisterStaticMesh(const std::string& name, const CPMesh
     return m_staticMeshes.RegisterStaticMesh(m_device, name, vertices, indices, vertexCount, indexCount);
 }
 
-void CPRender::ReleaseStaticMeshes() { m_staticMeshes.ReleaseStaticMeshes(); }
+void CPRender::ReleaseStaticMeshes()
+{
+    m_staticBatches.Clear();
+    m_staticMeshes.ReleaseStaticMeshes();
+}
 
 CPPerspectiveCamera* CPRender::GetSceneCamera()
 {

@@ -12,6 +12,7 @@
 #include "Render/RenderGameValues.h"
 #include "Render/RenderPass.h"
 #include "Render/RenderSky.h"
+#include "Render/StaticBatches.h"
 #include "Render/StaticMesh.h"
 #include "Render/StaticMeshTable.h"
 #include "core/Object.h"
@@ -103,6 +104,9 @@ class CPRender {
     // The registered meshes and the mesh render objects that draw them;
     // ReleaseStaticMeshes makes every holder let go.
     CPStaticMeshTable& GetStaticMeshes() { return m_staticMeshes; }
+    // Static meshes drawn together merged into one draw (off until the
+    // host turns it on); they go with the registered meshes.
+    CPStaticBatches& GetStaticBatches() { return m_staticBatches; }
     // The scene walk for a frame that has no level index to walk: lists in
     // the render list every static mesh that nothing listed this frame,
     // whose owner is shown and whose box the scene camera sees.
@@ -184,6 +188,7 @@ class CPRender {
     // member still finds the holders to leave; it reads the render list
     // only once the renderer is made.
     CPStaticMeshTable m_staticMeshes{m_renderList};
+    CPStaticBatches m_staticBatches;
     CPObject* m_defaultShadowMaterial = nullptr;
     std::int32_t m_handedOverCount = 0;
     std::uint8_t m_linesPresent = 0;

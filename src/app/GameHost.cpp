@@ -115,6 +115,9 @@ GameHost::GameHost(const Options& options)
         std::make_unique<EngineServices>(m_devices.graphics.get(), m_devices.sound.get(), m_settings, timing);
     m_kernel = &m_services->Kernel();
     m_render = &m_services->Render();
+    // A window's driver pays for every draw; the recorded calls of a run
+    // without one stay those of the parts.
+    m_render->GetStaticBatches().SetEnabled(m_devices.windowGraphics != nullptr);
     m_physicsWorld = &m_services->PhysicsWorld();
     m_inputManager = &m_services->Input();
     // The heads-up display's texts need the screens' fonts, whose glyph

@@ -350,3 +350,46 @@ TEST_F(StaticDraw, TheSkyIsDrawnThroughThisFramesCamera)
     const Vector3 ahead = TransformNormal({0, 1, 0}, sky->view);
     EXPECT_NEAR(ahead.z, 1.0f, 1e-5f);
 }
+
+// Meshes of one material placed exactly alike go in one draw when the
+// renderer merges them: the merged mesh holds the parts' vertices one after
+// the other and their triangles in order; a mesh placed elsewhere breaks the
+// run and draws alone, as every mesh does with the merging off.
+TEST_F(StaticDraw, MeshesPlacedAlikeAreDrawnMergedWhenAsked)
+{
+    CPMaterial* rock = scene.Material(0);
+    CPGameObject* first = Scenery("first", rock, {10, 0, 0});
+    CPGameObject* second = Scenery("second", rock, {10, 0, 0});
+    CPGameObject* elsewhere = Scenery("elsewhere", rock, {20, 0, 0});
+    CPStaticBatches& batches = world.render.GetStaticBatches();
+    EXPECT_FALSE(batches.IsEnabled()) << "merging is the host's choice";
+
+    const auto frameDraws = [&] {
+        list.AddObjectTree(first);
+        list.AddObjectTree(second);
+        list.AddObjectTree(elsewhere);
+        EXPECT_TRUE(world.render.RenderFrame(0.0f));
+        return IndexedDraws(world.device);
+    };
+    const std::vector<DrawRecord> apart = frameDraws();
+    ASSERT_EQ(apart.size(), 3u);
+    EXPECT_EQ(batches.GetMergedCount(), 0u);
+
+    batches.SetEnabled(true);
+    const std::vector<DrawRecord> merged = frameDraws();
+    ASSERT_EQ(merged.size(), 2u);
+    ASSERT_EQ(batches.GetMergedCount(), 1u);
+    EXPECT_EQ(merged[0].primitiveCount, 4u);
+    EXPECT_EQ(merged[0].vertexCount, 8u);
+    EXPECT_NE(merged[0].vertexBuffer, MeshOf(first)->vertexBuffer);
+    EXPECT_EQ(merged[1].vertexBuffer, MeshOf(elsewhere)->vertexBuffer);
+    const CPStaticMesh* parts[] = {MeshOf(first), MeshOf(second)};
+    const CPStaticMesh* mesh = batches.Find(world.device, parts, 2);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->indices, (std::vector<std::uint16_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
+    EXPECT_EQ(mesh->vertices[4].position.y, MeshOf(second)->vertices[0].position.y);
+
+    // The merged meshes go with the registered ones.
+    world.render.ReleaseStaticMeshes();
+    EXPECT_EQ(batches.GetMergedCount(), 0u);
+}

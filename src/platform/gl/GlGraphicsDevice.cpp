@@ -39,8 +39,7 @@ bool GlGraphicsDevice::Initialise(std::string* error)
         *error = "OpenGL 3.3 is not available";
         return false;
     }
-    m_program = CompileFixedProgram(&m_slots, error);
-    if (!m_program)
+    if (!UseProgram(FragmentKey(), error))
         return false;
     m_hasS3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
     if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
@@ -71,8 +70,7 @@ GlGraphicsDevice::~GlGraphicsDevice()
         glDeleteBuffers(1, &m_streamBuffer);
     if (m_vertexArray)
         glDeleteVertexArrays(1, &m_vertexArray);
-    if (m_program)
-        glDeleteProgram(m_program);
+    m_programs.Clear();
 }
 
 bool GlGraphicsDevice::MakeTarget(std::uint32_t width, std::uint32_t height)

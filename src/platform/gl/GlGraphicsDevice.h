@@ -12,6 +12,7 @@
 #include "platform/GraphicsDevice.h"
 #include "platform/gl/GlEffectPass.h"
 #include "platform/gl/GlProgram.h"
+#include "platform/gl/GlProgramCache.h"
 #include "platform/gl/GlResources.h"
 
 namespace platform {
@@ -178,6 +179,10 @@ class GlGraphicsDevice : public GraphicsDevice, private ResourceOwner {
     void ApplyLighting(std::uint32_t format);
     void ApplyStages();
     void ApplyEffectStages();
+    // The fragment states the next draw asks for, and its program bound.
+    GlFragmentKey FragmentKey() const;
+    void StageKey(std::uint32_t stage, GlFragmentKey* key) const;
+    bool UseProgram(const GlFragmentKey& key, std::string* error);
     void BindLayout(std::uint32_t format, std::uint32_t stride, std::uintptr_t base);
     template <class Buffer> void UploadBuffer(Buffer* buffer, unsigned target);
     void BindTexture(std::uint32_t stage, Texture* texture);
@@ -190,8 +195,11 @@ class GlGraphicsDevice : public GraphicsDevice, private ResourceOwner {
     DeviceStates m_states;
     FrameState m_frame;
     std::unique_ptr<SdlWindow> m_window;
-    GlProgramSlots m_slots;
+    GlProgramCache m_programs;
+    // The bound program: its name, its states and its uniforms' slots.
     unsigned m_program = 0;
+    GlFragmentKey m_programKey;
+    GlProgramSlots m_slots;
     unsigned m_vertexArray = 0;
     unsigned m_streamBuffer = 0; // the caller's vertices of DrawPrimitiveUP
     unsigned m_frameBuffer = 0, m_colourTarget = 0, m_depthTarget = 0;

@@ -106,16 +106,7 @@ void GlGraphicsDevice::ApplyRenderStates()
     glCullFace(GL_BACK);
     const std::uint32_t fill = rs(RenderState::FillMode);
     glPolygonMode(GL_FRONT_AND_BACK, fill == 1 ? GL_POINT : fill == 2 ? GL_LINE : GL_FILL);
-    const bool alphaTest = rs(RenderState::AlphaTestEnable) != 0;
-    glUniform1i(m_slots.alphaFunc, alphaTest ? static_cast<int>(rs(RenderState::AlphaFunc)) : 8);
     glUniform1f(m_slots.alphaRef, (rs(RenderState::AlphaRef) & 255) / 255.0f);
-    std::uint32_t fogMode = 0;
-    if (rs(RenderState::FogEnable)) {
-        fogMode = rs(RenderState::FogTableMode);
-        if (fogMode == state::kFogNone)
-            fogMode = rs(RenderState::FogVertexMode);
-    }
-    glUniform1i(m_slots.fogMode, static_cast<int>(fogMode <= 3 ? fogMode : 0));
     glUniform3f(m_slots.fogParams, BitsToFloat(rs(RenderState::FogStart)),
                 BitsToFloat(rs(RenderState::FogEnd)), BitsToFloat(rs(RenderState::FogDensity)));
     SetArgbColour(m_slots.fogColor, rs(RenderState::FogColor));
@@ -196,22 +187,12 @@ void GlGraphicsDevice::ApplyStages()
         return;
     }
     glUniform1i(m_slots.effectShade, 0);
-    int textured[kGlProgramStages] = {};
     int texCoord[kGlProgramStages] = {};
     for (std::uint32_t stage = 0; stage < kGlProgramStages; ++stage) {
-        auto ss = [this, stage](StageState s) {
-            return static_cast<int>(m_states.GetTextureStageState(stage, s));
-        };
-        glUniform3i(m_slots.stageColor + static_cast<int>(stage), ss(StageState::ColorOp),
-                    ss(StageState::ColorArg1), ss(StageState::ColorArg2));
-        glUniform3i(m_slots.stageAlpha + static_cast<int>(stage), ss(StageState::AlphaOp),
-                    ss(StageState::AlphaArg1), ss(StageState::AlphaArg2));
-        texCoord[stage] = ss(StageState::TexCoordIndex) & 0xFFFF;
-        Texture* texture = m_textures[stage];
-        BindTexture(stage, texture);
-        textured[stage] = texture ? 1 : 0;
+        texCoord[stage] =
+            static_cast<int>(m_states.GetTextureStageState(stage, StageState::TexCoordIndex) & 0xFFFF);
+        BindTexture(stage, m_textures[stage]);
     }
-    glUniform2i(m_slots.stageTextured, textured[0], textured[1]);
     glUniform2i(m_slots.stageTexCoord, texCoord[0], texCoord[1]);
 }
 
@@ -219,19 +200,74 @@ void GlGraphicsDevice::ApplyStages()
 // vertex colour, colour and alpha alike, or the colour alone without one.
 void GlGraphicsDevice::ApplyEffectStages()
 {
-    Texture* texture = m_effectPass.GetTexture();
-    const int op = texture ? static_cast<int>(state::kOpModulate) : static_cast<int>(state::kOpSelectArg2);
-    glUniform3i(m_slots.stageColor, op, state::kArgTexture, state::kArgDiffuse);
-    glUniform3i(m_slots.stageAlpha, op, state::kArgTexture, state::kArgDiffuse);
-    glUniform3i(m_slots.stageColor + 1, state::kOpDisable, state::kArgTexture, state::kArgCurrent);
-    glUniform3i(m_slots.stageAlpha + 1, state::kOpDisable, state::kArgTexture, state::kArgCurrent);
-    BindTexture(0, texture);
+    BindTexture(0, m_effectPass.GetTexture());
     BindTexture(1, nullptr);
-    glUniform2i(m_slots.stageTextured, texture ? 1 : 0, 0);
     glUniform2i(m_slots.stageTexCoord, 0, 0);
     const bool overlay = m_effectPass.StateOr(RenderState::AlphaBlendEnable, 0) != 0;
     const bool background = m_effectPass.StateOr(RenderState::ZWriteEnable, 1) == 0;
     glUniform1i(m_slots.effectShade, overlay ? 2 : background ? 3 : 1);
+}
+
+GlFragmentKey GlGraphicsDevice::FragmentKey() const
+{
+    auto rs = [this](RenderState s) { return m_effectPass.StateOr(s, m_states.GetRenderState(s)); };
+    GlFragmentKey key;
+    key.alphaFunc = rs(RenderState::AlphaTestEnable) != 0 ? static_cast<int>(rs(RenderState::AlphaFunc)) : 8;
+    std::uint32_t fogMode = 0;
+    if (rs(RenderState::FogEnable)) {
+        fogMode = rs(RenderState::FogTableMode);
+        if (fogMode == state::kFogNone)
+            fogMode = rs(RenderState::FogVertexMode);
+    }
+    key.fogMode = static_cast<int>(fogMode <= 3 ? fogMode : 0);
+    if (!m_effectPass.IsActive()) {
+        for (std::uint32_t stage = 0; stage < kGlProgramStages; ++stage)
+            StageKey(stage, &key);
+        return key;
+    }
+    // An effect's texture on the lit vertex colour, or the colour alone.
+    const bool textured = m_effectPass.GetTexture() != nullptr;
+    const int op = textured ? static_cast<int>(state::kOpModulate) : static_cast<int>(state::kOpSelectArg2);
+    const int first[3] = {op, state::kArgTexture, state::kArgDiffuse};
+    const int off[3] = {state::kOpDisable, state::kArgTexture, state::kArgCurrent};
+    for (int i = 0; i < 3; ++i) {
+        key.stageColor[0][i] = key.stageAlpha[0][i] = first[i];
+        key.stageColor[1][i] = key.stageAlpha[1][i] = off[i];
+    }
+    key.stageTextured[0] = textured ? 1 : 0;
+    return key;
+}
+
+void GlGraphicsDevice::StageKey(std::uint32_t stage, GlFragmentKey* key) const
+{
+    auto ss = [this, stage](StageState s) {
+        return static_cast<int>(m_states.GetTextureStageState(stage, s));
+    };
+    const int colour[3] = {ss(StageState::ColorOp), ss(StageState::ColorArg1), ss(StageState::ColorArg2)};
+    const int alpha[3] = {ss(StageState::AlphaOp), ss(StageState::AlphaArg1), ss(StageState::AlphaArg2)};
+    for (int i = 0; i < 3; ++i) {
+        key->stageColor[stage][i] = colour[i];
+        key->stageAlpha[stage][i] = alpha[i];
+    }
+    key->stageTextured[stage] = m_textures[stage] ? 1 : 0;
+}
+
+bool GlGraphicsDevice::UseProgram(const GlFragmentKey& key, std::string* error)
+{
+    if (m_program && key == m_programKey) {
+        glUseProgram(m_program);
+        return true;
+    }
+    const GlProgramCache::Program* program = m_programs.Find(key, error);
+    if (!program)
+        return false;
+    m_program = program->name;
+    m_programKey = key;
+    m_slots = program->slots;
+    glUseProgram(m_program);
+    // The new program's uniforms hold what it was last given, if anything.
+    m_lightsDirty = m_transformsDirty = true;
+    return true;
 }
 
 void GlGraphicsDevice::BindTexture(std::uint32_t stage, Texture* bound)
@@ -321,7 +357,9 @@ template <class Buffer> void GlGraphicsDevice::UploadBuffer(Buffer* buffer, unsi
 bool GlGraphicsDevice::PrepareDraw(std::uint32_t format)
 {
     glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
-    glUseProgram(m_program);
+    std::string error;
+    if (!UseProgram(FragmentKey(), &error))
+        return false;
     glBindVertexArray(m_vertexArray);
     ApplyRenderStates();
     ApplyTransforms(!(format & fvf::kPosition));
@@ -339,7 +377,8 @@ HResult GlGraphicsDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startV
         return result;
     ++m_drawCount;
     const std::uint32_t format = m_states.GetFVF();
-    PrepareDraw(format);
+    if (!PrepareDraw(format))
+        return result;
     UploadBuffer(m_stream, GL_ARRAY_BUFFER);
     BindLayout(format, m_streamStride, m_streamOffset);
     glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex),
@@ -358,7 +397,8 @@ HResult GlGraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, std::int32_t 
         return result;
     ++m_drawCount;
     const std::uint32_t format = m_states.GetFVF();
-    PrepareDraw(format);
+    if (!PrepareDraw(format))
+        return result;
     UploadBuffer(m_stream, GL_ARRAY_BUFFER);
     BindLayout(format, m_streamStride, m_streamOffset);
     UploadBuffer(m_indices, GL_ELEMENT_ARRAY_BUFFER);
@@ -383,7 +423,8 @@ HResult GlGraphicsDevice::DrawPrimitiveUP(PrimitiveType type, std::uint32_t prim
     m_streamOffset = m_streamStride = 0;
     const std::uint32_t format = m_states.GetFVF();
     const std::uint32_t count = VerticesForPrimitives(type, primitiveCount);
-    PrepareDraw(format);
+    if (!PrepareDraw(format))
+        return result;
     glBindBuffer(GL_ARRAY_BUFFER, m_streamBuffer);
     // A fresh store each time, so the driver never waits on the last draw.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * stride, vertices, GL_STREAM_DRAW);

@@ -1,5 +1,7 @@
 #include "platform/gl/GlProgram.h"
 
+#include <cstring>
+
 #include <epoxy/gl.h>
 
 namespace platform {
@@ -150,7 +152,9 @@ void main()
 }
 )";
 
-const char* const kFragmentSource = R"(#version 330 core
+// The program's states (GlFragmentKey) come first, as constants named
+// uStageColor, uStageAlpha, uStageTextured, uAlphaFunc and uFogMode.
+const char* const kFragmentSource = R"(
 in vec4 vDiffuse;
 in vec4 vSpecular;
 in vec2 vTex[2];
@@ -158,12 +162,7 @@ in float vDepth;
 out vec4 fragColour;
 
 uniform sampler2D uSampler0, uSampler1;
-uniform ivec3 uStageColor[2]; // op, arg1, arg2
-uniform ivec3 uStageAlpha[2];
-uniform ivec2 uStageTextured;
-uniform int uAlphaFunc;
 uniform float uAlphaRef;
-uniform int uFogMode; // 0 none, 1 exp, 2 exp2, 3 linear
 uniform vec3 uFogParams; // start, end, density
 uniform vec4 uFogColor;
 
@@ -239,6 +238,25 @@ void main()
 }
 )";
 
+// The key's states as the constants the fragment shader reads.
+std::string FragmentConstants(const GlFragmentKey& key)
+{
+    const auto vec3 = [](const int(&v)[3]) {
+        return "ivec3(" + std::to_string(v[0]) + ", " + std::to_string(v[1]) + ", " + std::to_string(v[2]) +
+               ")";
+    };
+    std::string text = "#version 330 core\n";
+    text += "const ivec3 uStageColor[2] = ivec3[2](" + vec3(key.stageColor[0]) + ", " +
+            vec3(key.stageColor[1]) + ");\n";
+    text += "const ivec3 uStageAlpha[2] = ivec3[2](" + vec3(key.stageAlpha[0]) + ", " +
+            vec3(key.stageAlpha[1]) + ");\n";
+    text += "const ivec2 uStageTextured = ivec2(" + std::to_string(key.stageTextured[0]) + ", " +
+            std::to_string(key.stageTextured[1]) + ");\n";
+    text += "const int uAlphaFunc = " + std::to_string(key.alphaFunc) + ";\n";
+    text += "const int uFogMode = " + std::to_string(key.fogMode) + ";\n";
+    return text;
+}
+
 unsigned Compile(GLenum kind, const char* source, std::string* error)
 {
     GLuint shader = glCreateShader(kind);
@@ -286,26 +304,27 @@ void FindSlots(GLuint program, GlProgramSlots* s)
     s->lightRange = at("uLightRange");
     s->lightAttenuation = at("uLightAttenuation");
     s->lightSpot = at("uLightSpot");
-    s->stageColor = at("uStageColor");
-    s->stageAlpha = at("uStageAlpha");
     s->stageTexCoord = at("uStageTexCoord");
-    s->stageTextured = at("uStageTextured");
     s->effectShade = at("uEffectShade");
     s->sampler0 = at("uSampler0");
     s->sampler1 = at("uSampler1");
-    s->alphaFunc = at("uAlphaFunc");
     s->alphaRef = at("uAlphaRef");
-    s->fogMode = at("uFogMode");
     s->fogParams = at("uFogParams");
     s->fogColor = at("uFogColor");
 }
 
 } // namespace
 
-unsigned CompileFixedProgram(GlProgramSlots* slots, std::string* error)
+bool GlFragmentKey::operator==(const GlFragmentKey& other) const
+{
+    return std::memcmp(this, &other, sizeof *this) == 0;
+}
+
+unsigned CompileFixedProgram(const GlFragmentKey& key, GlProgramSlots* slots, std::string* error)
 {
     GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexSource, error);
-    GLuint fragment = vertex ? Compile(GL_FRAGMENT_SHADER, kFragmentSource, error) : 0;
+    const std::string fragmentSource = FragmentConstants(key) + kFragmentSource;
+    GLuint fragment = vertex ? Compile(GL_FRAGMENT_SHADER, fragmentSource.c_str(), error) : 0;
     if (!fragment) {
         glDeleteShader(vertex);
         return 0;
