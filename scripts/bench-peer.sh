@@ -7,7 +7,8 @@
 #   scripts/bench-peer.sh [BUILD_DIR]     (default: build)
 # RS_BENCH_CPU=N: the core (default: the last one); RS_PEER_ROUNDS: rounds
 # (default 3); RS_PEER_TRACK: the peer's track (default lighthouse);
-# RS_PEER_SECONDS: the long race's seconds (default 120).
+# RS_PEER_SECONDS: the long race's seconds (default 120); RS_PEER_PROGRAM:
+# the peer's program (default: supertuxkart on the PATH or in /usr/games).
 # The peer has no switch that leaves its loading out, so each round runs
 # it twice, a race of 20 seconds and one of RS_PEER_SECONDS: the CPU
 # between them over the race seconds between them is its race's alone, as
@@ -18,6 +19,7 @@
 #   ratio R
 # each the median of the rounds. Exits 2 when the peer is not installed.
 set -euo pipefail
+shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 build="${1:-build}"
 rounds="${RS_PEER_ROUNDS:-3}"
@@ -26,10 +28,14 @@ short_s=20
 long_s="${RS_PEER_SECONDS:-120}"
 core="${RS_BENCH_CPU:-$(($(nproc) - 1))}"
 
-peer=$(command -v supertuxkart || true)
-[ -z "$peer" ] && [ -x /usr/games/supertuxkart ] && peer=/usr/games/supertuxkart
+if [ -n "${RS_PEER_PROGRAM:-}" ]; then
+  peer=$(command -v "$RS_PEER_PROGRAM" || true)
+else
+  peer=$(command -v supertuxkart || true)
+  [ -z "$peer" ] && [ -x /usr/games/supertuxkart ] && peer=/usr/games/supertuxkart
+fi
 if [ -z "$peer" ]; then
-  echo "bench-peer.sh: supertuxkart is not installed (apt-get install supertuxkart): no peer run" >&2
+  echo "bench-peer.sh: the peer, supertuxkart, is not installed (apt-get install supertuxkart): no peer run" >&2
   exit 2
 fi
 command -v jq >/dev/null || { echo "bench-peer.sh: jq is missing" >&2; exit 1; }
