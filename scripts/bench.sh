@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # Runs the benchmarks that measure the project's performance targets and
 # prints one table: each figure, its target and what it is now.
-#   scripts/bench.sh [BUILD_DIR]     (default: build)
+#   scripts/bench.sh [--peer] [BUILD_DIR]     (default: build)
 # The benchmarks are built in BUILD_DIR first (configure it as in
 # scripts/test.sh; a release-like build type gives figures worth reading).
 # RS_BENCH_CPU=N pins the runs to core N; RS_BENCH_OUT=DIR keeps the JSON
 # each benchmark program wrote. RS_PEER_MS_PER_RACE_S=MS adds the race's
-# ratio to a peer's race measured apart.
+# ratio to a peer's race measured apart. --peer (or RS_PEER=1) measures
+# that peer here when it is installed: scripts/bench-peer.sh alternates
+# its headless race with ours on one core and gives the ratio.
 # The window's frame is measured at 1280x720 on Mesa's software renderer
 # with one thread (LP_NUM_THREADS=1), in Xvfb when no display is set; its
 # rows show "-" where no window opens.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+peer_run="${RS_PEER:-0}"
+if [ "${1:-}" = "--peer" ]; then
+  peer_run=1
+  shift
+fi
 build="${1:-build}"
 programs=(RaceBench PhysicsStepBench WindowFrameBench)
 pin=()
@@ -100,6 +107,21 @@ if [ -n "${RS_PEER_MS_PER_RACE_S:-}" ] && [ "$race_ms" != "-" ]; then
   row "race: CPU per race second, ratio to peer" "<= 0.15" "<=" 0.15 \
     "$(awk -v a="$race_ms" -v b="$RS_PEER_MS_PER_RACE_S" 'BEGIN { print a / b }')"
 fi
+peer_field() { awk -v key="$1" '$1 == key { print $2 }' "$out/peer.txt"; }
+# The peer measured here, when asked and installed; without it the table
+# goes on.
+peer() {
+  local status=0
+  scripts/bench-peer.sh "$build" | tee "$out/peer.txt" >&2 || status=$?
+  if [ "$status" -ne 0 ]; then
+    [ "$status" -eq 2 ] || echo "bench.sh: the peer run failed" >&2
+    return
+  fi
+  row "race beside peer, alternated: ours, CPU ms/s" "-" "-" 0 "$(peer_field ours_ms_per_race_s)"
+  row "race beside peer, alternated: peer, CPU ms/s" "-" "-" 0 "$(peer_field peer_ms_per_race_s)"
+  row "race: CPU per race second, ratio to peer run" "<= 0.15" "<=" 0.15 "$(peer_field ratio)"
+}
+[ "$peer_run" = 1 ] && peer
 # Every frame of the race, but for the allocations of the save at its end.
 row "race: allocations per frame" "0" "==" 0 "$(value RaceBench BM_SampleRace allocs_per_frame)"
 # That save (the best times and the profile written, the save slots read
