@@ -303,9 +303,6 @@ void CPRenderObjectLoader::AddSprites(const SceneFile& scene, CPGameObject* root
         sprite->SetOwner(object);
         object->Parts().SetRenderObject(sprite, CPGameObject::kSprite);
         object->Placement().SetShadow(false);
-        // Smoke hung on a car must not widen the box its pick-ups and hits
-        // are tested against.
-        object->Placement().SetVisualOnly(true);
         object->SetBoundingBox(CPBoundingBox({0.0f, 0.0f, 0.0f}, {size, size, size}));
         object->SetPosition(VectorField(fields, 1));
         ReadRenderDescription(object, scene.Section(name), option);
@@ -372,6 +369,9 @@ void CPRenderObjectLoader::AddParticleSystems(const SceneFile& scene, CPGameObje
         system->SetInterval(FloatField(fields, 5));
         object->Parts().SetRenderObject(system, CPGameObject::kTaskObject);
         object->Placement().SetShadow(false);
+        // Smoke hung on a car must not widen the box its pick-ups and hits
+        // are tested against.
+        object->Placement().SetVisualOnly(true);
         object->SetBoundingBox(CPBoundingBox({0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f}));
         object->SetPosition(VectorField(fields, 2));
 
