@@ -163,7 +163,7 @@ void GameHost::KeepOptions() const
 {
     const KeptOptions now = CurrentOptions(GetGameSettings());
     if (now != m_startOptions)
-        WriteKeptOptions(SettingsPath(), kSettingsFile, now);
+        WriteKeptOptions(kSettingsFile, now);
 }
 
 GameHost::~GameHost()

@@ -99,18 +99,12 @@ void ApplyOptions(const KeptOptions& options, CPGameData* data)
     }
 }
 
-bool WriteKeptOptions(const std::string& path, const std::string& fileName, const KeptOptions& options)
+bool WriteKeptOptions(const std::string& fileName, const KeptOptions& options)
 {
     CPSettings store;
-    std::ifstream file(path, std::ios::binary);
-    for (std::string line; file && std::getline(file, line);) {
-        std::string key, value;
-        if (SplitKeyValue(line, key, value) && !key.empty())
-            store.SetValue(key, std::make_unique<CPTextSetting>(value));
-    }
     store.SetValue(kSoundKey, std::make_unique<CPTextSetting>(ShareText(options.soundVolume)));
     store.SetValue(kMusicKey, std::make_unique<CPTextSetting>(ShareText(options.musicVolume)));
     store.SetValue(kMouseKey, std::make_unique<CPTextSetting>(ShareText(options.mouse)));
     store.SetValue(kDifficultyKey, std::make_unique<CPTextSetting>(std::to_string(options.difficulty)));
-    return Succeeded(store.WriteSettingsFile(fileName));
+    return Succeeded(store.UpdateSettingsFile(fileName));
 }

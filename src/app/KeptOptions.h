@@ -35,4 +35,4 @@ void ApplyOptions(const KeptOptions& options, CPGameData* data);
 // Writes the options into the settings file `fileName` (a data file name),
 // keeping every other line the file holds. False, with a line in the log,
 // when it cannot be written.
-bool WriteKeptOptions(const std::string& path, const std::string& fileName, const KeptOptions& options);
+bool WriteKeptOptions(const std::string& fileName, const KeptOptions& options);

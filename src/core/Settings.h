@@ -50,6 +50,11 @@ class CPSettings {
     // an empty file. E_FAIL, with a line in the log, when it cannot be
     // written.
     HResult WriteSettingsFile(const std::string& fileName) const;
+    // The same, but the file's lines of keys the store does not hold stay
+    // (with their values as they stand): config.cfg is shared by the
+    // launcher's video options and the options the game keeps, and neither
+    // may drop the other's.
+    HResult UpdateSettingsFile(const std::string& fileName) const;
 
   private:
     std::map<std::string, std::unique_ptr<CPSettingValue>> m_values;

@@ -40,7 +40,7 @@ CPSettings& LauncherStore()
 
 HResult WriteLauncherSettings()
 {
-    HResult result = LauncherStore().WriteSettingsFile(kSettingsFileName);
+    HResult result = LauncherStore().UpdateSettingsFile(kSettingsFileName);
     if (Failed(result))
         LogLine(std::string("Launcher: the settings were not written to ") + kSettingsFileName);
     return result;

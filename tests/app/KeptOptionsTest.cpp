@@ -64,7 +64,7 @@ TEST(KeptOptions, WritingKeepsTheLaunchersLinesAndReadsBackTheSame)
     chosen.musicVolume = 1.0f;
     chosen.mouse = 0.75f;
     chosen.difficulty = 1;
-    ASSERT_TRUE(WriteKeptOptions(folder.Path("config.cfg"), "config.cfg", chosen));
+    ASSERT_TRUE(WriteKeptOptions("config.cfg", chosen));
     EXPECT_EQ(folder.Read("config.cfg"), "Bloom = 0\r\nDifficulty = 1\r\nMouse = 0.75\r\nMusicVolume = 1\r\n"
                                          "ScreenWidth = 800\r\nSoundVolume = 0.25\r\n");
     KeptOptions read = Start();

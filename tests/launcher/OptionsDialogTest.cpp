@@ -1,5 +1,7 @@
 #include "LauncherTestSupport.h"
 
+#include <fstream>
+
 #include "launcher/OptionsDialog.h"
 #include "platform/System.h"
 
@@ -75,6 +77,21 @@ TEST_F(OptionsFixture, OkAtOnceKeepsBothOnAndWritesConfig)
     std::string config = ReadFile("config.cfg");
     EXPECT_NE(config.find("Bloom = 1\r\n"), std::string::npos) << config;
     EXPECT_NE(config.find("MotionBlur = 1\r\n"), std::string::npos) << config;
+}
+
+TEST_F(OptionsFixture, OkKeepsTheLinesTheGameKeepsInConfig)
+{
+    {
+        std::ofstream config(folder + "/config.cfg", std::ios::binary);
+        config << "Bloom = 0\r\nDifficulty = 1\r\nSoundVolume = 0.25\r\n";
+    }
+    script.Choose("OK");
+    EXPECT_EQ(RunOptions(), kOkButton);
+    const std::string config = ReadFile("config.cfg");
+    EXPECT_NE(config.find("Bloom = 1\r\n"), std::string::npos) << config;
+    EXPECT_NE(config.find("Difficulty = 1\r\n"), std::string::npos) << config;
+    EXPECT_NE(config.find("SoundVolume = 0.25\r\n"), std::string::npos) << config;
+    EXPECT_EQ(config.find("Bloom = 0"), std::string::npos) << config;
 }
 
 TEST_F(OptionsFixture, BloomOffDisablesMotionBlurWithoutChangingIt)
