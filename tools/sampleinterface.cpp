@@ -343,6 +343,7 @@ std::string Options()
         y += 28;
     }
     t += Text("brightness", 572, y + 5, "options_setting", "center");
+    t += Text("screen", 572, y + 33, "options_setting", "center");
     // Every key back where the game shipped it.
     y += 56;
     t += Button("default_keys", 566, y, 236, 24) +
