@@ -101,7 +101,7 @@ void BM_PartAnimationStep(benchmark::State& state)
     SetFrameTime(1.0f / 60.0f);
     for (auto _ : state) {
         animation.Step();
-        benchmark::DoNotOptimize(owner.GetWorldMatrix());
+        benchmark::DoNotOptimize(owner.Placement().GetWorldMatrix());
     }
 }
 BENCHMARK(BM_PartAnimationStep);

@@ -20,8 +20,8 @@ CPGameObject* MakeTree(int parts)
         auto* part = new CPGameObject("part" + std::to_string(i));
         part->SetPosition({static_cast<float>(i % 4), static_cast<float>(i / 4), 0.5f});
         part->SetBoundingBox(CPBoundingBox({0, 0, 0}, {0.5f, 0.5f, 0.5f}));
-        part->GetPartBoxes().push_back(CPBoundingBox({0, 0, 0}, {0.4f, 0.4f, 0.4f}));
-        part->GetPartBoxes().push_back(CPBoundingBox({0, 0, 0.5f}, {0.2f, 0.2f, 0.2f}));
+        part->Placement().GetPartBoxes().push_back(CPBoundingBox({0, 0, 0}, {0.4f, 0.4f, 0.4f}));
+        part->Placement().GetPartBoxes().push_back(CPBoundingBox({0, 0, 0.5f}, {0.2f, 0.2f, 0.2f}));
         root->AddChild(CPObjectPtr(part));
     }
     return root;
@@ -35,7 +35,7 @@ void BM_UpdateBoundsOfAMovingTree(benchmark::State& state)
     for (auto _ : state) {
         root->SetPosition({x += 0.01f, 2.0f, 0.0f});
         root->UpdateBounds();
-        benchmark::DoNotOptimize(root->GetOwnBox().centre);
+        benchmark::DoNotOptimize(root->Placement().GetOwnBox().centre);
     }
     state.SetItemsProcessed(state.iterations() * (state.range(0) + 1));
     CPGameObject::DeleteTree(root);

@@ -119,14 +119,14 @@ class Race {
     {
         int awake = 0;
         for (CPGameObject* box : m_boxes)
-            awake += !box->GetPhysicData()->GetRigidBody()->IsAsleep();
+            awake += !box->Parts().GetPhysicData()->GetRigidBody()->IsAsleep();
         return awake;
     }
 
   private:
     void BuildTrack()
     {
-        m_terrain.SetRenderObject(CPObjectPtr(m_mesh), CPGameObject::kMeshObject);
+        m_terrain.Parts().SetRenderObject(CPObjectPtr(m_mesh), CPGameObject::kMeshObject);
         m_terrain.UpdateBounds();
         const float origin = -0.5f * kCells * kCellSize;
         for (int j = 0; j <= kCells; ++j) {
@@ -156,7 +156,7 @@ class Race {
         auto* data = new CPPhysicData(owner);
         data->SetBox(2.0f, 4.0f, 1.0f, 10.0f);
         data->AddBoxPart({0, 0, 0}, Quaternion{}, 2, 1, 4, 10);
-        owner->SetPhysicData(CPObjectPtr(data));
+        owner->Parts().SetPhysicData(CPObjectPtr(data));
         const Vector3 wheels[] = {{1, -1.5f, 0}, {-1, -1.5f, 0}, {1, 1.5f, 0}, {-1, 1.5f, 0}};
         for (int w = 0; w < 4; ++w) {
             auto* wheel = new CPGameObject("w" + std::to_string(w));
@@ -169,7 +169,7 @@ class Race {
         const float y = (i / 4) % 2 == 0 ? -60.0f - 40.0f * static_cast<float>(i / 8)
                                          : 60.0f + 40.0f * static_cast<float>(i / 8);
         owner->SetPosition({x, y, GroundHeight(x, y) + 0.9f});
-        owner->GetDescription().Parse(kHandling);
+        owner->Data().GetDescription().Parse(kHandling);
         m_world.AddLevelObject(CPObjectPtr(owner), 1, 1);
         CreateCar(CPObjectPtr(owner), false);
         m_cars.push_back(owner);
@@ -181,7 +181,7 @@ class Race {
         auto* data = new CPPhysicData(owner);
         data->SetBox(1.0f, 1.0f, 1.0f, 2.0f);
         data->AddBoxPart({0, 0, 0}, Quaternion{}, 1, 1, 1, 2);
-        owner->SetPhysicData(CPObjectPtr(data));
+        owner->Parts().SetPhysicData(CPObjectPtr(data));
         // Scattered over the track, some in the cars' way.
         const float x = -150.0f + 300.0f * static_cast<float>(platform::Rand()) / 32767.0f;
         const float y = -150.0f + 300.0f * static_cast<float>(platform::Rand()) / 32767.0f;
@@ -323,7 +323,7 @@ class SampleTrackRace {
         m_passed += (nearest - car.point + points) % points;
         car.point = nearest;
         const Vector3 target = level.trackPoints[static_cast<std::size_t>((nearest + 3) % points)]->centre;
-        const Matrix4& world = car.object->GetWorldMatrix();
+        const Matrix4& world = car.object->Placement().GetWorldMatrix();
         const Vector3 to = target - car.object->GetPosition();
         const float length = std::sqrt(to.x * to.x + to.y * to.y);
         // A point on the side the car's first axis points to wants the

@@ -37,7 +37,7 @@ class Scene {
             for (int k = 0; k < 36; ++k)
                 mesh->GetIndices().push_back(static_cast<std::uint16_t>(k % 24));
             mesh->SetMaterial(m_materials[static_cast<std::size_t>(i % materialCount)].get());
-            object->SetRenderObject(mesh, CPGameObject::kMeshObject);
+            object->Parts().SetRenderObject(mesh, CPGameObject::kMeshObject);
             object->SetBoundingBox(CPBoundingBox({0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}));
             object->SetPosition(
                 {10.0f + static_cast<float>(i % 32) * 4.0f, static_cast<float>(i / 32) * 4.0f - 60.0f, 0.0f});

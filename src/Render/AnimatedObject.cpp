@@ -191,7 +191,7 @@ void CPAnimatedObject::WriteVertices(CPMeshVertex* vertices, std::uint16_t* indi
 void CPAnimatedObject::WriteFrame(const CPAnimationFrame& frame, CPMeshVertex* vertices,
                                   std::uint16_t* indices, std::uint16_t base)
 {
-    const Matrix4 world = m_owner ? m_owner->GetWorldMatrix() : IdentityMatrix();
+    const Matrix4 world = m_owner ? m_owner->Placement().GetWorldMatrix() : IdentityMatrix();
     const int vertexCount = static_cast<int>(frame.vertices.size());
     for (int i = 0; i < vertexCount; ++i) {
         const CPMeshVertex& in = frame.vertices[i];

@@ -12,7 +12,7 @@ CPLight::CPLight()
 platform::Light* CPLight::UpdateLight()
 {
     if (m_owner) {
-        const Matrix4& world = m_owner->GetWorldMatrix();
+        const Matrix4& world = m_owner->Placement().GetWorldMatrix();
         m_light.position = {world.m[3][0], world.m[3][1], world.m[3][2]};
     }
     return &m_light;

@@ -31,8 +31,8 @@ CPPhysicsPart* AttachBody(CPGameObject& object, const PartRecord& body)
         LogLine("No physics to hold the body of node \"" + object.GetName() + "\"");
         return nullptr;
     }
-    object.SetPhysicData(data);
-    CPPhysicsPart* physics = object.GetPhysicsPart();
+    object.Parts().SetPhysicData(data);
+    CPPhysicsPart* physics = object.Parts().GetPhysicsPart();
     if (physics)
         DescribeBody(*physics, body);
     return physics;

@@ -51,7 +51,7 @@ void CPPartAnimation::Step()
     Advance();
     Blend();
     if (m_owner) {
-        m_owner->SetPartTransform(m_blended);
+        m_owner->Placement().SetPartTransform(m_blended);
         m_owner->UpdateBounds();
     }
 }

@@ -77,7 +77,7 @@ CPParticleEffect::CPParticleEffect(const CPParticleSettings& settings, CPObjectP
     : m_settings(settings), m_material(material)
 {
     m_object = new CPGameObject("particles");
-    m_object->SetRenderObject(new CPParticleQuads(*this), CPGameObject::kSprite);
+    m_object->Parts().SetRenderObject(new CPParticleQuads(*this), CPGameObject::kSprite);
 }
 
 CPParticleEffect::~CPParticleEffect() { CPGameObject::DeleteTree(m_object); }

@@ -168,7 +168,7 @@ void CPParticleSystem::Emit()
     // Every draw of the requests and of the effects they spawn comes from
     // the visual stream, so emitting never moves the game's random numbers.
     const platform::VisualRandScope visual;
-    const Matrix4 frame = m_owner ? m_owner->GetWorldMatrix() : IdentityMatrix();
+    const Matrix4 frame = m_owner ? m_owner->Placement().GetWorldMatrix() : IdentityMatrix();
     EffectNode head;
     EffectNode* last = nullptr;
     for (const CPEmitterDesc& emitter : m_emitters) {

@@ -127,10 +127,10 @@ void CPQuadTreeNode::BuildLeaf(const std::vector<CPObjectPtr>& objects)
     if (m_bounds)
         box = *m_bounds;
     if (!objects.empty())
-        box = static_cast<CPGameObject*>(objects.front().Get())->GetOwnBox();
+        box = static_cast<CPGameObject*>(objects.front().Get())->Placement().GetOwnBox();
     for (const CPObjectPtr& object : objects) {
         AddObject(object);
-        box.Merge(static_cast<CPGameObject*>(object.Get())->GetOwnBox());
+        box.Merge(static_cast<CPGameObject*>(object.Get())->Placement().GetOwnBox());
     }
     // Objects without extent leave the cell's box in place.
     if (box.IsEmpty())

@@ -65,9 +65,9 @@ void CPRender::SetTerrainMesh(const CPTerrainMesh* mesh)
 bool CPRender::PrepareGroundDecal(CPObjectPtr decalObject)
 {
     const CPGameObject* decal = decalObject.As<CPGameObject>();
-    if (!decal || decal->GetRenderKind() != CPGameObject::kMeshObject)
+    if (!decal || decal->Parts().GetRenderKind() != CPGameObject::kMeshObject)
         return false;
-    CPRenderObject* mesh = decal->GetRenderObject().As<CPRenderObject>();
+    CPRenderObject* mesh = decal->Parts().GetRenderObject().As<CPRenderObject>();
     if (!mesh)
         return false;
     CPDecalGround::MakeRoom(kMaxDecalTriangles, mesh->GetVertices(), mesh->GetWorldVertices(),
@@ -81,12 +81,12 @@ bool CPRender::AddGroundQuad(CPObjectPtr decalObject, const Matrix4& placement, 
                   "the decal reads the whole terrain-query buffer");
     const CPGameObject* decal = decalObject.As<CPGameObject>();
     const CPPhysicsPart* data = physicData.As<CPPhysicsPart>();
-    if (!decal || !data || !m_terrainMesh || decal->GetRenderKind() != CPGameObject::kMeshObject)
+    if (!decal || !data || !m_terrainMesh || decal->Parts().GetRenderKind() != CPGameObject::kMeshObject)
         return false;
-    CPRenderObject* mesh = decal->GetRenderObject().As<CPRenderObject>();
+    CPRenderObject* mesh = decal->Parts().GetRenderObject().As<CPRenderObject>();
     if (!mesh)
         return false;
-    return BuildGroundDecal(decal->GetBoundingBox().halfExtents, placement, data->GetTerrainTriangles(),
-                            data->GetTerrainTriangleCount(), *m_terrainMesh, mesh->GetVertices(),
-                            mesh->GetWorldVertices(), mesh->GetIndices());
+    return BuildGroundDecal(decal->Placement().GetBoundingBox().halfExtents, placement,
+                            data->GetTerrainTriangles(), data->GetTerrainTriangleCount(), *m_terrainMesh,
+                            mesh->GetVertices(), mesh->GetWorldVertices(), mesh->GetIndices());
 }

@@ -24,7 +24,7 @@ enum Fault : int {
 
 bool IsShown(const CPGameObject& object)
 {
-    for (const CPGameObject* level = &object; level; level = level->GetParentObject())
+    for (const CPGameObject* level = &object; level; level = level->Tree().GetParentObject())
         if (!level->IsVisible())
             return false;
     return true;
@@ -96,15 +96,15 @@ void CPRenderList::AddGameObject(CPGameObject& gameObject)
 {
     if (!gameObject.IsVisible())
         return;
-    const std::int32_t kind = gameObject.GetRenderKind();
+    const std::int32_t kind = gameObject.Parts().GetRenderKind();
     switch (kind) {
     case CPGameObject::kMeshObject:
     case CPGameObject::kAnimatedObject:
     case CPGameObject::kSprite:
-        AddRenderable(&gameObject, gameObject.GetRenderObject(), kind);
+        AddRenderable(&gameObject, gameObject.Parts().GetRenderObject(), kind);
         break;
     case CPGameObject::kLight:
-        AddLight(&gameObject, gameObject.GetRenderObject());
+        AddLight(&gameObject, gameObject.Parts().GetRenderObject());
         break;
     default:
         break;
@@ -186,7 +186,7 @@ void CPRenderList::AddObjectTree(const CPObjectPtr& object)
     AddGameObject(*gameObject);
     if (!gameObject->IsVisible())
         return;
-    const auto& children = gameObject->GetChildren();
+    const auto& children = gameObject->Tree().GetChildren();
     for (std::size_t i = 0; i < children.size(); ++i)
         AddObjectTree(children[i]);
 }
@@ -196,16 +196,16 @@ void CPRenderList::AddDynamicTree(const CPObjectPtr& object)
     auto* gameObject = object.As<CPGameObject>();
     if (!gameObject || !gameObject->IsVisible())
         return;
-    if (gameObject->GetRenderKind() == CPGameObject::kMeshObject && gameObject->GetTag() != 0) {
-        if (auto* renderable = gameObject->GetRenderObject().As<CPRenderable>())
+    if (gameObject->Parts().GetRenderKind() == CPGameObject::kMeshObject && gameObject->GetTag() != 0) {
+        if (auto* renderable = gameObject->Parts().GetRenderObject().As<CPRenderable>())
             m_dynamicBuffer->AddRenderable(*renderable);
     }
-    const auto& children = gameObject->GetChildren();
+    const auto& children = gameObject->Tree().GetChildren();
     for (std::size_t i = 0; i < children.size(); ++i)
         AddDynamicTree(children[i]);
     // Levels of detail: every entry after the object itself. Read by index,
     // so a list that changes meanwhile is never walked past its end.
-    const auto& linked = gameObject->GetLinkedObjects();
+    const auto& linked = gameObject->Tree().GetLinkedObjects();
     for (std::size_t i = 1; i < linked.size(); ++i)
         if (linked[i].object.Get() != gameObject)
             AddDynamicTree(linked[i].object);
@@ -227,7 +227,7 @@ void CPRenderList::AddStaticMeshes(const CPPerspectiveCamera& camera,
         if (std::binary_search(m_frameStatics.begin(), m_frameStatics.begin() + listedBefore, holder))
             continue;
         CPGameObject* owner = holder->GetOwner();
-        if (!owner || owner->GetRenderObject().Get() != holder || !holder->GetStaticMesh())
+        if (!owner || owner->Parts().GetRenderObject().Get() != holder || !holder->GetStaticMesh())
             continue;
         if (!IsShown(*owner) || !IsMeshSeen(camera, *holder))
             continue;

@@ -54,9 +54,9 @@ void CPRenderObject::WriteVertices(CPMeshVertex* vertices, std::uint16_t* indice
     const std::size_t count = std::min(m_worldVertices.size(), m_vertices.size());
     if (count == 0)
         return;
-    if (m_owner && m_owner->IsBoundsValid()) {
+    if (m_owner && m_owner->Placement().IsBoundsValid()) {
         UpdateWorldVertices();
-        m_owner->SetBoundsValid(false);
+        m_owner->Placement().SetBoundsValid(false);
     }
     if (HasEffects())
         m_effects.Apply(vertices, m_worldVertices.data(), static_cast<int>(count));
@@ -108,7 +108,7 @@ void CPRenderObject::UpdateWorldVertices()
     // rather than write past its end.
     if (m_worldVertices.size() != m_vertices.size())
         m_worldVertices = m_vertices;
-    const Matrix4& world = m_owner->GetWorldMatrix();
+    const Matrix4& world = m_owner->Placement().GetWorldMatrix();
     for (std::size_t k = 0; k < m_vertices.size(); ++k) {
         const CPMeshVertex& local = m_vertices[k];
         CPMeshVertex& out = m_worldVertices[k];

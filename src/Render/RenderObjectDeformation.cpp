@@ -58,10 +58,11 @@ std::vector<Part> CollectParts(CPGameObject& owner)
     std::vector<Part> parts;
     for (const CPObjectPtr& entry : objects) {
         const auto* object = entry.As<CPGameObject>();
-        if (!object || object->GetRenderKind() != CPGameObject::kMeshObject || IsWheel(object->GetName()))
+        if (!object || object->Parts().GetRenderKind() != CPGameObject::kMeshObject ||
+            IsWheel(object->GetName()))
             continue;
-        if (auto* mesh = object->GetRenderObject().As<CPRenderObject>())
-            parts.push_back({mesh, object->GetWorldMatrix()});
+        if (auto* mesh = object->Parts().GetRenderObject().As<CPRenderObject>())
+            parts.push_back({mesh, object->Placement().GetWorldMatrix()});
     }
     return parts;
 }
@@ -182,7 +183,7 @@ void CPRenderObject::PrepareDeformation()
 {
     m_deformable = 1;
 
-    std::vector<Part> parts{{this, m_owner ? m_owner->GetWorldMatrix() : m_transform}};
+    std::vector<Part> parts{{this, m_owner ? m_owner->Placement().GetWorldMatrix() : m_transform}};
     if (m_owner) {
         const std::vector<Part> tree = CollectParts(*m_owner);
         parts.insert(parts.end(), tree.begin(), tree.end());

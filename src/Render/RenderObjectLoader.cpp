@@ -122,7 +122,7 @@ CPObjectPtr CPRenderObjectLoader::LoadScene(const std::string& name, int option,
             // An animated object's list of animations stands where a
             // description's file name would; it names no file, so its
             // absence is no fault to report.
-            object->SetDescriptionFile(scene.description);
+            object->Data().SetDescriptionFile(scene.description);
             object->LoadDescription(Field(description, 0) == "anim");
         }
     }
@@ -182,7 +182,7 @@ bool CPRenderObjectLoader::ReadFirstAnimatedFile(const std::string& animationNam
     auto* object = root.As<CPGameObject>();
     if (!object)
         return false;
-    object->SetLabel(scene.name);
+    object->Data().SetLabel(scene.name);
     object->UpdateBounds();
     return true;
 }
@@ -190,7 +190,7 @@ bool CPRenderObjectLoader::ReadFirstAnimatedFile(const std::string& animationNam
 CPObjectPtr CPRenderObjectLoader::BuildEmpty(const SceneFile& scene, int option)
 {
     auto* root = new CPGameObject(scene.meshEntry);
-    root->SetRenderObject(CPObjectPtr(), CPGameObject::kNoRenderObject);
+    root->Parts().SetRenderObject(CPObjectPtr(), CPGameObject::kNoRenderObject);
     AddSprites(scene, root, SpriteForm::kTenFields, false, option);
     return root;
 }
@@ -242,7 +242,7 @@ CPObjectPtr CPRenderObjectLoader::ReadMeshFile(const SceneFile& scene, int optio
         root = readNode();
     } else {
         auto* group = new CPGameObject(scene.name);
-        group->SetRenderObject(CPObjectPtr(), CPGameObject::kNoRenderObject);
+        group->Parts().SetRenderObject(CPObjectPtr(), CPGameObject::kNoRenderObject);
         root = group;
         for (std::int32_t i = 0; i < nodeCount && root; ++i) {
             CPObjectPtr node = readNode();
@@ -260,7 +260,7 @@ CPObjectPtr CPRenderObjectLoader::ReadMeshFile(const SceneFile& scene, int optio
                 "\" is corrupt; nothing built");
         return Fault(corrupt);
     }
-    object->SetLabel(scene.name);
+    object->Data().SetLabel(scene.name);
     if (reader.GetRemaining() > 0) {
         if (!meshfile::SkipTransformBlock(reader))
             LogLine("Mesh file \"" + scene.meshEntry +
@@ -301,8 +301,8 @@ void CPRenderObjectLoader::AddSprites(const SceneFile& scene, CPGameObject* root
             sprite->SetConeLimit(FloatField(fields, 9));
         }
         sprite->SetOwner(object);
-        object->SetRenderObject(sprite, CPGameObject::kSprite);
-        object->SetShadow(false);
+        object->Parts().SetRenderObject(sprite, CPGameObject::kSprite);
+        object->Placement().SetShadow(false);
         object->SetBoundingBox(CPBoundingBox({0.0f, 0.0f, 0.0f}, {size, size, size}));
         object->SetPosition(VectorField(fields, 1));
         ReadRenderDescription(object, scene.Section(name), option);
@@ -329,8 +329,8 @@ void CPRenderObjectLoader::AddLights(const SceneFile& scene, CPGameObject* root)
         auto* object = new CPGameObject(Field(fields, 0));
         auto* light = new CPLight();
         light->SetOwner(object);
-        object->SetRenderObject(light, CPGameObject::kLight);
-        object->SetShadow(false);
+        object->Parts().SetRenderObject(light, CPGameObject::kLight);
+        object->Placement().SetShadow(false);
 
         platform::Light& record = light->GetLight();
         record.type = platform::LightType::Point;
@@ -367,8 +367,8 @@ void CPRenderObjectLoader::AddParticleSystems(const SceneFile& scene, CPGameObje
         auto* object = new CPGameObject(name);
         auto* system = new CPParticleSystem(object, emitters);
         system->SetInterval(FloatField(fields, 5));
-        object->SetRenderObject(system, CPGameObject::kTaskObject);
-        object->SetShadow(false);
+        object->Parts().SetRenderObject(system, CPGameObject::kTaskObject);
+        object->Placement().SetShadow(false);
         object->SetBoundingBox(CPBoundingBox({0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f}));
         object->SetPosition(VectorField(fields, 2));
 
@@ -407,12 +407,12 @@ void CPRenderObjectLoader::AddLevelsOfDetail(const SceneFile& scene, CPGameObjec
 void CPRenderObjectLoader::AddLineData(const SceneFile& scene, CPGameObject* root)
 {
     for (const std::string& value : scene.lineKeyPoints)
-        root->GetPoints().push_back(VectorField(SplitFields(value, ","), 0));
+        root->Data().GetPoints().push_back(VectorField(SplitFields(value, ","), 0));
     if (scene.lineColor.empty())
         return;
     unsigned int colour = 0;
     if (std::sscanf(scene.lineColor.c_str(), "%x", &colour) == 1)
-        root->SetColour(colour);
+        root->Data().SetColour(colour);
     else
         LogLine("Scene \"" + scene.name + "\" has the line colour \"" + scene.lineColor +
                 "\", which is no hexadecimal number; the default stays");

@@ -57,8 +57,8 @@ CPObjectPtr GetMaterial(const std::string& effect, const std::vector<std::string
 
 void SetMaterial(CPGameObject& object, const CPObjectPtr& material)
 {
-    CPObjectPtr renderObject = object.GetRenderObject();
-    switch (object.GetRenderKind()) {
+    CPObjectPtr renderObject = object.Parts().GetRenderObject();
+    switch (object.Parts().GetRenderKind()) {
     case CPGameObject::kMeshObject:
         if (auto* mesh = renderObject.As<CPRenderObject>())
             mesh->SetMaterial(material);
@@ -117,12 +117,12 @@ void CPRenderObjectLoader::ChooseMaterials(CPGameObject& object, const SceneSect
     }
 
     const CPObjectPtr material = GetMaterial(effect, textures, IntValue(description, "type") + option);
-    if (object.HasShadow()) {
+    if (object.Placement().HasShadow()) {
         if (effect == kHoleyEffect) {
-            object.SetShadowMaterial(GetMaterial(kHoleyShadowEffect, textures, kHoleyShadowOption));
+            object.Parts().SetShadowMaterial(GetMaterial(kHoleyShadowEffect, textures, kHoleyShadowOption));
         } else {
             CPRender* render = GetRender();
-            object.SetShadowMaterial(render ? render->GetDefaultShadowMaterial() : CPObjectPtr());
+            object.Parts().SetShadowMaterial(render ? render->GetDefaultShadowMaterial() : CPObjectPtr());
         }
     }
     SetMaterial(object, material);
@@ -133,13 +133,13 @@ void CPRenderObjectLoader::ApplyFlags(CPGameObject& object, const SceneSection& 
     if (Has(description, "visible"))
         object.SetVisible(IntValue(description, "visible") != 0);
     if (Has(description, "shadow"))
-        object.SetShadow(IntValue(description, "shadow") != 0);
+        object.Placement().SetShadow(IntValue(description, "shadow") != 0);
     if (Has(description, "param"))
-        object.SetText(Value(description, "param"));
+        object.Data().SetText(Value(description, "param"));
     if (Has(description, "collision"))
         object.SetPickable(IntValue(description, "collision") != 0);
     if (Has(description, "flametype"))
-        object.SetFlameEffect(IntValue(description, "flametype"));
+        object.Data().SetFlameEffect(IntValue(description, "flametype"));
 }
 
 void CPRenderObjectLoader::ChooseFireMaterial(CPGameObject& object, const SceneSection& description)
@@ -147,7 +147,7 @@ void CPRenderObjectLoader::ChooseFireMaterial(CPGameObject& object, const SceneS
     const std::string& first = Value(description, "texturefile1");
     const std::string fire = first.substr(0, first.find('.')) + kFireSuffix;
     if (FileExists("Data\\Textures\\" + fire))
-        object.SetFireMaterial(GetMaterial(kHoleyEffect, {fire}, kFireOption));
+        object.Parts().SetFireMaterial(GetMaterial(kHoleyEffect, {fire}, kFireOption));
 }
 
 void CPRenderObjectLoader::AttachScript(CPGameObject& object, const SceneSection& description)
@@ -167,7 +167,7 @@ void CPRenderObjectLoader::AttachScript(CPGameObject& object, const SceneSection
 
 void CPRenderObjectLoader::AttachVertexEffects(CPGameObject& object, const std::string& value)
 {
-    CPObjectPtr renderObject = object.GetRenderObject();
+    CPObjectPtr renderObject = object.Parts().GetRenderObject();
     CPVertexEffectChain* chain = nullptr;
     std::function<void()> markEffects;
     bool clearTag = false;
@@ -204,9 +204,9 @@ void CPRenderObjectLoader::AttachVertexEffects(CPGameObject& object, const std::
 
 void CPRenderObjectLoader::RegisterStaticMesh(CPGameObject& object)
 {
-    if (object.GetRenderKind() != CPGameObject::kMeshObject)
+    if (object.Parts().GetRenderKind() != CPGameObject::kMeshObject)
         return;
-    auto* mesh = object.GetRenderObject().As<CPRenderObject>();
+    auto* mesh = object.Parts().GetRenderObject().As<CPRenderObject>();
     // A node without geometry (a group node) has nothing to hold.
     if (!mesh || mesh->IsDisabled() || mesh->GetVertices().empty() || mesh->GetIndices().empty())
         return;

@@ -76,7 +76,7 @@ bool ReadParts(CPFileReader& reader, const std::string& name, std::vector<PartRe
 // name map keeps it. Null when there is none.
 CPGameObject* ChildNamed(const CPGameObject& parent, const std::string& name)
 {
-    const auto& children = parent.GetChildren();
+    const auto& children = parent.Tree().GetChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         auto* child = static_cast<CPGameObject*>(it->Get());
         if (child->GetName() == name)
@@ -89,7 +89,7 @@ CPGameObject* ChildNamed(const CPGameObject& parent, const std::string& name)
 
 bool CPRenderObjectLoader::ReadGeometry(CPFileReader& reader, CPGameObject& object, const std::string& name)
 {
-    auto* mesh = object.GetRenderObject().As<CPRenderObject>();
+    auto* mesh = object.Parts().GetRenderObject().As<CPRenderObject>();
     std::int32_t vertexCount = 0;
     if (!ReadCount(reader, kVertexBytes, "vertices", name, vertexCount))
         return false;
@@ -118,7 +118,7 @@ bool CPRenderObjectLoader::ReadGeometry(CPFileReader& reader, CPGameObject& obje
 
 void CPRenderObjectLoader::AddCollisionParts(CPGameObject& object, const std::vector<PartRecord>& parts)
 {
-    CPPhysicsPart* physics = object.GetPhysicsPart();
+    CPPhysicsPart* physics = object.Parts().GetPhysicsPart();
     for (const PartRecord& part : parts) {
         if (part.kind != kBoxPart && part.kind != kCylinderPart)
             continue;
@@ -127,7 +127,7 @@ void CPRenderObjectLoader::AddCollisionParts(CPGameObject& object, const std::ve
         if (physics)
             AddCollisionPart(*physics, part);
         if (part.kind == kBoxPart)
-            object.GetPartBoxes().push_back(PartBox(part));
+            object.Placement().GetPartBoxes().push_back(PartBox(part));
     }
 }
 
@@ -139,7 +139,7 @@ CPObjectPtr CPRenderObjectLoader::ReadMeshNode(CPFileReader& reader, const Scene
     reader.ReadInt(); // node word
     const std::string name = ReadName(reader);
     auto* object = new CPGameObject(name);
-    object->SetRenderObject(new CPRenderObject(object), CPGameObject::kMeshObject);
+    object->Parts().SetRenderObject(new CPRenderObject(object), CPGameObject::kMeshObject);
     if (!ReadGeometry(reader, *object, name))
         return Abandon(object);
 
@@ -149,8 +149,8 @@ CPObjectPtr CPRenderObjectLoader::ReadMeshNode(CPFileReader& reader, const Scene
     for (std::int32_t i = 0; i < boxCount; ++i) {
         float record[kPartBoxBytes / 4];
         reader.ReadBytes(record, kPartBoxBytes);
-        object->GetPartBoxes().emplace_back(Vector3{record[0], record[1], record[2]},
-                                            Vector3{record[4], record[5], record[6]});
+        object->Placement().GetPartBoxes().emplace_back(Vector3{record[0], record[1], record[2]},
+                                                        Vector3{record[4], record[5], record[6]});
     }
 
     std::int32_t childCount = 0;
@@ -182,10 +182,10 @@ CPObjectPtr CPRenderObjectLoader::ReadPhysicsMeshNode(CPFileReader& reader, cons
     object->SetPosition(placement.position);
     object->SetRotation(Conjugated(placement.rotation));
 
-    object->SetRenderObject(new CPRenderObject(object), CPGameObject::kMeshObject);
+    object->Parts().SetRenderObject(new CPRenderObject(object), CPGameObject::kMeshObject);
     if (!ReadGeometry(reader, *object, name))
         return Abandon(object);
-    object->SetBoundingBox(VertexBox(object->GetRenderObject().As<CPRenderObject>()->GetVertices()));
+    object->SetBoundingBox(VertexBox(object->Parts().GetRenderObject().As<CPRenderObject>()->GetVertices()));
 
     std::vector<PartRecord> parts;
     if (!ReadParts(reader, name, parts))
@@ -220,7 +220,7 @@ CPObjectPtr CPRenderObjectLoader::ReadAnimatedNode(CPFileReader& reader, const S
         return Abandon(object);
     auto* animated = new CPAnimatedObject();
     animated->SetOwner(object);
-    object->SetRenderObject(animated, CPGameObject::kAnimatedObject);
+    object->Parts().SetRenderObject(animated, CPGameObject::kAnimatedObject);
 
     CPAnimationCache* cache = GetAnimationCache();
     if (!cache) {
@@ -273,7 +273,7 @@ bool CPRenderObjectLoader::AddNodeAnimations(CPObjectPtr node, CPFileReader& rea
         cache->GetAnimation(object->GetName() + "&" + m_animatedMeshFile, reader, m_vertexColour);
     if (!animation)
         return false;
-    if (auto* animated = object->GetRenderObject().As<CPAnimatedObject>())
+    if (auto* animated = object->Parts().GetRenderObject().As<CPAnimatedObject>())
         animated->AddAnimation(animationName, animation);
 
     std::int32_t partCount = 0;

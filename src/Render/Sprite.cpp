@@ -45,13 +45,13 @@ int CPSprite::GetIndexCount() { return UpdateVisibility() ? kIndexCount : 0; }
 int CPSprite::ConeBrightness() const
 {
     const Vector3 eye = GetCurrentCamera()->Eye();
-    const Vector3 position = Translation(m_owner->GetWorldMatrix());
+    const Vector3 position = Translation(m_owner->Placement().GetWorldMatrix());
     // Seen from above: the camera's height does not count.
     const Vector3 toCamera = Normalize(Vector3{eye.x - position.x, eye.y - position.y, 0.0f});
 
     const CPGameObject* root = m_owner;
-    while (root->GetParentObject())
-        root = root->GetParentObject();
+    while (root->Tree().GetParentObject())
+        root = root->Tree().GetParentObject();
     const Vector3 axis = Normalize(TransformPoint(m_direction, MatrixFromQuaternion(root->GetRotation())));
 
     // A camera right above the sprite gives a zero vector, so a right angle.
@@ -88,7 +88,7 @@ void CPSprite::WriteVertices(CPMeshVertex* vertices, std::uint16_t* indices, std
     if (!UpdateVisibility())
         return;
     Matrix4 billboard = GetCurrentCamera()->GetInverseView();
-    const Vector3 position = Translation(m_owner->GetWorldMatrix());
+    const Vector3 position = Translation(m_owner->Placement().GetWorldMatrix());
     billboard.m[3][0] = position.x;
     billboard.m[3][1] = position.y;
     billboard.m[3][2] = position.z;

@@ -33,11 +33,12 @@ CPObjectPtr CopyTask(const CPObjectPtr& source, CPGameObject* owner)
 // prototype holds none of its kind.
 CPObjectPtr CopyRenderObject(const CPGameObject& prototype, CPGameObject* owner)
 {
-    const CPObjectPtr source = prototype.GetRenderObject();
-    if (prototype.GetRenderKind() == CPGameObject::kTaskObject)
+    const CPObjectPtr source = prototype.Parts().GetRenderObject();
+    const std::int32_t kind = prototype.Parts().GetRenderKind();
+    if (kind == CPGameObject::kTaskObject)
         return CopyTask(source, owner);
     auto* part = source.As<CPRenderPart>();
-    if (!part || part->GetPartKind() != prototype.GetRenderKind())
+    if (!part || part->GetPartKind() != kind)
         return CPObjectPtr();
     return part->CopyFor(owner);
 }
@@ -57,99 +58,79 @@ void CPGameObject::Build(CPObjectPtr prototype)
         return;
     }
     // Copying an object into its own tree would copy the copies for ever.
-    if (source->IsSelfOrAncestor(this)) {
+    if (source->m_tree.IsSelfOrAncestor(this)) {
         LogLine("CPGameObject " + m_name + ": cannot be built from " + source->m_name +
                 ", which it is or lies under");
         return;
     }
 
-    source->SettleBoxes();
-    SettleBoxesUpward();
-    m_orientedBox = source->m_orientedBox;
-    m_orientedAtOrigin = source->m_orientedAtOrigin;
-    m_ownBox = source->m_ownBox;
-    m_description = source->m_description;
+    m_placement.CopyBoxesFrom(source->m_placement);
+    m_data.GetDescription() = source->m_data.GetDescription();
 
+    const std::int32_t kind = source->m_parts.GetRenderKind();
     CPObjectPtr renderObject = CopyRenderObject(*source, this);
-    if (!renderObject && HasRenderKind(source->m_renderKind)) {
-        LogLine("CPGameObject " + source->m_name + ": no render object of kind " +
-                std::to_string(source->m_renderKind) + " to copy; the copy has none");
+    if (!renderObject && HasRenderKind(kind)) {
+        LogLine("CPGameObject " + source->m_name + ": no render object of kind " + std::to_string(kind) +
+                " to copy; the copy has none");
     }
-    SetRenderObject(renderObject, renderObject ? source->m_renderKind : kNoRenderObject);
+    m_parts.SetRenderObject(renderObject, renderObject ? kind : kNoRenderObject);
 
-    // Each part keeps its placement within the object; the world side is
-    // rebuilt below.
-    for (const CPBoundingBox& box : source->m_partBoxes) {
-        CPBoundingBox part(box.centre, box.halfExtents);
-        part.orientation = box.orientation;
-        part.localMatrix = box.localMatrix;
-        m_partBoxes.push_back(part);
-    }
+    m_placement.CopyPartBoxesFrom(source->m_placement);
 
-    for (const auto& entry : source->m_animations) {
+    for (const auto& entry : source->m_parts.GetAnimations()) {
         auto* animation = entry.second.As<CPRenderPart>();
         CPObjectPtr copy = animation ? animation->CopyAnimationFor(this) : CPObjectPtr();
         if (copy)
             SetAnimation(entry.first, copy);
     }
 
-    for (const CPObjectPtr& entry : source->m_children) {
+    for (const CPObjectPtr& entry : source->m_tree.GetChildren()) {
         const auto* original = static_cast<const CPGameObject*>(entry.Get());
         auto* child = new CPGameObject(original->m_name);
         AddChild(CPObjectPtr(child));
         child->Build(entry);
     }
 
-    m_shadowMaterial = source->m_shadowMaterial;
-    m_fireMaterial = source->m_fireMaterial;
-    m_flameEffect = source->m_flameEffect;
-    m_position = source->m_position;
-    m_rotation = source->m_rotation;
-    m_parentMatrix = source->m_parentMatrix;
-    m_localMatrix = source->m_localMatrix;
-    m_worldMatrix = source->m_worldMatrix;
-    m_partTransform = source->m_partTransform;
-    m_hasPartTransform = source->m_hasPartTransform;
-    m_localStale = true;
-    m_boundsValid = false;
-    m_dirty = true;
+    m_parts.SetShadowMaterial(source->m_parts.GetShadowMaterial());
+    m_parts.SetFireMaterial(source->m_parts.GetFireMaterial());
+    m_data.SetFlameEffect(source->m_data.GetFlameEffect());
+    m_placement.CopyPlaceFrom(source->m_placement);
     m_name = source->m_name;
     m_visible = source->m_visible;
     m_tag = source->m_tag;
-    m_shadow = source->m_shadow;
     m_scriptObject = source->m_scriptObject;
-    m_label = source->m_label;
+    m_data.SetLabel(source->m_data.GetLabel());
 
-    if (source->m_physicsPart)
-        SetPhysicData(source->m_physicsPart->CopyFor(this));
+    if (CPPhysicsPart* body = source->m_parts.GetPhysicsPart())
+        m_parts.SetPhysicData(body->CopyFor(this));
 
-    Reshaped();
+    m_placement.Reshaped();
     UpdateBounds();
 }
 
 void CPGameObject::StartFlame(float strength)
 {
-    if (m_flameEffect >= 0) {
+    if (m_data.GetFlameEffect() >= 0) {
         CPObjectPtr effect;
         if (CPFlameSource* manager = GetFlameSource())
-            effect = manager->DuplicateParticleSystem(m_flameEffect); // logs a bad index
+            effect = manager->DuplicateParticleSystem(m_data.GetFlameEffect()); // logs a bad index
         else
             LogLine("CPGameObject " + m_name + ": no effect manager to start a flame");
         if (effect) {
             auto* flame = new CPGameObject(kFlameName);
             if (auto* part = effect.As<CPRenderPart>())
                 part->SetOwner(flame);
-            flame->SetRenderObject(effect, kTaskObject);
+            flame->m_parts.SetRenderObject(effect, kTaskObject);
             AddChild(CPObjectPtr(flame));
             // Starting the flame through its object lets the object end it
             // again when the tree is deactivated.
             flame->Activate(kFlamePriority);
-            SetPosition(m_position);
+            SetPosition(GetPosition());
             UpdateBounds();
         }
         // Used up even when no flame came of it: a bad index is reported once.
-        m_flameEffect = -1;
+        m_data.SetFlameEffect(-1);
     }
-    for (std::size_t i = 0; i < m_children.size(); ++i)
-        GetChildAt(i)->StartFlame(strength);
+    for (std::size_t i = 0; i < m_tree.GetChildren().size(); ++i)
+        m_tree.GetChildAt(i)->StartFlame(strength);
 }

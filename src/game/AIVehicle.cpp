@@ -18,7 +18,7 @@ void AI_Vehicle::Update(CPGameObject* sceneObject, const Vector3& direction, flo
     rangeMin = newRangeMin;
     rangeMax = newRangeMax;
     if (sceneObject) {
-        const CPPhysicData* physics = sceneObject->GetPhysicData();
+        const CPPhysicData* physics = sceneObject->Parts().GetPhysicData();
         body = physics ? physics->GetRigidBody() : nullptr;
         position = sceneObject->GetPosition();
     }

@@ -122,7 +122,7 @@ AxisBox CPBonus::CarBox(const CPPlayer& car)
 {
     // This model's own box is too loose to pick things up by.
     if (car.modelName == "uaz")
-        return car.GetTreeBox();
+        return car.Placement().GetTreeBox();
     return TriggerBox(car);
 }
 

@@ -63,7 +63,7 @@ void CPCar::DetachFromBody()
 {
     // The simulator must not call a car that is gone. A body the simulator
     // took away is no longer in the physics data.
-    CPPhysicData* data = m_owner ? m_owner->GetPhysicData() : nullptr;
+    CPPhysicData* data = m_owner ? m_owner->Parts().GetPhysicData() : nullptr;
     PhRigidBody* body = data ? data->GetRigidBody() : nullptr;
     if (!body)
         return;
@@ -200,11 +200,11 @@ void CPCar::UpdateGlow()
     else
         v = r * 0.364f + 0.364f;
     const Vector4 glow{0.0f, 0.0f, 0.0f, -(v * m_nitro) - 0.09f};
-    for (const CPObjectPtr& child : m_glass->GetChildren()) {
+    for (const CPObjectPtr& child : m_glass->Tree().GetChildren()) {
         auto* object = child.As<CPGameObject>();
-        if (!object || object->GetRenderKind() != CPGameObject::kMeshObject)
+        if (!object || object->Parts().GetRenderKind() != CPGameObject::kMeshObject)
             continue;
-        if (auto* mesh = object->GetRenderObject().As<CPRenderObject>())
+        if (auto* mesh = object->Parts().GetRenderObject().As<CPRenderObject>())
             mesh->SetGlow(glow);
     }
 }
@@ -239,7 +239,7 @@ void CPCar::PlayNitroSound()
 
 void CPCar::ApplyOwnerImpulse(const Vector3& point, const Vector3& impulse)
 {
-    CPPhysicData* data = m_owner ? m_owner->GetPhysicData() : nullptr;
+    CPPhysicData* data = m_owner ? m_owner->Parts().GetPhysicData() : nullptr;
     PhRigidBody* body = data ? data->GetRigidBody() : nullptr;
     if (!body)
         return;
@@ -258,7 +258,7 @@ bool CreateCar(CPObjectPtr object, bool withSounds)
     }
     DestroyCar(*owner);
     auto* car = new CPCar(owner);
-    owner->SetPhysicsObject(CPObjectPtr(car));
+    owner->Parts().SetPhysicsObject(CPObjectPtr(car));
     bool ok = car->SetupPhysics(nullptr, withSounds);
     car->SetHasSounds(withSounds);
     if (withSounds && !car->LoadSounds())
@@ -271,6 +271,6 @@ void DestroyCar(CPGameObject& object)
     CPCar* car = object.GetPhysicsObject().As<CPCar>();
     if (!car)
         return;
-    object.SetPhysicsObject(CPObjectPtr());
+    object.Parts().SetPhysicsObject(CPObjectPtr());
     delete car;
 }

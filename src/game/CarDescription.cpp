@@ -55,10 +55,10 @@ double NotifiedValue(const TiXmlElement* element, const char* attribute)
 
 bool CPCar::ReadDescription(bool notify)
 {
-    const TiXmlDocument* document = m_owner ? &m_owner->GetDescription() : nullptr;
+    const TiXmlDocument* document = m_owner ? &m_owner->Data().GetDescription() : nullptr;
     // A description named but not read yet is read now ("Data\Descriptions",
     // from disk or a pack); LoadDescription says in the log why it failed.
-    if (document && !document->RootElement() && !m_owner->GetDescriptionFile().empty())
+    if (document && !document->RootElement() && !m_owner->Data().GetDescriptionFile().empty())
         m_owner->LoadDescription();
     if (!document || !document->RootElement()) {
         LogLine("CPCar: " + (m_owner ? m_owner->GetName() : std::string("a car without owner")) +

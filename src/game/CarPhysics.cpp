@@ -68,15 +68,15 @@ bool DetailMovesABody(const CPGameObject& object);
 // place, and only an object with levels of detail walks them.
 inline bool MovesABody(const CPGameObject& object)
 {
-    if (const CPPhysicData* data = object.GetPhysicData())
+    if (const CPPhysicData* data = object.Parts().GetPhysicData())
         if (data->GetRigidBody() || data->GetKinematicBody())
             return true;
-    return object.GetLinkedObjects().size() > 1 && DetailMovesABody(object);
+    return object.Tree().GetLinkedObjects().size() > 1 && DetailMovesABody(object);
 }
 
 bool DetailMovesABody(const CPGameObject& object)
 {
-    const auto& linked = object.GetLinkedObjects();
+    const auto& linked = object.Tree().GetLinkedObjects();
     for (std::size_t i = 1; i < linked.size(); ++i) {
         const auto* detail = linked[i].object.As<CPGameObject>();
         if (detail && MovesABody(*detail))
@@ -121,7 +121,7 @@ bool CPCar::SetupPhysics(PhSimulator* /*simulator*/, bool withSounds)
         m_wheels[i].gameObject = m_wheels[i].object.As<CPGameObject>();
     }
 
-    CPPhysicData* data = m_owner->GetPhysicData();
+    CPPhysicData* data = m_owner->Parts().GetPhysicData();
     PhRigidBody* body = data ? data->GetRigidBody() : nullptr;
     if (!body) {
         LogLine("CPCar: " + m_owner->GetName() + " has no rigid body; the car cannot drive");

@@ -266,7 +266,8 @@ void ReadText(const TiXmlElement& element, const char* attribute, std::string& v
 // </enemy>
 bool CPEnemyObject::ReadDescription()
 {
-    const TiXmlElement* enemy = m_owner ? m_owner->GetDescription().FirstChildElement("enemy") : nullptr;
+    const TiXmlElement* enemy =
+        m_owner ? m_owner->Data().GetDescription().FirstChildElement("enemy") : nullptr;
     if (!enemy) {
         LogLine("CPEnemy: the description of \"" + (m_owner ? m_owner->GetName() : std::string()) +
                 "\" has no enemy element");

@@ -23,7 +23,8 @@ constexpr int kVolley = 3;
 
 bool IsPartOf(const CPObject* object, const CPGameObject* root)
 {
-    for (auto* node = dynamic_cast<const CPGameObject*>(object); node; node = node->GetParentObject()) {
+    for (auto* node = dynamic_cast<const CPGameObject*>(object); node;
+         node = node->Tree().GetParentObject()) {
         if (node == root)
             return true;
     }
@@ -92,7 +93,7 @@ void CPEnemyObject::Melee(int record, const char* sound, const Matrix4& frame)
     if (!level->IntersectRayAll(ray) || !IsPartOf(ray.hitObject.Get(), player))
         return;
     PlaySound(sound);
-    if (CPPhysicData* data = player->GetPhysicData(); data && data->GetRigidBody()) {
+    if (CPPhysicData* data = player->Parts().GetPhysicData(); data && data->GetRigidBody()) {
         const Vector3 impulse = ray.direction * attack.impulse;
         data->GetRigidBody()->ApplyImpulse(Vector4{impulse.x, impulse.y, impulse.z, 0.0f},
                                            Vector4{strikePoint.x, strikePoint.y, strikePoint.z, 1.0f});

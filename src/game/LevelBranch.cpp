@@ -52,9 +52,9 @@ void CPLevelBranch::AddMaterial(const CPObjectPtr& material)
 
 void CPLevelBranch::CountObject(CPGameObject& object)
 {
-    if (object.GetRenderKind() != CPGameObject::kMeshObject || object.GetTag() == 0)
+    if (object.Parts().GetRenderKind() != CPGameObject::kMeshObject || object.GetTag() == 0)
         return;
-    auto* mesh = object.GetRenderObject().As<CPRenderable>();
+    auto* mesh = object.Parts().GetRenderObject().As<CPRenderable>();
     if (!mesh)
         return;
     const auto vertices = static_cast<std::uint32_t>(mesh->GetVertexCount());
@@ -66,10 +66,10 @@ void CPLevelBranch::CountObject(CPGameObject& object)
     AddMaterial(material);
     // A shadow-casting object is drawn a second time with its shadow
     // material.
-    if (object.HasShadow()) {
+    if (object.Placement().HasShadow()) {
         m_vertexCount += vertices;
         m_indexCount += indices;
-        AddMaterial(object.GetShadowMaterial());
+        AddMaterial(object.Parts().GetShadowMaterial());
     }
 }
 
@@ -186,10 +186,11 @@ void CPLevelBranch::ListBonuses()
     m_bonusPositions.clear();
     for (const CPObjectPtr& object : m_objects) {
         CPGameObject* gameObject = GameObjectOf(object);
-        if (!IsBonusText(gameObject->GetText()))
+        if (!IsBonusText(gameObject->Data().GetText()))
             continue;
         m_bonusObjects.push_back(object);
-        m_bonusPositions.push_back(TransformPoint(Vector3{0.0f, 0.0f, 0.0f}, gameObject->GetWorldMatrix()));
+        m_bonusPositions.push_back(
+            TransformPoint(Vector3{0.0f, 0.0f, 0.0f}, gameObject->Placement().GetWorldMatrix()));
     }
 }
 
@@ -221,7 +222,7 @@ void CPLevelBranch::CollectInSphere(const Vector3& point, float radius, std::vec
         return;
     }
     for (const CPObjectPtr& object : m_objects) {
-        if (GameObjectOf(object)->GetTreeBox().DistanceSquared(point, radius))
+        if (GameObjectOf(object)->Placement().GetTreeBox().DistanceSquared(point, radius))
             result.push_back(object);
     }
 }
@@ -240,7 +241,7 @@ void CPLevelBranch::CollectRootItems(std::vector<CPObjectPtr>& result)
 
 CPGameObject* CPLevelBranch::ChooseDetail(CPGameObject& object, float distanceSquared)
 {
-    const auto& entries = object.GetLinkedObjects();
+    const auto& entries = object.Tree().GetLinkedObjects();
     if (entries.size() <= 1)
         return &object;
     const float view = static_cast<float>(kViewDistance);

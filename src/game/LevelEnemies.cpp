@@ -55,8 +55,8 @@ CPEnemyObject* CPLevel::CreateEnemy(const std::string& kind, const Vector3& posi
     }
     // An animated model names its animations where a description would
     // stand; the enemy's description then carries the kind's name.
-    if (!object->GetDescription().FirstChildElement("enemy")) {
-        object->SetDescriptionFile(kind + ".xml");
+    if (!object->Data().GetDescription().FirstChildElement("enemy")) {
+        object->Data().SetDescriptionFile(kind + ".xml");
         object->LoadDescription();
     }
     auto enemy = std::make_unique<CPEnemyObject>(object);

@@ -61,14 +61,14 @@ void ScaleTree(CPGameObject& root, const Vector3& scale)
         auto* object = entry.As<CPGameObject>();
         if (!object)
             continue;
-        if (auto* mesh = object->GetRenderObject().As<CPRenderObject>())
+        if (auto* mesh = object->Parts().GetRenderObject().As<CPRenderObject>())
             mesh->TransformVertices(scaling);
-        CPBoundingBox box = object->GetBoundingBox();
+        CPBoundingBox box = object->Placement().GetBoundingBox();
         box.centre = {box.centre.x * scale.x, box.centre.y * scale.y, box.centre.z * scale.z};
         box.halfExtents = {box.halfExtents.x * scale.x, box.halfExtents.y * scale.y,
                            box.halfExtents.z * scale.z};
         object->SetBoundingBox(box);
-        for (CPBoundingBox& part : object->GetPartBoxes()) {
+        for (CPBoundingBox& part : object->Placement().GetPartBoxes()) {
             part.centre = {part.centre.x * scale.x, part.centre.y * scale.y, part.centre.z * scale.z};
             part.halfExtents = {part.halfExtents.x * scale.x, part.halfExtents.y * scale.y,
                                 part.halfExtents.z * scale.z};
@@ -87,7 +87,7 @@ bool IsUnitScale(const Vector3& scale) { return scale.x == 1.0f && scale.y == 1.
 
 void StartIdleAnimation(CPGameObject& object)
 {
-    if (object.GetRenderKind() != CPGameObject::kAnimatedObject)
+    if (object.Parts().GetRenderKind() != CPGameObject::kAnimatedObject)
         return;
     CPAnimationRequest request;
     request.name = "idle";
@@ -103,8 +103,8 @@ CPObjectPtr FindMesh(CPGameObject& root)
     root.CollectObjects(tree);
     for (const CPObjectPtr& entry : tree) {
         auto* object = entry.As<CPGameObject>();
-        if (object && object->GetRenderObject().As<CPRenderObject>())
-            return object->GetRenderObject();
+        if (object && object->Parts().GetRenderObject().As<CPRenderObject>())
+            return object->Parts().GetRenderObject();
     }
     return CPObjectPtr();
 }
@@ -173,7 +173,7 @@ std::vector<CPLevel::TerrainEdge> TerrainEdges(const Vector3& terrainHalf, float
 
 void PlaceLevelObject(CPGameObject& object, const CPLevelObjectRecord& record, bool scaled)
 {
-    if (scaled && !object.GetPhysicData() && !IsUnitScale(record.scale))
+    if (scaled && !object.Parts().GetPhysicData() && !IsUnitScale(record.scale))
         ScaleTree(object, record.scale);
     object.SetPosition(record.position);
     object.SetRotation(
@@ -388,7 +388,7 @@ void CPLevelLoadState::AddStatic(CPGameObject* object)
         return;
     // Objects with a body of their own may move; the branch tree holds
     // only what stays put.
-    if (!object->GetPhysicData())
+    if (!object->Parts().GetPhysicData())
         m_staticObjects.push_back(CPObjectPtr(object));
 }
 
@@ -433,9 +433,9 @@ bool CPLevelLoadState::LoadLevelScene()
     m_level.SetLevelScene(scene);
     auto* root = scene.As<CPGameObject>();
     root->UpdateBounds();
-    if (root->GetChildren().empty())
+    if (root->Tree().GetChildren().empty())
         m_staticObjects.push_back(scene);
-    for (const CPObjectPtr& child : root->GetChildren())
+    for (const CPObjectPtr& child : root->Tree().GetChildren())
         m_staticObjects.push_back(child);
     return true;
 }
@@ -452,7 +452,7 @@ void CPLevelLoadState::BuildTerrain()
         return;
     }
     CPMaterialLibrary* materials = GetMaterialLibrary();
-    auto* mesh = object->GetRenderObject().As<CPRenderObject>();
+    auto* mesh = object->Parts().GetRenderObject().As<CPRenderObject>();
     if (materials && mesh)
         mesh->SetMaterial(
             CPObjectPtr(materials->GetMaterial("terrain2.fx", {"color.dds", "detail1.dds"}, 0)));
@@ -461,7 +461,7 @@ void CPLevelLoadState::BuildTerrain()
     object->SetRotation(Quaternion{0.0f, 0.0f, 0.0f, 1.0f});
     object->UpdateBounds();
     m_level.SetTerrain(terrain);
-    AddTerrainEdges(object->GetTreeBox().halfSize);
+    AddTerrainEdges(object->Placement().GetTreeBox().halfSize);
 }
 
 void CPLevelLoadState::AddTerrainEdges(const Vector3& terrainHalf)
@@ -504,7 +504,7 @@ void CPLevelLoadState::AddBodies()
         scene->CollectObjects(tree);
     for (const CPObjectPtr& entry : tree) {
         auto* object = entry.As<CPGameObject>();
-        if (object && object->GetPhysicData())
+        if (object && object->Parts().GetPhysicData())
             world->AddLevelObject(entry, 1, 1);
     }
 }

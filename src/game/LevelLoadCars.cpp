@@ -230,14 +230,14 @@ void CPLevelLoadState::CreateOpponent(const EnemyStart& start, std::int32_t numb
     // A model outside the sides' table may name its side in its
     // description, read as the car was created.
     if (car->side == 0)
-        car->side = CPPlayer::SideOfDescription(car->GetDescription());
+        car->side = CPPlayer::SideOfDescription(car->Data().GetDescription());
     FinishCar(*car, model);
-    if (auto* mesh = car->GetRenderObject().As<CPRenderObject>())
+    if (auto* mesh = car->Parts().GetRenderObject().As<CPRenderObject>())
         mesh->PrepareDeformation();
 
     // The opponent's "camera" sets the second preset until the player's
     // own description overrides it.
-    const TiXmlElement* camera = TopElement(car->GetDescription(), "camera");
+    const TiXmlElement* camera = TopElement(car->Data().GetDescription(), "camera");
     Read(camera, "distance", m_level.view.presetDistance[kCamera2]);
     Read(camera, "height", m_level.view.presetHeight[kCamera2]);
     Read(camera, "angle", m_level.view.camera2Angle);
@@ -273,7 +273,7 @@ void CPLevelLoadState::CreatePlayer()
     if (const CPGameData* data = GetGameData())
         car->side = data->playerType;
     PlaceLevelObject(*car, m_playerStart, false);
-    ReadPlayerPresets(m_level, car->GetDescription());
+    ReadPlayerPresets(m_level, car->Data().GetDescription());
 
     auto* camera = m_level.GetCamera().As<CPCamera>();
     const float heading = StartHeading(car->GetRotation());

@@ -27,7 +27,7 @@ std::int32_t ClampedCell(float coordinate, std::int32_t count)
 bool BoxWithin(const CPObjectPtr& object, const Vector3& position, float radius)
 {
     const auto* gameObject = object.As<CPGameObject>();
-    return gameObject && gameObject->GetOwnBox().IntersectsSphere(position, radius);
+    return gameObject && gameObject->Placement().GetOwnBox().IntersectsSphere(position, radius);
 }
 
 } // namespace

@@ -381,7 +381,7 @@ CPRenderList* FrameList()
 // can see into the frame's scene. Whether the camera sees the car's own box.
 bool DrawOpponent(CPRenderList& list, CPGameObject& opponent, const CPPerspectiveCamera* view)
 {
-    const AxisBox& box = opponent.GetOwnBox();
+    const AxisBox& box = opponent.Placement().GetOwnBox();
     if (view && !view->IsBoxVisible(box.minimum, box.maximum))
         return false;
     list.AddObjectTree(CPObjectPtr(&opponent));

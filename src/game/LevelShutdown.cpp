@@ -41,7 +41,7 @@ void PutBackOnRoad(CPGameObject& car)
 {
     car.SetVisible(true);
     Vector3 p = car.GetPosition();
-    CPPhysicData* data = car.GetPhysicData();
+    CPPhysicData* data = car.Parts().GetPhysicData();
     PhRigidBody* body = data ? data->GetRigidBody() : nullptr;
     if (body) {
         const Vector4 zero{};

@@ -15,7 +15,8 @@ constexpr std::size_t kParamCount = 6;
 bool Touches(const CPGameObject* object, const Vector3& point, float radius, CPPlayer*& car)
 {
     auto* candidate = dynamic_cast<CPPlayer*>(const_cast<CPGameObject*>(object));
-    if (!candidate || candidate->wrecked || !candidate->GetOwnBox().IntersectsSphere(point, radius))
+    if (!candidate || candidate->wrecked ||
+        !candidate->Placement().GetOwnBox().IntersectsSphere(point, radius))
         return false;
     car = candidate;
     return true;
@@ -101,7 +102,7 @@ void CPMineShot::GoOff(CPPlayer& car)
         car.OnDamage(m_startPosition, m_startPosition, value, false, false);
     // The blast lifts the car from below the mine, off its centre, so it
     // comes down turned about as well.
-    const CPPhysicData* data = car.GetPhysicData();
+    const CPPhysicData* data = car.Parts().GetPhysicData();
     if (data && m_lift > 0.0f)
         car.ApplyBodyImpulse(m_startPosition, Vector3{0.0f, 0.0f, m_lift * data->GetMass()});
     if (m_blastKind.empty())

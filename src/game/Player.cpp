@@ -15,7 +15,7 @@ namespace {
 
 PhRigidBody* BodyOf(const CPGameObject& object)
 {
-    CPPhysicData* data = object.GetPhysicData();
+    CPPhysicData* data = object.Parts().GetPhysicData();
     return data ? data->GetRigidBody() : nullptr;
 }
 

@@ -17,7 +17,7 @@ float RandomFraction() { return static_cast<float>(platform::Rand()) / 32767.0f;
 
 float BodyMass(const CPGameObject& object)
 {
-    const CPPhysicData* data = object.GetPhysicData();
+    const CPPhysicData* data = object.Parts().GetPhysicData();
     return data ? data->GetMass() : 0.0f;
 }
 
@@ -54,7 +54,7 @@ void CPPlayerBonuses::LiftByVBii()
     const float mass = BodyMass(m_car);
     if (CPCar* car = m_car.GetCar())
         car->ApplyOwnerImpulse(m_car.GetPosition(), Vector3{0.0f, 0.0f, 1.5f * mass});
-    if (CPPhysicData* data = m_car.GetPhysicData(); data && data->GetRigidBody())
+    if (CPPhysicData* data = m_car.Parts().GetPhysicData(); data && data->GetRigidBody())
         data->GetRigidBody()->SetAngularMomentum(Vector4{0.0f, 0.0f, 30.0f * mass, 0.0f});
     m_car.pushCooldown = CPPlayer::kPushCooldown;
 }

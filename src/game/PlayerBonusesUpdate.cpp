@@ -66,7 +66,7 @@ void CPPlayerBonuses::GiveOffGloomSparks()
     if (quality <= 0 || !effects)
         return;
     const int count = static_cast<int>(60.0f / (25.0f / static_cast<float>(quality)));
-    const CPBoundingBox& box = m_car.GetBoundingBox();
+    const CPBoundingBox& box = m_car.Placement().GetBoundingBox();
     EffectNode spark;
     spark.name = "iskra3blue";
     for (int i = 0; i < count; ++i) {

@@ -20,10 +20,10 @@ namespace {
 // Gives every mesh part of the tree the material.
 void SetTreeMaterial(CPGameObject& object, CPMaterial* material)
 {
-    if (object.GetRenderKind() == CPGameObject::kMeshObject)
-        if (auto* mesh = object.GetRenderObject().As<CPRenderObject>())
+    if (object.Parts().GetRenderKind() == CPGameObject::kMeshObject)
+        if (auto* mesh = object.Parts().GetRenderObject().As<CPRenderObject>())
             mesh->SetMaterial(CPObjectPtr(material));
-    for (const CPObjectPtr& child : object.GetChildren())
+    for (const CPObjectPtr& child : object.Tree().GetChildren())
         if (auto* part = child.As<CPGameObject>())
             SetTreeMaterial(*part, material);
 }
@@ -67,7 +67,7 @@ void CPPlayer::DrawShadow(CPPerspectiveCamera* camera)
     CPRender* render = GetRender();
     if (!camera || !render || !shadow)
         return;
-    const AxisBox& box = GetOwnBox();
+    const AxisBox& box = Placement().GetOwnBox();
     if (camera->IsBoxVisible(box.minimum, box.maximum))
         LayShadow(*camera, *render);
 }
@@ -87,7 +87,7 @@ void CPPlayer::LayShadow(CPPerspectiveCamera& camera, CPRender& render)
     // The decal is laid under the car as the car stands.
     const Matrix4 placement = MatrixFromQuaternion(GetRotation()) *
                               TranslationMatrix(GetPosition().x, GetPosition().y, GetPosition().z);
-    if (!render.AddGroundQuad(shadow, placement, CPObjectPtr(GetPhysicData())))
+    if (!render.AddGroundQuad(shadow, placement, CPObjectPtr(Parts().GetPhysicData())))
         return;
     // The decal is laid in world coordinates and drawn as it is laid.
     CPObjectPtr list;

@@ -36,7 +36,7 @@ bool BoxesOverlap(const AxisBox& a, const AxisBox& b)
 
 void StopBody(CPGameObject& object)
 {
-    CPPhysicData* data = object.GetPhysicData();
+    CPPhysicData* data = object.Parts().GetPhysicData();
     PhRigidBody* body = data ? data->GetRigidBody() : nullptr;
     if (!body)
         return;
@@ -54,7 +54,9 @@ template <typename Test> bool AnyOtherCar(const CPPlayer& self, Test test)
     const CPLevel* level = GetCurrentLevel();
     if (!level)
         return false;
-    auto hit = [&](const CPGameObject* other) { return other && other != &self && test(other->GetOwnBox()); };
+    auto hit = [&](const CPGameObject* other) {
+        return other && other != &self && test(other->Placement().GetOwnBox());
+    };
     for (const CPGameObject* opponent : level->GetOpponents())
         if (hit(opponent))
             return true;
@@ -86,7 +88,7 @@ bool CPPlayer::Spawn(bool force)
         return false;
     const Vector4 v = GetCarVelocity();
     const bool falling = 1.5f * (v.x * v.x + v.y * v.y) < v.z * v.z && v.z < -5.0f;
-    const CPPhysicData* data = GetPhysicData();
+    const CPPhysicData* data = Parts().GetPhysicData();
     const bool offGround = !data || data->GetTerrainTriangleCount() == 0;
     if (!offGround && !force && !falling && !TiltedOver(Rotate(Vector3{0.0f, 0.0f, -1.0f}, GetRotation())))
         return false;
@@ -121,7 +123,7 @@ bool CPPlayer::Spawn(bool force)
     // must see this one where it now stands, not where it crashed. The
     // transform stays flagged as changed for whoever moves it next.
     UpdateBounds();
-    SetDirty(true);
+    Placement().SetDirty(true);
     return true;
 }
 
@@ -170,6 +172,6 @@ void CPPlayer::TellCameraHeading(CPLevel& level, float angle) const
 bool CPPlayer::PlaceIsTaken(const Vector3& candidate) const
 {
     return AnyOtherCar(*this, [&](const AxisBox& box) {
-        return BoxesOverlap(GetOwnBox(), box) || box.IntersectsSphere(candidate, kClearRadius);
+        return BoxesOverlap(Placement().GetOwnBox(), box) || box.IntersectsSphere(candidate, kClearRadius);
     });
 }

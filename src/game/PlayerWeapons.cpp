@@ -34,7 +34,7 @@ const Vector3 kForward{0.0f, -1.0f, 0.0f};
 
 Vector3 WorldPosition(const CPGameObject& object)
 {
-    const Matrix4& world = object.GetWorldMatrix();
+    const Matrix4& world = object.Placement().GetWorldMatrix();
     return {world.m[3][0], world.m[3][1], world.m[3][2]};
 }
 
@@ -56,7 +56,7 @@ const std::string* WeaponOfSlot(const CPCarSettings& settings, std::int32_t slot
 
 bool HasBody(const CPGameObject& object)
 {
-    const CPPhysicData* data = object.GetPhysicData();
+    const CPPhysicData* data = object.Parts().GetPhysicData();
     return data && (data->GetRigidBody() || data->GetKinematicBody());
 }
 
@@ -179,7 +179,7 @@ void CPPlayerWeapons::AimWeapon()
     weapon->UpdateBounds();
     Vector3 aimPoint = aim;
     if (aimTarget && HasBody(*aimTarget))
-        aimPoint.z = aimTarget->GetOwnBox().centre.z;
+        aimPoint.z = aimTarget->Placement().GetOwnBox().centre.z;
 
     const Vector3 toAim = Flat(aimPoint - WorldPosition(*weapon));
     const Vector3 forward = Flat(Rotate(kForward, m_car.GetRotation()));
@@ -200,7 +200,7 @@ void CPPlayerWeapons::AimWeapon()
     }
     weapon->SetRotation(rotation);
     // The car keeps the turret's boxes of its own placement this frame.
-    weapon->UpdatePlacement();
+    weapon->Placement().UpdatePlacement();
 }
 
 // --- Firing --------------------------------------------------------------------------
@@ -215,7 +215,7 @@ void CPPlayerWeapons::FireWeapon()
     if (left >= cost) {
         const Vector3 start = AdvanceFlare();
         const auto* weapon = weaponObject.As<CPGameObject>();
-        const Vector3 direction = Normalize(TransformNormal(kForward, weapon->GetWorldMatrix()));
+        const Vector3 direction = Normalize(TransformNormal(kForward, weapon->Placement().GetWorldMatrix()));
         LaunchByKind(start, direction);
         fireCooldown = 1.0f / (fireRateFactor * GetFireRate());
         left -= cost;
@@ -307,8 +307,8 @@ void CPPlayerWeapons::EjectCartridgeCase(CPGameObject* weapon)
     EffectNode request;
     request.name = "gilze";
     request.position = WorldPosition(*weapon);
-    request.velocity =
-        TransformNormal({-1.0f, 0.0f, 2.0f}, weapon->GetWorldMatrix()) * (4.0f + RandomFraction());
+    request.velocity = TransformNormal({-1.0f, 0.0f, 2.0f}, weapon->Placement().GetWorldMatrix()) *
+                       (4.0f + RandomFraction());
     request.vectorC = {0.0f, 0.0f, -24.8f};
     request.word1 = 0.2f;
     request.word2 = 0.0f;

@@ -28,7 +28,7 @@ void CPPlayerWeapons::LayMine()
     CPShotManager* manager = GetWeaponManager();
     if (!manager)
         return;
-    const AxisBox& box = m_car.GetOwnBox();
+    const AxisBox& box = m_car.Placement().GetOwnBox();
     const float reach = std::hypot(box.halfSize.x, box.halfSize.y) + kClearance;
     const Vector3 behind = box.centre - race::Forward(m_car) * reach;
     manager->Launch(mineName, Vector3{behind.x, behind.y, box.minimum.z}, Vector3{0.0f, 0.0f, 0.0f},

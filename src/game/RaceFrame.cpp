@@ -37,7 +37,7 @@ float HeadingOf(const Vector3& forward)
 
 float BodySpeed(const CPGameObject& car)
 {
-    const CPPhysicData* data = car.GetPhysicData();
+    const CPPhysicData* data = car.Parts().GetPhysicData();
     const PhRigidBody* body = data ? data->GetRigidBody() : nullptr;
     return body ? body->GetSpeed() : 0.0f;
 }

@@ -13,7 +13,7 @@
 
 CPShot::CPShot() : CPGameObject("CPShot")
 {
-    SetRenderObject(CPObjectPtr(new CPRenderObject(this)), kMeshObject);
+    Parts().SetRenderObject(CPObjectPtr(new CPRenderObject(this)), kMeshObject);
 }
 
 CPShot::~CPShot() { DropSound(); }
@@ -34,7 +34,7 @@ void CPShot::DropSound()
     delete sound;
 }
 
-CPRenderObject* CPShot::GetOwnRenderObject() const { return GetRenderObject().As<CPRenderObject>(); }
+CPRenderObject* CPShot::GetOwnRenderObject() const { return Parts().GetRenderObject().As<CPRenderObject>(); }
 
 bool CPShot::ParseNumber(const std::string& text, float& value)
 {
@@ -120,12 +120,12 @@ void CPShot::CopySetupFrom(const CPShot& prototype)
     m_soundSetting = prototype.m_soundSetting;
     m_soundIs2D = prototype.m_soundIs2D;
     if (CPRenderObject* own = GetOwnRenderObject())
-        own->CopyFrom(prototype.GetRenderObject());
-    SetBoundingBox(prototype.GetBoundingBox());
-    GetPartBoxes() = prototype.GetPartBoxes();
+        own->CopyFrom(prototype.Parts().GetRenderObject());
+    SetBoundingBox(prototype.Placement().GetBoundingBox());
+    Placement().GetPartBoxes() = prototype.Placement().GetPartBoxes();
     SetPickable(prototype.IsPickable());
-    SetShadow(prototype.HasShadow());
-    for (const CPObjectPtr& entry : prototype.GetChildren()) {
+    Placement().SetShadow(prototype.Placement().HasShadow());
+    for (const CPObjectPtr& entry : prototype.Tree().GetChildren()) {
         const auto* original = entry.As<CPGameObject>();
         if (!original)
             continue;

@@ -46,8 +46,8 @@ CPShot* MakeShotOfClass(const std::string& className)
 CPGameObject* TreeRoot(const CPObjectPtr& owner)
 {
     auto* object = owner.As<CPGameObject>();
-    while (object && object->GetParentObject())
-        object = object->GetParentObject();
+    while (object && object->Tree().GetParentObject())
+        object = object->Tree().GetParentObject();
     return object;
 }
 

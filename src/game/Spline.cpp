@@ -138,7 +138,7 @@ bool CPSpline::Load(CPFileReader& reader)
 {
     Clear();
     auto* mesh = new CPRenderObject(this);
-    SetRenderObject(CPObjectPtr(mesh), kMeshObject);
+    Parts().SetRenderObject(CPObjectPtr(mesh), kMeshObject);
 
     m_splineName = reader.ReadString();
     m_closed = reader.ReadInt() != 0;
@@ -246,7 +246,7 @@ void CPSpline::FillLine(CPLine& line, const Vector3& a, const Vector3& b)
     line.boundsMax = {std::max(a.x, b.x), std::max(a.y, b.y), 0.0f};
     line.centre = (a + b) * 0.5f;
 
-    auto* mesh = GetRenderObject().As<CPRenderObject>();
+    auto* mesh = Parts().GetRenderObject().As<CPRenderObject>();
     auto& vertices = mesh->GetVertices();
     const auto k = static_cast<std::uint16_t>(vertices.size());
     vertices.push_back(LineVertex(a));
@@ -276,7 +276,7 @@ void CPSpline::CloseRing(CPLine* current)
 
 void CPSpline::FinishMesh()
 {
-    auto* mesh = GetRenderObject().As<CPRenderObject>();
+    auto* mesh = Parts().GetRenderObject().As<CPRenderObject>();
     if (CPMaterialLibrary* library = GetMaterialLibrary())
         mesh->SetMaterial(CPObjectPtr(library->GetMaterial("test.fx", {"error.tga"}, 10)));
     mesh->GetWorldVertices() = mesh->GetVertices();

@@ -11,7 +11,7 @@
 // real geometry fills.
 inline AxisBox TriggerBox(const CPGameObject& object)
 {
-    AxisBox box = object.GetOwnBox();
-    box.Merge(object.GetTreeBox());
+    AxisBox box = object.Placement().GetOwnBox();
+    box.Merge(object.Placement().GetTreeBox());
     return box;
 }

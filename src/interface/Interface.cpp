@@ -71,7 +71,7 @@ CPInterface::CPInterface() : CPGameObject(std::string())
     m_texts.reserve(100);
     m_objects.reserve(100);
     m_renderObject = new CPRenderObject(this);
-    SetRenderObject(CPObjectPtr(m_renderObject), kMeshObject);
+    Parts().SetRenderObject(CPObjectPtr(m_renderObject), kMeshObject);
     Screens().push_back(this);
 }
 
@@ -100,8 +100,8 @@ CPInterface::~CPInterface()
 bool CPInterface::Load(const std::string& name, int number)
 {
     SetName(name);
-    SetRenderObject(CPObjectPtr(m_renderObject), kMeshObject);
-    SetBoundsValid(true);
+    Parts().SetRenderObject(CPObjectPtr(m_renderObject), kMeshObject);
+    Placement().SetBoundsValid(true);
     const std::string path = std::string(kFolder) + "\\" + name + "1024.int";
     const bool loaded = ReadFile(path, number);
     RebuildBuffers();
@@ -236,7 +236,7 @@ void CPInterface::MakeCursor(const CPWindow& window)
 {
     auto* cursor = new CPGameObject("cursor");
     auto* render = new CPRenderObject(cursor);
-    cursor->SetRenderObject(CPObjectPtr(render), kMeshObject);
+    cursor->Parts().SetRenderObject(CPObjectPtr(render), kMeshObject);
     const std::array<CPMeshVertex, 4>& quad = window.GetVertices();
     const std::array<std::uint16_t, 6>& indices = window.GetIndices();
     render->GetVertices().assign(quad.begin(), quad.end());
@@ -266,7 +266,7 @@ void CPInterface::AddText(const std::string& name, const CPTextItem& item)
 CPGameObject* CPInterface::MakeTextObject()
 {
     auto* text = new CPGameObject("text");
-    text->SetRenderObject(CPObjectPtr(new CPRenderObject(text)), kMeshObject);
+    text->Parts().SetRenderObject(CPObjectPtr(new CPRenderObject(text)), kMeshObject);
     m_ownedObjects.push_back(text);
     return text;
 }

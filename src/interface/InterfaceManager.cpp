@@ -61,9 +61,9 @@ CPObjectPtr CPInterfaceManager::LayoutText(CPObjectPtr textObject, float x, floa
                                            const std::string& fontName, const std::string& text)
 {
     auto* object = textObject.As<CPGameObject>();
-    if (!object || object->GetRenderKind() != CPGameObject::kMeshObject)
+    if (!object || object->Parts().GetRenderKind() != CPGameObject::kMeshObject)
         return CPObjectPtr();
-    auto* render = object->GetRenderObject().As<CPRenderObject>();
+    auto* render = object->Parts().GetRenderObject().As<CPRenderObject>();
     if (!render)
         return CPObjectPtr();
 

@@ -36,8 +36,8 @@ CPLensFlareInterface::CPLensFlareInterface() = default;
 bool CPLensFlareInterface::Load(const std::string& name, int number)
 {
     SetName(name);
-    SetRenderObject(CPObjectPtr(m_renderObject), kMeshObject);
-    SetBoundsValid(true);
+    Parts().SetRenderObject(CPObjectPtr(m_renderObject), kMeshObject);
+    Placement().SetBoundsValid(true);
     const std::string path = std::string(kFolder) + "\\" + name + ".int";
     const bool loaded = ReadElements(path);
     if (loaded) {

@@ -71,11 +71,11 @@ void CPPhysicsWorld::PlaceMovedObjects()
     // shared collision body) leaves that object where it is.
     for (PhRigidBody* body = m_simulator->GetBodyLists().rigidActive.head; body; body = body->next) {
         auto* object = static_cast<CPGameObject*>(body->userData);
-        const CPPhysicData* data = object ? object->GetPhysicData() : nullptr;
+        const CPPhysicData* data = object ? object->Parts().GetPhysicData() : nullptr;
         if (!data || data->GetRigidBody() != body || PhIsAsleep(*body))
             continue;
         const Vector4 p = body->GetPos();
-        object->FollowBody(Vector3{p.x, p.y, p.z}, body->orientation);
+        object->Placement().FollowBody(Vector3{p.x, p.y, p.z}, body->orientation);
         // Its matrices, boxes and mesh transform are drawn and tested this
         // frame, so they move with it now. A body that stayed where it was
         // (held, or at rest before it sleeps) left them unchanged, and the
@@ -161,7 +161,7 @@ bool CPPhysicsWorld::AddLevelObject(CPObjectPtr object, std::int32_t collisionFl
         LogLine("CPPhysicsWorld::AddLevelObject: not a game object");
         return false;
     }
-    CPPhysicData* data = gameObject->GetPhysicData();
+    CPPhysicData* data = gameObject->Parts().GetPhysicData();
     if (!data)
         return false;
     const std::string name = gameObject->GetName();
@@ -275,7 +275,8 @@ bool CPPhysicsWorld::BuildCollisionMesh(CPObjectPtr mesh)
     const std::vector<CPMeshVertex>& vertices = renderObject->GetVertices();
     const std::vector<std::uint16_t>& indices = renderObject->GetIndices();
     if (!m_collisionMesh.Build(vertices.data(), static_cast<std::int32_t>(vertices.size()), indices.data(),
-                               static_cast<std::int32_t>(indices.size()), owner->GetWorldMatrix()))
+                               static_cast<std::int32_t>(indices.size()),
+                               owner->Placement().GetWorldMatrix()))
         return false;
     if (CPRender* render = GetPhysicsImports().render)
         render->SetTerrainMesh(&m_collisionMesh);
@@ -296,7 +297,7 @@ void CPPhysicsWorld::QueryTerrainTriangles(const Vector4& a, const Vector4& b, c
     const bool ours = world && body && body->simulator && body->simulator == world->m_simulator;
     const CPCollisionMesh* mesh = ours ? &world->m_collisionMesh : nullptr;
     auto* owner = static_cast<CPGameObject*>(body ? body->userData : nullptr);
-    CPPhysicData* data = (ours && owner) ? owner->GetPhysicData() : nullptr;
+    CPPhysicData* data = (ours && owner) ? owner->Parts().GetPhysicData() : nullptr;
 
     std::int32_t count = 0;
     if (data) {

@@ -102,7 +102,7 @@ Vector3 VelocityOf(const PhBody* body)
 // car's own position.
 void Dent(const Car& car, const Vector3& point, float strength)
 {
-    const CPObjectPtr renderObject = car.object->GetRenderObject();
+    const CPObjectPtr renderObject = car.object->Parts().GetRenderObject();
     CPRenderObject* body = renderObject.As<CPRenderObject>();
     if (!body)
         return;

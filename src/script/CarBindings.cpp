@@ -34,7 +34,7 @@ Vector3 Velocity(const CPPlayer& player)
 
 float MassOf(const CPGameObject* object)
 {
-    const CPPhysicData* data = object ? object->GetPhysicData() : nullptr;
+    const CPPhysicData* data = object ? object->Parts().GetPhysicData() : nullptr;
     return data ? data->GetMass() : 0.0f;
 }
 

@@ -128,7 +128,7 @@ int ThrowPlayer(lua_State* L)
     if (!car || (car->side & CPPlayer::kLightSide) == 0)
         return 0;
     const Vector3 forward = Forward(*car);
-    const CPPhysicData* data = car->GetPhysicData();
+    const CPPhysicData* data = car->Parts().GetPhysicData();
     const float mass = data ? data->GetMass() : 0.0f;
     // The heavy truck is lifted half as hard, further back.
     const bool truck = car->modelName == "zil_130_";

@@ -111,7 +111,7 @@ int GetBBoxInfo(lua_State* L)
     const CPGameObject* object = ObjectArg(L);
     if (!object)
         return 0;
-    const AxisBox& box = object->GetOwnBox();
+    const AxisBox& box = object->Placement().GetOwnBox();
     PushVector3(L, box.centre);
     PushVector3(L, box.minimum);
     PushVector3(L, box.maximum);
@@ -121,7 +121,7 @@ int GetBBoxInfo(lua_State* L)
 int GetObjectSpeed(lua_State* L)
 {
     const CPGameObject* object = ObjectArg(L);
-    const CPPhysicData* data = object ? object->GetPhysicData() : nullptr;
+    const CPPhysicData* data = object ? object->Parts().GetPhysicData() : nullptr;
     const PhRigidBody* body = data ? data->GetRigidBody() : nullptr;
     float speed = 0.0f;
     if (body) {

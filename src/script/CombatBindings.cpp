@@ -109,7 +109,7 @@ int SwitchWeapon(lua_State* L, int direction)
 // body no world took is switched off where it stands.
 void TakeOutOfPhysics(CPGameObject& car)
 {
-    CPPhysicData* data = car.GetPhysicData();
+    CPPhysicData* data = car.Parts().GetPhysicData();
     if (!data)
         return;
     data->SetCollisionFlag(false);
@@ -144,7 +144,7 @@ int Shot(lua_State* L)
     // Arguments 6 to 8 are part of the scripts' calls and have no use here.
     if (!object || !level || level->stopped)
         return 0;
-    LaunchShot(kind, TransformPoint(ReadVector(L, 3), object->GetWorldMatrix()), Vector3{});
+    LaunchShot(kind, TransformPoint(ReadVector(L, 3), object->Placement().GetWorldMatrix()), Vector3{});
     return 0;
 }
 

@@ -169,7 +169,7 @@ int SetPTransformation(lua_State* L)
     const float y = LuaToFloat(L, 3);
     const float z = LuaToFloat(L, 4);
     const Matrix4 rotation = RotationMatrixYawPitchRoll(LuaToFloat(L, 5), LuaToFloat(L, 6), LuaToFloat(L, 7));
-    object->SetParentMatrix(rotation * TranslationMatrix(x, y, z));
+    object->Placement().SetParentMatrix(rotation * TranslationMatrix(x, y, z));
     object->UpdateBounds();
     return 0;
 }
@@ -200,7 +200,7 @@ int SetVisible(lua_State* L)
 int SetCollision(lua_State* L)
 {
     auto* object = LuaToObjectAs<CPGameObject>(L, 1);
-    CPPhysicData* physics = object ? object->GetPhysicData() : nullptr;
+    CPPhysicData* physics = object ? object->Parts().GetPhysicData() : nullptr;
     if (physics)
         physics->SetCollisionFlag(lua_toboolean(L, 2) != 0);
     return 0;
@@ -287,7 +287,7 @@ int SetAnimation(lua_State* L)
 int GetParentObject(lua_State* L)
 {
     auto* object = LuaToObjectAs<CPGameObject>(L, 1);
-    LuaPushObject(L, object ? object->GetParentObject() : nullptr);
+    LuaPushObject(L, object ? object->Tree().GetParentObject() : nullptr);
     return 1;
 }
 

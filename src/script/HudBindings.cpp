@@ -313,7 +313,7 @@ int GetHelthBarCoord(lua_State* L)
         return 3;
     }
     Vector3 corners[8];
-    HalfCorners(car->GetBoundingBox(), corners);
+    HalfCorners(car->Placement().GetBoundingBox(), corners);
     float left = 0.0f;
     float top = 0.0f;
     for (int i = 0; i < 8; ++i) {

@@ -19,7 +19,7 @@ namespace {
 
 PhRigidBody* RigidBodyOf(const CPGameObject* object)
 {
-    const CPPhysicData* data = object ? object->GetPhysicData() : nullptr;
+    const CPPhysicData* data = object ? object->Parts().GetPhysicData() : nullptr;
     return data ? data->GetRigidBody() : nullptr;
 }
 
@@ -86,7 +86,7 @@ int CheckVisible(lua_State* L)
     const CPPerspectiveCamera* view = camera ? camera->GetMainCamera() : nullptr;
     bool visible = false;
     if (object && view) {
-        const AxisBox& box = object->GetOwnBox();
+        const AxisBox& box = object->Placement().GetOwnBox();
         visible = view->IsBoxVisible(box.minimum, box.maximum);
     }
     lua_pushboolean(L, visible);

@@ -221,7 +221,7 @@ TEST_F(AnimatedObjectTest, PlacesVerticesByTheOwnerAndTurnsMirroredTriangles)
     // The base wraps past 65535.
     EXPECT_EQ(indices, (std::vector<std::uint16_t>{65535, 0, 1, 2, 3, 4}));
 
-    owner.SetPartTransform(ScalingMatrix(-1, 1, 1));
+    owner.Placement().SetPartTransform(ScalingMatrix(-1, 1, 1));
     owner.UpdateBounds();
     object.WriteVertices(vertices.data(), indices.data(), 10, 0);
     EXPECT_EQ(indices, (std::vector<std::uint16_t>{10, 12, 11, 13, 15, 14}));
@@ -318,17 +318,17 @@ TEST_F(AnimatedObjectTest, GameObjectsStartAnimationsAndAttachFireThroughTheirTr
     CPGameObject root("root");
     auto* rootAnimated = new CPAnimatedObject();
     rootAnimated->AddAnimation("walk", walk);
-    root.SetRenderObject(CPObjectPtr(rootAnimated), CPGameObject::kAnimatedObject);
+    root.Parts().SetRenderObject(CPObjectPtr(rootAnimated), CPGameObject::kAnimatedObject);
     CPGameObject group("group");
     root.AddChild(CPObjectPtr(&group));
     CPGameObject leaf("leaf");
     auto* leafAnimated = new CPAnimatedObject();
     leafAnimated->AddAnimation("walk", walk);
-    leaf.SetRenderObject(CPObjectPtr(leafAnimated), CPGameObject::kAnimatedObject);
+    leaf.Parts().SetRenderObject(CPObjectPtr(leafAnimated), CPGameObject::kAnimatedObject);
     group.AddChild(CPObjectPtr(&leaf));
     CPGameObject hull("hull");
     auto* mesh = new CPRenderObject(&hull);
-    hull.SetRenderObject(CPObjectPtr(mesh), CPGameObject::kMeshObject);
+    hull.Parts().SetRenderObject(CPObjectPtr(mesh), CPGameObject::kMeshObject);
     root.AddChild(CPObjectPtr(&hull));
 
     kernel.StepTasks(2.0f);
@@ -349,9 +349,9 @@ TEST_F(AnimatedObjectTest, GameObjectsStartAnimationsAndAttachFireThroughTheirTr
 
     // Fire goes onto meshes and animated objects that have a fire material.
     mesh->SetMaterial(CPObjectPtr(&paint));
-    hull.SetFireMaterial(CPObjectPtr(&fire));
-    leaf.SetFireMaterial(CPObjectPtr(&fire));
-    group.SetFireMaterial(CPObjectPtr(&fire)); // nothing to put it on
+    hull.Parts().SetFireMaterial(CPObjectPtr(&fire));
+    leaf.Parts().SetFireMaterial(CPObjectPtr(&fire));
+    group.Parts().SetFireMaterial(CPObjectPtr(&fire)); // nothing to put it on
     root.AttachRenderObject();
     CPObjectPtr material;
     mesh->GetMaterial(material);

@@ -37,11 +37,14 @@ CPRenderObject* AttachMesh(CPGameObject& object, const std::vector<Vector3>& pos
 {
     auto* mesh = new CPRenderObject(&object);
     FillMesh(*mesh, positions);
-    object.SetRenderObject(mesh, CPGameObject::kMeshObject);
+    object.Parts().SetRenderObject(mesh, CPGameObject::kMeshObject);
     return mesh;
 }
 
-CPRenderObject* MeshOf(const CPGameObject* object) { return object->GetRenderObject().As<CPRenderObject>(); }
+CPRenderObject* MeshOf(const CPGameObject* object)
+{
+    return object->Parts().GetRenderObject().As<CPRenderObject>();
+}
 
 const CPRenderObject* SourceObject(const CPRenderObject& body, std::size_t source)
 {
@@ -101,10 +104,10 @@ TEST_F(CarBody, PreparationGathersTheBodyAndEveryMeshPartButTheWheels)
         x += 1.0f;
     }
     // A grandchild counts; a child whose render object is not a mesh does not.
-    CPGameObject* door = car->GetChildAt(7);
+    CPGameObject* door = car->Tree().GetChildAt(7);
     CPRenderObject* handle = MeshOf(AddPart(*door, "handle", {{20, 0, 0}}));
     CPGameObject* lamp = AddPart(*car, "lamp", {{30, 0, 0}});
-    lamp->SetRenderObject(lamp->GetRenderObject(), CPGameObject::kLight);
+    lamp->Parts().SetRenderObject(lamp->Parts().GetRenderObject(), CPGameObject::kLight);
 
     body->PrepareDeformation();
 

@@ -231,9 +231,9 @@ class GroundQuad : public GroundDecal {
     {
         decal.SetBoundingBox(CPBoundingBox({0, 0, 0}, {0.9f, 0.4f, 0.5f}));
         quad = new CPRenderObject(&decal);
-        decal.SetRenderObject(quad, CPGameObject::kMeshObject);
+        decal.Parts().SetRenderObject(quad, CPGameObject::kMeshObject);
         data = new CPPhysicData(&car);
-        car.SetPhysicData(data);
+        car.Parts().SetPhysicData(data);
         render.SetTerrainMesh(&terrain);
 
         // Last frame's decal, which a call that builds nothing must keep.
@@ -333,10 +333,10 @@ TEST_F(GroundQuad, BuildsNothingWithoutADecalMeshPhysicsDataTerrainOrFootprint)
     List({0, 1});
     CPGameObject bare("bare");
     CPGameObject lit("lit");
-    lit.SetRenderObject(new CPLight, CPGameObject::kLight);
+    lit.Parts().SetRenderObject(new CPLight, CPGameObject::kLight);
     CPGameObject animated("animated");
     CPRenderObject* animatedMesh = new CPRenderObject(&animated);
-    animated.SetRenderObject(animatedMesh, CPGameObject::kAnimatedObject);
+    animated.Parts().SetRenderObject(animatedMesh, CPGameObject::kAnimatedObject);
     Matrix4 flat; // everything onto one point
     flat.m[3][3] = 1.0f;
 

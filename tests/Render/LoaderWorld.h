@@ -83,14 +83,14 @@ class LoaderWorld {
 
 inline CPGameObject* Child(const CPGameObject* parent, std::size_t index)
 {
-    return parent->GetChildAt(index);
+    return parent->Tree().GetChildAt(index);
 }
 
 inline std::vector<std::string> ChildNames(const CPGameObject* parent)
 {
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < parent->GetChildren().size(); ++i)
-        names.push_back(parent->GetChildAt(i)->GetName());
+    for (std::size_t i = 0; i < parent->Tree().GetChildren().size(); ++i)
+        names.push_back(parent->Tree().GetChildAt(i)->GetName());
     return names;
 }
 

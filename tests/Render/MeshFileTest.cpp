@@ -65,7 +65,7 @@ TEST(MeshFile, PlainNodesTakeTheLoaderColourBoxesAndTheirSections)
     EXPECT_FALSE(wheelObject->IsPickable());
     EXPECT_TRUE(Child(root, 1)->IsPickable());
 
-    auto* mesh = wheelObject->GetRenderObject().As<CPRenderObject>();
+    auto* mesh = wheelObject->Parts().GetRenderObject().As<CPRenderObject>();
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->GetOwner(), wheelObject);
     ASSERT_EQ(mesh->GetVertices().size(), 3u);
@@ -77,15 +77,15 @@ TEST(MeshFile, PlainNodesTakeTheLoaderColourBoxesAndTheirSections)
     EXPECT_EQ(mesh->GetWorldVertices().size(), 3u);
     EXPECT_EQ(mesh->GetWorldVertices()[2].diffuse, 0xFF336699u);
 
-    ASSERT_EQ(wheelObject->GetPartBoxes().size(), 1u);
-    const CPBoundingBox& box = wheelObject->GetPartBoxes()[0];
+    ASSERT_EQ(wheelObject->Placement().GetPartBoxes().size(), 1u);
+    const CPBoundingBox& box = wheelObject->Placement().GetPartBoxes()[0];
     EXPECT_FLOAT_EQ(box.centre.z, 3.0f);
     EXPECT_FLOAT_EQ(box.halfExtents.x, 4.0f);
     EXPECT_FLOAT_EQ(box.halfExtents.z, 6.0f);
-    EXPECT_TRUE(root->GetPartBoxes().empty());
+    EXPECT_TRUE(root->Placement().GetPartBoxes().empty());
     // A plain node keeps the constructor's placement.
     EXPECT_FLOAT_EQ(wheelObject->GetPosition().x, 0.0f);
-    EXPECT_EQ(wheelObject->GetPhysicData(), nullptr);
+    EXPECT_EQ(wheelObject->Parts().GetPhysicData(), nullptr);
 }
 
 TEST(MeshFile, PhysicsNodesArePlacedTurnedTheOtherWayAndBoxedByTheirVertices)
@@ -97,14 +97,14 @@ TEST(MeshFile, PhysicsNodesArePlacedTurnedTheOtherWayAndBoxedByTheirVertices)
     CPGameObject* crate = world.Load("crate.rdf");
     ASSERT_NE(crate, nullptr);
     EXPECT_EQ(crate->GetName(), "crate");
-    ASSERT_NE(crate->GetPhysicData(), nullptr);
-    EXPECT_EQ(crate->GetPhysicData()->GetOwner(), crate);
+    ASSERT_NE(crate->Parts().GetPhysicData(), nullptr);
+    EXPECT_EQ(crate->Parts().GetPhysicData()->GetOwner(), crate);
     EXPECT_FLOAT_EQ(crate->GetPosition().y, 20.0f);
     EXPECT_FLOAT_EQ(crate->GetRotation().z, -kHalfRoot2);
     EXPECT_FLOAT_EQ(crate->GetRotation().w, kHalfRoot2);
 
     // Vertices from (-1, -2, 0) to (3, 2, 5).
-    const CPBoundingBox& box = crate->GetBoundingBox();
+    const CPBoundingBox& box = crate->Placement().GetBoundingBox();
     EXPECT_FLOAT_EQ(box.centre.x, 1.0f);
     EXPECT_FLOAT_EQ(box.centre.y, 0.0f);
     EXPECT_FLOAT_EQ(box.centre.z, 2.5f);
@@ -113,7 +113,7 @@ TEST(MeshFile, PhysicsNodesArePlacedTurnedTheOtherWayAndBoxedByTheirVertices)
     EXPECT_FLOAT_EQ(box.halfExtents.z, 2.5f);
 
     // The body is a box of the body record's sizes and mass.
-    const CPPhysicData& physics = *crate->GetPhysicData();
+    const CPPhysicData& physics = *crate->Parts().GetPhysicData();
     EXPECT_EQ(physics.GetBodyKind(), kBodyBox);
     EXPECT_FLOAT_EQ(physics.GetBoxSizes().y, 4.0f);
     EXPECT_FLOAT_EQ(physics.GetMass(), 50.0f);
@@ -135,8 +135,8 @@ TEST(MeshFile, PhysicsNodesArePlacedTurnedTheOtherWayAndBoxedByTheirVertices)
 
     // Only the box part gives a part box: half extents (s1/2, s3/2, s2/2),
     // raised by s2/2.
-    ASSERT_EQ(crate->GetPartBoxes().size(), 1u);
-    const CPBoundingBox& part = crate->GetPartBoxes()[0];
+    ASSERT_EQ(crate->Placement().GetPartBoxes().size(), 1u);
+    const CPBoundingBox& part = crate->Placement().GetPartBoxes()[0];
     EXPECT_FLOAT_EQ(part.halfExtents.x, 1.0f);
     EXPECT_FLOAT_EQ(part.halfExtents.y, 3.0f);
     EXPECT_FLOAT_EQ(part.halfExtents.z, 2.0f);
@@ -162,8 +162,8 @@ TEST(MeshFile, NodesWithABodyNeedThePhysicsMaker)
     // The services' maker is back.
     CPGameObject* crate = world.Load("crate.rdf");
     ASSERT_NE(crate, nullptr);
-    ASSERT_NE(crate->GetPhysicsPart(), nullptr);
-    EXPECT_EQ(crate->GetPhysicsPart(), static_cast<CPPhysicsPart*>(crate->GetPhysicData()));
+    ASSERT_NE(crate->Parts().GetPhysicsPart(), nullptr);
+    EXPECT_EQ(crate->Parts().GetPhysicsPart(), static_cast<CPPhysicsPart*>(crate->Parts().GetPhysicData()));
 }
 
 TEST(MeshFile, PartBoxesTurnTheOtherWayBeforeTheyMove)
@@ -193,8 +193,8 @@ TEST(MeshFile, APhysicsNodeWithoutVerticesGetsAnEmptyBox)
     world.Scene("bare.rdf", "mesh = bare.p3d\n");
     CPGameObject* object = world.Load("bare.rdf");
     ASSERT_NE(object, nullptr);
-    EXPECT_FLOAT_EQ(object->GetBoundingBox().centre.x, 0.0f);
-    EXPECT_FLOAT_EQ(object->GetBoundingBox().halfExtents.z, 0.0f);
+    EXPECT_FLOAT_EQ(object->Placement().GetBoundingBox().centre.x, 0.0f);
+    EXPECT_FLOAT_EQ(object->Placement().GetBoundingBox().halfExtents.z, 0.0f);
 }
 
 TEST(MeshFile, AnimatedNodesTakeTheirBodyAndBoxOnlyWithMass)
@@ -210,9 +210,9 @@ TEST(MeshFile, AnimatedNodesTakeTheirBodyAndBoxOnlyWithMass)
 
     CPGameObject* body = world.Load("walker.rdf");
     ASSERT_NE(body, nullptr);
-    EXPECT_NE(body->GetPhysicData(), nullptr);
-    EXPECT_FLOAT_EQ(body->GetBoundingBox().halfExtents.y, 3.0f); // the own part: s3 / 2
-    auto* animated = body->GetRenderObject().As<CPAnimatedObject>();
+    EXPECT_NE(body->Parts().GetPhysicData(), nullptr);
+    EXPECT_FLOAT_EQ(body->Placement().GetBoundingBox().halfExtents.y, 3.0f); // the own part: s3 / 2
+    auto* animated = body->Parts().GetRenderObject().As<CPAnimatedObject>();
     ASSERT_NE(animated, nullptr);
     EXPECT_EQ(animated->GetOwner(), body);
     EXPECT_EQ(animated->GetName(), "");
@@ -222,20 +222,21 @@ TEST(MeshFile, AnimatedNodesTakeTheirBodyAndBoxOnlyWithMass)
     EXPECT_EQ(walk->GetFrameCount(), 2);
     EXPECT_EQ(walk->GetFrames()[1].vertices[0].diffuse, 0xFFABCDEFu);
 
-    EXPECT_FLOAT_EQ(body->GetPhysicData()->GetMass(), 3.0f);
+    EXPECT_FLOAT_EQ(body->Parts().GetPhysicData()->GetMass(), 3.0f);
 
     // The leg has no mass anywhere: no physics, and the animation's box.
     CPGameObject* leg = Child(body, 0);
-    EXPECT_EQ(leg->GetPhysicData(), nullptr);
-    EXPECT_EQ(leg->GetPartBoxes().size(), 1u); // its box part still picks
-    const CPBoundingBox& bounds = leg->GetRenderObject()
+    EXPECT_EQ(leg->Parts().GetPhysicData(), nullptr);
+    EXPECT_EQ(leg->Placement().GetPartBoxes().size(), 1u); // its box part still picks
+    const CPBoundingBox& bounds = leg->Parts()
+                                      .GetRenderObject()
                                       .As<CPAnimatedObject>()
                                       ->GetAnimations()
                                       .at("walk")
                                       .As<CPAnimation>()
                                       ->GetBounds();
-    EXPECT_FLOAT_EQ(leg->GetBoundingBox().centre.x, bounds.centre.x);
-    EXPECT_FLOAT_EQ(leg->GetBoundingBox().centre.x, 10.5f);
+    EXPECT_FLOAT_EQ(leg->Placement().GetBoundingBox().centre.x, bounds.centre.x);
+    EXPECT_FLOAT_EQ(leg->Placement().GetBoundingBox().centre.x, 10.5f);
 }
 
 TEST(MeshFile, LaterAnimatedFilesAddTheirAnimationsByNameAndPassOverStrangers)
@@ -255,15 +256,16 @@ TEST(MeshFile, LaterAnimatedFilesAddTheirAnimationsByNameAndPassOverStrangers)
     CPGameObject* body = world.Load("walker.rdf");
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(ChildNames(body), std::vector<std::string>{"leg"});
-    const auto& bodyAnimations = body->GetRenderObject().As<CPAnimatedObject>()->GetAnimations();
+    const auto& bodyAnimations = body->Parts().GetRenderObject().As<CPAnimatedObject>()->GetAnimations();
     ASSERT_EQ(bodyAnimations.count("run"), 1u);
     EXPECT_EQ(bodyAnimations.count("jog"), 0u);
     EXPECT_EQ(bodyAnimations.at("run").As<CPAnimation>()->GetName(), "body&run.an");
-    const auto& legAnimations = Child(body, 0)->GetRenderObject().As<CPAnimatedObject>()->GetAnimations();
+    const auto& legAnimations =
+        Child(body, 0)->Parts().GetRenderObject().As<CPAnimatedObject>()->GetAnimations();
     ASSERT_EQ(legAnimations.count("run"), 1u);
     EXPECT_FLOAT_EQ(legAnimations.at("run").As<CPAnimation>()->GetFrames()[0].vertices[0].position.x, 110.0f);
     // The body still plays the first animation it was given.
-    EXPECT_EQ(body->GetRenderObject().As<CPAnimatedObject>()->GetAnimation(),
+    EXPECT_EQ(body->Parts().GetRenderObject().As<CPAnimatedObject>()->GetAnimation(),
               bodyAnimations.at("walk").As<CPAnimation>());
 }
 

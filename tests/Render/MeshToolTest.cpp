@@ -58,12 +58,12 @@ TEST(MeshTool, PlainMeshAndSceneLoadBack)
     CPGameObject* car = world.Load("car.rdf");
     ASSERT_NE(car, nullptr);
     EXPECT_EQ(car->GetName(), "car");
-    auto* mesh = car->GetRenderObject().As<CPRenderObject>();
+    auto* mesh = car->Parts().GetRenderObject().As<CPRenderObject>();
     ASSERT_EQ(mesh->GetVertices().size(), 3u);
     EXPECT_FLOAT_EQ(mesh->GetVertices()[1].uv1.x, 0.5f);
     EXPECT_EQ(mesh->GetIndices(), (std::vector<std::uint16_t>{0, 1, 2}));
-    ASSERT_EQ(car->GetPartBoxes().size(), 1u);
-    EXPECT_FLOAT_EQ(car->GetPartBoxes()[0].halfExtents.z, 6.0f);
+    ASSERT_EQ(car->Placement().GetPartBoxes().size(), 1u);
+    EXPECT_FLOAT_EQ(car->Placement().GetPartBoxes()[0].halfExtents.z, 6.0f);
     ASSERT_EQ(ChildNames(car), std::vector<std::string>{"wheel"});
     EXPECT_FALSE(Child(car, 0)->IsVisible());
 }
@@ -87,11 +87,12 @@ TEST(MeshTool, AnimatedMeshLoadsItsFrames)
 
     CPGameObject* flag = world.Load("flag.rdf");
     ASSERT_NE(flag, nullptr);
-    auto* wave = flag->GetRenderObject().As<CPAnimatedObject>()->GetAnimations().at("wave").As<CPAnimation>();
+    auto* wave =
+        flag->Parts().GetRenderObject().As<CPAnimatedObject>()->GetAnimations().at("wave").As<CPAnimation>();
     EXPECT_EQ(wave->GetFrameCount(), 2);
     EXPECT_FLOAT_EQ(wave->GetFrameTime(), 0.2f);
     EXPECT_EQ(wave->GetFrames()[1].indices, (std::vector<std::uint16_t>{0, 2, 1}));
-    EXPECT_FLOAT_EQ(flag->GetBoundingBox().halfExtents.y, 3.0f);
+    EXPECT_FLOAT_EQ(flag->Placement().GetBoundingBox().halfExtents.y, 3.0f);
 }
 
 TEST(MeshTool, BadDescriptionsAreRefusedWithTheLine)

@@ -44,7 +44,7 @@ class PartAnimationTest : public ::testing::Test {
     }
     Vector3 OwnerPlace() const
     {
-        const Matrix4& world = owner.GetWorldMatrix();
+        const Matrix4& world = owner.Placement().GetWorldMatrix();
         return {world.m[3][0], world.m[3][1], world.m[3][2]};
     }
 
@@ -147,7 +147,7 @@ TEST_F(PartAnimationTest, BlendedKeyIsThePartTransformUnderTheParent)
     EXPECT_NEAR(animation.GetBlendedKey().m[3][0], 2.5f, 1e-6);
     EXPECT_NEAR(OwnerPlace().x, 2.5f, 1e-5);
     EXPECT_NEAR(OwnerPlace().z, 100.0f, 1e-5);
-    EXPECT_TRUE(owner.IsBoundsValid());
+    EXPECT_TRUE(owner.Placement().IsBoundsValid());
 }
 
 TEST_F(PartAnimationTest, TracksThatCannotPlayAreRefusedAndHoldStill)

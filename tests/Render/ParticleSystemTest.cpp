@@ -205,8 +205,8 @@ TEST_F(ParticleSystemTest, AgesByTheFrameTimeAndEndsAfterItsLifetime)
     CPGameObject fire("fire material"); // outlives the owner that holds it
     CPGameObject owner("torch");
     auto* animated = new CPAnimatedObject();
-    owner.SetRenderObject(CPObjectPtr(animated), CPGameObject::kAnimatedObject);
-    owner.SetFireMaterial(CPObjectPtr(&fire));
+    owner.Parts().SetRenderObject(CPObjectPtr(animated), CPGameObject::kAnimatedObject);
+    owner.Parts().SetFireMaterial(CPObjectPtr(&fire));
     script.Begin();
     owner.SetOwnerObject(CPObjectPtr(&script));
 
@@ -383,7 +383,7 @@ TEST_F(ParticleSystemTest, AFlameHeldByItsObjectRunsWhileTheObjectIsActive)
 {
     auto* flame = new CPGameObject("flame");
     auto* system = new CPParticleSystem(flame, {"up"});
-    flame->SetRenderObject(CPObjectPtr(system), CPGameObject::kTaskObject);
+    flame->Parts().SetRenderObject(CPObjectPtr(system), CPGameObject::kTaskObject);
     flame->SetPosition({0, 0, 50});
     flame->UpdateBounds();
 

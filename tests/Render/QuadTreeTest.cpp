@@ -42,7 +42,7 @@ class QuadTree : public ::testing::Test {
     CPGameObject* Placed(const std::string& name, const Vector3& position, CPGameObject* parent = nullptr)
     {
         CPGameObject* object = scene.Mesh(name, material, 3, {0, 1, 2}, parent);
-        object->SetShadow(false);
+        object->Placement().SetShadow(false);
         object->SetBoundingBox(CPBoundingBox({0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}));
         object->SetPosition(position);
         object->UpdateBounds();

@@ -23,7 +23,7 @@ CPGameObject* LoadPart(LoaderWorld& world, const std::string& lines, int option 
 CPObjectPtr MaterialOf(CPGameObject* object)
 {
     CPObjectPtr material;
-    object->GetRenderObject().As<CPRenderObject>()->GetMaterial(material);
+    object->Parts().GetRenderObject().As<CPRenderObject>()->GetMaterial(material);
     return material;
 }
 
@@ -77,15 +77,15 @@ TEST(RenderDescription, ShadowMaterialIsChosenBeforeTheShadowFlagIsRead)
         SCOPED_TRACE(c.lines);
         CPGameObject* part = LoadPart(world, c.lines);
         ASSERT_NE(part, nullptr);
-        EXPECT_EQ(part->GetShadowMaterial().Get(), c.expected);
-        EXPECT_EQ(part->HasShadow(), c.shadow);
+        EXPECT_EQ(part->Parts().GetShadowMaterial().Get(), c.expected);
+        EXPECT_EQ(part->Placement().HasShadow(), c.shadow);
     }
 
     // A sprite starts without the shadow flag: no shadow material at all.
     world.Scene("glow.rdf", "mesh = empty\nsprite = glow,0,0,0,1,,0,0,0,\n[glow]\neffectfile = holey.fx\n");
     CPGameObject* root = world.Load("glow.rdf");
     ASSERT_NE(root, nullptr);
-    EXPECT_FALSE(Child(root, 0)->GetShadowMaterial());
+    EXPECT_FALSE(Child(root, 0)->Parts().GetShadowMaterial());
 }
 
 TEST(RenderDescription, FlagsTextAndFlame)
@@ -96,13 +96,13 @@ TEST(RenderDescription, FlagsTextAndFlame)
     ASSERT_NE(part, nullptr);
     EXPECT_FALSE(part->IsVisible());
     EXPECT_FALSE(part->IsPickable());
-    EXPECT_EQ(part->GetText(), "left door");
-    EXPECT_EQ(part->GetFlameEffect(), 2);
+    EXPECT_EQ(part->Data().GetText(), "left door");
+    EXPECT_EQ(part->Data().GetFlameEffect(), 2);
 
     CPGameObject* plain = LoadPart(world, "");
     EXPECT_TRUE(plain->IsVisible());
     EXPECT_TRUE(plain->IsPickable());
-    EXPECT_EQ(plain->GetFlameEffect(), -1);
+    EXPECT_EQ(plain->Data().GetFlameEffect(), -1);
 }
 
 TEST(RenderDescription, FireMaterialWhenTheFireTextureExists)
@@ -124,7 +124,7 @@ TEST(RenderDescription, FireMaterialWhenTheFireTextureExists)
         CPGameObject* part = LoadPart(world, c.lines);
         ASSERT_NE(part, nullptr);
         CPMaterial* expected = *c.fire ? world.Material("holey.fx", {c.fire}, 20) : nullptr;
-        EXPECT_EQ(part->GetFireMaterial().Get(), expected);
+        EXPECT_EQ(part->Parts().GetFireMaterial().Get(), expected);
     }
 }
 
@@ -173,7 +173,7 @@ TEST(RenderDescription, StaticMeshUnlessTheGeometryHasVertexEffects)
     LoaderWorld world;
     CPGameObject* still = LoadPart(world, "");
     ASSERT_NE(still, nullptr);
-    auto* mesh = still->GetRenderObject().As<CPRenderObject>();
+    auto* mesh = still->Parts().GetRenderObject().As<CPRenderObject>();
     EXPECT_TRUE(mesh->IsDisabled());
     EXPECT_EQ(mesh->GetName(), "m.mshpart");
     ASSERT_NE(mesh->GetStaticMesh(), nullptr);
@@ -182,7 +182,7 @@ TEST(RenderDescription, StaticMeshUnlessTheGeometryHasVertexEffects)
 
     CPGameObject* moving = LoadPart(world, "vertexeffect = Fade 2;movingtex 0.5;movingtex 0.1,0.2;bogus 1\n");
     ASSERT_NE(moving, nullptr);
-    auto* effects = moving->GetRenderObject().As<CPRenderObject>();
+    auto* effects = moving->Parts().GetRenderObject().As<CPRenderObject>();
     EXPECT_FALSE(effects->IsDisabled());
     EXPECT_EQ(effects->GetStaticMesh(), nullptr);
     EXPECT_TRUE(effects->HasEffects());
@@ -198,13 +198,13 @@ TEST(RenderDescription, SpritesKeepTheirTagWithEffectsAndLightsTakeNone)
     CPGameObject* root = world.Load("e.rdf");
     ASSERT_NE(root, nullptr);
     CPGameObject* glow = Child(root, 0);
-    auto* sprite = glow->GetRenderObject().As<CPSprite>();
+    auto* sprite = glow->Parts().GetRenderObject().As<CPSprite>();
     EXPECT_TRUE(sprite->HasEffects());
     EXPECT_EQ(sprite->GetEffects().GetSize(), 1u);
     EXPECT_EQ(glow->GetTag(), 1);
 
     CPGameObject light("lamp");
-    light.SetRenderObject(new CPLight(), CPGameObject::kLight);
+    light.Parts().SetRenderObject(new CPLight(), CPGameObject::kLight);
     SceneSection description = {{"vertexeffect", "fade 1"}, {"visible", "0"}};
     world.loader.ReadRenderDescription(&light, description, 0);
     EXPECT_FALSE(light.IsVisible());
@@ -233,14 +233,14 @@ TEST(RenderDescription, PartAnimationsGoToEveryPartOfTheirName)
     CPGameObject* first = Child(root, 0);
     CPGameObject* second = Child(Child(root, 1), 0);
     for (CPGameObject* door : {first, second}) {
-        ASSERT_EQ(door->GetAnimations().count("open"), 1u);
-        auto* track = door->GetAnimations().at("open").As<CPPartAnimation>();
+        ASSERT_EQ(door->Parts().GetAnimations().count("open"), 1u);
+        auto* track = door->Parts().GetAnimations().at("open").As<CPPartAnimation>();
         EXPECT_EQ(track->GetOwner(), door);
         ASSERT_EQ(track->GetKeys().size(), 3u);
         EXPECT_FLOAT_EQ(track->GetKeys()[2].m[3][0], 2.0f); // the stored row's t ends in row 3
         EXPECT_EQ(door->GetTag(), 0);
     }
-    EXPECT_NE(first->GetAnimations().at("open"), second->GetAnimations().at("open"));
-    EXPECT_TRUE(root->GetAnimations().empty());
-    EXPECT_TRUE(Child(root, 1)->GetAnimations().empty());
+    EXPECT_NE(first->Parts().GetAnimations().at("open"), second->Parts().GetAnimations().at("open"));
+    EXPECT_TRUE(root->Parts().GetAnimations().empty());
+    EXPECT_TRUE(Child(root, 1)->Parts().GetAnimations().empty());
 }

@@ -201,7 +201,7 @@ TEST_F(RenderListTest, DynamicTreesWriteVisibleTaggedMeshesAndTheirLevelsOfDetai
     hidden->SetVisible(false);
     CPGameObject* belowHidden = scene.Mesh("below hidden", stone, 3, {0, 1, 2}, hidden);
     CPGameObject* sprite = scene.Object("sprite", CPGameObject::kSprite, new CPSprite(1.0f), root);
-    static_cast<CPSprite*>(sprite->GetRenderObject().Get())->SetMaterial(stone);
+    static_cast<CPSprite*>(sprite->Parts().GetRenderObject().Get())->SetMaterial(stone);
     CPGameObject* far = scene.Mesh("far", stone, 4, {0, 1, 2, 0, 2, 3});
     scene.Unroot(far);
     root->AddLod(root, 0);

@@ -101,7 +101,7 @@ TEST(RenderObject, WorldCopyFollowsTheOwnerOnlyAfterItsBoundsWereRebuilt)
     owner.SetPosition({10, 20, 30});
     owner.SetRotation(QuaternionFromAxisAngle({0, 0, 1}, kHalfPi));
     owner.UpdateBounds();
-    ASSERT_TRUE(owner.IsBoundsValid());
+    ASSERT_TRUE(owner.Placement().IsBoundsValid());
 
     CPRenderObject object(&owner);
     FillTriangle(object);
@@ -112,7 +112,7 @@ TEST(RenderObject, WorldCopyFollowsTheOwnerOnlyAfterItsBoundsWereRebuilt)
     std::array<CPMeshVertex, 3> out{};
     std::array<std::uint16_t, 3> indices{};
     object.WriteVertices(out.data(), indices.data(), 0, 1);
-    EXPECT_FALSE(owner.IsBoundsValid());
+    EXPECT_FALSE(owner.Placement().IsBoundsValid());
     // (1, 0, 0) turned a quarter about z is (0, 1, 0), then moved.
     EXPECT_TRUE(Near(out[0].position, {10, 21, 30}));
     EXPECT_TRUE(Near(out[0].normal, {0, 2, 0})); // turned, not renormalised
@@ -132,7 +132,7 @@ TEST(RenderObject, WorldCopyFollowsTheOwnerOnlyAfterItsBoundsWereRebuilt)
     EXPECT_TRUE(Near(object.GetWorldVertices()[0].position, {10, 21, 30}));
     object.WriteVertices(out.data(), indices.data(), 0, 1);
     EXPECT_TRUE(Near(out[0].position, {0, 1, 0}));
-    EXPECT_FALSE(owner.IsBoundsValid());
+    EXPECT_FALSE(owner.Placement().IsBoundsValid());
 
     // Without an owner the copy is written as it stands.
     CPRenderObject orphan(nullptr);

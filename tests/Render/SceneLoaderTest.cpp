@@ -18,12 +18,12 @@ TEST(SceneLoader, MeshModeWithOneNodeMakesTheNodeTheRoot)
     CPGameObject* root = world.Load("rock.rdf");
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->GetName(), "rock");
-    EXPECT_EQ(root->GetLabel(), "rock.rdf");
-    EXPECT_EQ(root->GetRenderKind(), CPGameObject::kMeshObject);
+    EXPECT_EQ(root->Data().GetLabel(), "rock.rdf");
+    EXPECT_EQ(root->Parts().GetRenderKind(), CPGameObject::kMeshObject);
     EXPECT_FALSE(root->IsVisible()); // the section of the lower-cased name
     EXPECT_EQ(world.loader.GetMeshName(), "rock.msh");
-    ASSERT_EQ(root->GetLinkedObjects().size(), 1u);
-    EXPECT_EQ(root->GetLinkedObjects()[0].object.Get(), root);
+    ASSERT_EQ(root->Tree().GetLinkedObjects().size(), 1u);
+    EXPECT_EQ(root->Tree().GetLinkedObjects()[0].object.Get(), root);
 }
 
 TEST(SceneLoader, MeshModeWithTwoNodesGroupsThemUnderARootNamedAfterTheScene)
@@ -35,10 +35,10 @@ TEST(SceneLoader, MeshModeWithTwoNodesGroupsThemUnderARootNamedAfterTheScene)
     CPGameObject* root = world.Load("Pair.rdf");
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->GetName(), "Pair.rdf");
-    EXPECT_EQ(root->GetLabel(), "Pair.rdf");
-    EXPECT_EQ(root->GetRenderKind(), CPGameObject::kNoRenderObject);
+    EXPECT_EQ(root->Data().GetLabel(), "Pair.rdf");
+    EXPECT_EQ(root->Parts().GetRenderKind(), CPGameObject::kNoRenderObject);
     EXPECT_EQ(ChildNames(root), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(Child(root, 1)->GetParentObject(), root);
+    EXPECT_EQ(Child(root, 1)->Tree().GetParentObject(), root);
 }
 
 TEST(SceneLoader, EmptyModeKeepsTheSpritesTags)
@@ -50,19 +50,19 @@ TEST(SceneLoader, EmptyModeKeepsTheSpritesTags)
     CPGameObject* root = world.Load("e.rdf");
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->GetName(), "empty");
-    EXPECT_EQ(root->GetRenderKind(), CPGameObject::kNoRenderObject);
-    EXPECT_TRUE(root->GetLinkedObjects().empty());                 // no levels of detail in this mode
+    EXPECT_EQ(root->Parts().GetRenderKind(), CPGameObject::kNoRenderObject);
+    EXPECT_TRUE(root->Tree().GetLinkedObjects().empty());          // no levels of detail in this mode
     ASSERT_EQ(ChildNames(root), std::vector<std::string>{"glow"}); // and no lights
     CPGameObject* glow = Child(root, 0);
     EXPECT_EQ(glow->GetTag(), 1);
-    EXPECT_EQ(glow->GetRenderKind(), CPGameObject::kSprite);
-    EXPECT_FALSE(glow->HasShadow());
+    EXPECT_EQ(glow->Parts().GetRenderKind(), CPGameObject::kSprite);
+    EXPECT_FALSE(glow->Placement().HasShadow());
     EXPECT_FLOAT_EQ(glow->GetPosition().z, 3.0f);
-    auto* sprite = glow->GetRenderObject().As<CPSprite>();
+    auto* sprite = glow->Parts().GetRenderObject().As<CPSprite>();
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->GetOwner(), glow);
     EXPECT_FLOAT_EQ(sprite->GetSize(), 0.5f);
-    EXPECT_FLOAT_EQ(glow->GetBoundingBox().halfExtents.y, 0.5f);
+    EXPECT_FLOAT_EQ(glow->Placement().GetBoundingBox().halfExtents.y, 0.5f);
 }
 
 TEST(SceneLoader, SpritesLightsAndParticleSystemsFindTheirParents)
@@ -95,13 +95,13 @@ TEST(SceneLoader, SpritesLightsAndParticleSystemsFindTheirParents)
 
     CPGameObject* deep = Child(doorObject, 1);
     EXPECT_EQ(deep->GetTag(), 0); // mesh mode clears sprite tags
-    auto* sprite = deep->GetRenderObject().As<CPSprite>();
+    auto* sprite = deep->Parts().GetRenderObject().As<CPSprite>();
     EXPECT_FLOAT_EQ(sprite->GetDirection().x, 1.0f);
     EXPECT_FLOAT_EQ(sprite->GetConeLimit(), 0.5f);
-    EXPECT_FLOAT_EQ(Child(root, 1)->GetRenderObject().As<CPSprite>()->GetConeLimit(), 0.0f);
+    EXPECT_FLOAT_EQ(Child(root, 1)->Parts().GetRenderObject().As<CPSprite>()->GetConeLimit(), 0.0f);
 
     CPGameObject* lightObject = Child(root, 3);
-    const platform::Light& light = lightObject->GetRenderObject().As<CPLight>()->GetLight();
+    const platform::Light& light = lightObject->Parts().GetRenderObject().As<CPLight>()->GetLight();
     EXPECT_EQ(light.type, platform::LightType::Point);
     EXPECT_FLOAT_EQ(light.diffuse.r, 0.5f);
     EXPECT_FLOAT_EQ(light.specular.g, 0.25f);
@@ -110,12 +110,12 @@ TEST(SceneLoader, SpritesLightsAndParticleSystemsFindTheirParents)
     EXPECT_FLOAT_EQ(light.attenuation1, 0.1f);
     EXPECT_FLOAT_EQ(light.range, 7.0f);
     EXPECT_FLOAT_EQ(lightObject->GetPosition().y, 2.0f);
-    EXPECT_FLOAT_EQ(lightObject->GetBoundingBox().halfExtents.x, 7.0f);
-    EXPECT_FALSE(lightObject->HasShadow());
+    EXPECT_FLOAT_EQ(lightObject->Placement().GetBoundingBox().halfExtents.x, 7.0f);
+    EXPECT_FALSE(lightObject->Placement().HasShadow());
 
     CPGameObject* systemObject = Child(root, 4);
-    EXPECT_EQ(systemObject->GetRenderKind(), CPGameObject::kTaskObject);
-    auto* system = systemObject->GetRenderObject().As<CPParticleSystem>();
+    EXPECT_EQ(systemObject->Parts().GetRenderKind(), CPGameObject::kTaskObject);
+    auto* system = systemObject->Parts().GetRenderObject().As<CPParticleSystem>();
     ASSERT_NE(system, nullptr);
     EXPECT_FLOAT_EQ(system->GetInterval(), 0.25f);
     EXPECT_EQ(system->GetOwner(), systemObject);
@@ -143,13 +143,13 @@ TEST(SceneLoader, AnimatedModeAttachesSixFieldSpritesOnlyToNamedParents)
     CPGameObject* monster = world.Load("monster.rdf");
     ASSERT_NE(monster, nullptr);
     EXPECT_EQ(monster->GetName(), "monster");
-    EXPECT_EQ(monster->GetLabel(), "monster.rdf");
-    EXPECT_EQ(monster->GetRenderKind(), CPGameObject::kAnimatedObject);
+    EXPECT_EQ(monster->Data().GetLabel(), "monster.rdf");
+    EXPECT_EQ(monster->Parts().GetRenderKind(), CPGameObject::kAnimatedObject);
     EXPECT_EQ(ChildNames(monster), (std::vector<std::string>{"arm", "s_root", "s_empty"}));
     EXPECT_EQ(ChildNames(Child(monster, 0)), std::vector<std::string>{"s_arm"});
     EXPECT_TRUE(world.files.log.Contains("\"s_lost\" has no parent"));
     // The whole description is the root's description file as well.
-    EXPECT_EQ(monster->GetDescriptionFile(), "anim;walk,walk.an");
+    EXPECT_EQ(monster->Data().GetDescriptionFile(), "anim;walk,walk.an");
     // The list of animations names no file: looking for one is no fault.
     EXPECT_FALSE(world.files.log.Contains("data\\descriptions")) << world.files.log.Text();
 }
@@ -164,7 +164,7 @@ TEST(SceneLoader, LevelsOfDetailLoadNestedScenesAndNeverThemselves)
 
     CPGameObject* root = world.Load("near.rdf");
     ASSERT_NE(root, nullptr);
-    const auto& levels = root->GetLinkedObjects();
+    const auto& levels = root->Tree().GetLinkedObjects();
     ASSERT_EQ(levels.size(), 4u);
     EXPECT_EQ(levels[0].object.Get(), root);
     EXPECT_EQ(levels[0].distance, 0);
@@ -208,8 +208,8 @@ TEST(SceneLoader, LineDataAndColour)
 
     CPGameObject* road = world.Load("road.rdf");
     ASSERT_NE(road, nullptr);
-    EXPECT_EQ(road->GetColour(), 0xff102030u);
-    const std::vector<Vector3>& points = road->GetPoints();
+    EXPECT_EQ(road->Data().GetColour(), 0xff102030u);
+    const std::vector<Vector3>& points = road->Data().GetPoints();
     ASSERT_EQ(points.size(), 2u);
     EXPECT_FLOAT_EQ(points[0].z, 3.0f);
     EXPECT_FLOAT_EQ(points[1].y, 5.0f);
@@ -217,7 +217,7 @@ TEST(SceneLoader, LineDataAndColour)
 
     CPGameObject* bad = world.Load("bad.rdf");
     ASSERT_NE(bad, nullptr);
-    EXPECT_EQ(bad->GetColour(), 0xFF4E4E4Eu);
+    EXPECT_EQ(bad->Data().GetColour(), 0xFF4E4E4Eu);
     EXPECT_TRUE(world.files.log.Contains("no hexadecimal number"));
 }
 
@@ -258,14 +258,14 @@ TEST(SceneLoader, ShadowTextureModeLastsOneLoadAndSurvivesANestedOne)
     ASSERT_NE(root, nullptr);
     EXPECT_FALSE(world.loader.IsShadowTextureMode());
     CPObjectPtr material;
-    Child(root, 0)->GetRenderObject().As<CPSprite>()->GetMaterial(material);
+    Child(root, 0)->Parts().GetRenderObject().As<CPSprite>()->GetMaterial(material);
     EXPECT_EQ(material.Get(), world.Material("spark_sh.fx", {"", "shadows\\glow_sh.tga"}, 0));
 
     // The next load without the key has no shadow textures.
     world.Scene("later.rdf", "mesh = empty\nsprite = glow,0,0,0,1,,0,0,0,\n[glow]\neffectfile = spark.fx\n");
     CPGameObject* later = world.Load("later.rdf");
     ASSERT_NE(later, nullptr);
-    Child(later, 0)->GetRenderObject().As<CPSprite>()->GetMaterial(material);
+    Child(later, 0)->Parts().GetRenderObject().As<CPSprite>()->GetMaterial(material);
     EXPECT_EQ(material.Get(), world.Material("spark.fx", {""}, 0));
 }
 
@@ -278,7 +278,7 @@ TEST(SceneLoader, TheDescriptionKeyLoadsTheRootsXmlDescription)
 
     CPGameObject* root = world.Load("a.rdf");
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(root->GetDescriptionFile(), "crate.xml");
-    ASSERT_NE(root->GetDescription().RootElement(), nullptr);
-    EXPECT_STREQ(root->GetDescription().RootElement()->Attribute("kind"), "crate");
+    EXPECT_EQ(root->Data().GetDescriptionFile(), "crate.xml");
+    ASSERT_NE(root->Data().GetDescription().RootElement(), nullptr);
+    EXPECT_STREQ(root->Data().GetDescription().RootElement()->Attribute("kind"), "crate");
 }

@@ -34,7 +34,7 @@ class SceneObjects {
                          CPGameObject* parent = nullptr)
     {
         auto* object = new CPGameObject(name);
-        object->SetRenderObject(renderObject, kind);
+        object->Parts().SetRenderObject(renderObject, kind);
         if (parent)
             parent->AddChild(object);
         else
@@ -57,7 +57,7 @@ class SceneObjects {
         mesh->GetWorldVertices() = mesh->GetVertices();
         mesh->GetIndices() = std::move(indices);
         mesh->SetMaterial(material);
-        object->SetRenderObject(mesh, CPGameObject::kMeshObject);
+        object->Parts().SetRenderObject(mesh, CPGameObject::kMeshObject);
         return object;
     }
 
@@ -68,7 +68,7 @@ class SceneObjects {
         light->SetOwner(object);
         light->GetLight().type = platform::LightType::Point;
         light->GetLight().range = range;
-        object->SetRenderObject(light, CPGameObject::kLight);
+        object->Parts().SetRenderObject(light, CPGameObject::kLight);
         return object;
     }
 
@@ -80,7 +80,7 @@ class SceneObjects {
 
     static CPRenderObject* MeshOf(const CPGameObject* object)
     {
-        return object->GetRenderObject().As<CPRenderObject>();
+        return object->Parts().GetRenderObject().As<CPRenderObject>();
     }
 
   private:

@@ -82,7 +82,7 @@ class StaticDraw : public ::testing::Test {
                           CPGameObject* parent = nullptr)
     {
         CPGameObject* object = scene.Mesh(name, material, 4, {0, 1, 2, 0, 2, 3}, parent);
-        auto* mesh = object->GetRenderObject().As<CPRenderObject>();
+        auto* mesh = object->Parts().GetRenderObject().As<CPRenderObject>();
         auto& vertices = mesh->GetVertices();
         vertices[0].position = {0, 0, 0};
         vertices[1].position = {0, 1, 0};
@@ -97,7 +97,7 @@ class StaticDraw : public ::testing::Test {
 
     static const CPStaticMesh* MeshOf(const CPGameObject* object)
     {
-        return object->GetRenderObject().As<CPRenderObject>()->GetStaticMesh();
+        return object->Parts().GetRenderObject().As<CPRenderObject>()->GetStaticMesh();
     }
 
     renderfiles::RenderWorld world;
@@ -244,7 +244,7 @@ TEST_F(StaticDraw, HoldersLeaveWithTheirObjectsAndLetGoOfReleasedMeshes)
     {
         SceneObjects passing;
         CPGameObject* gone = passing.Mesh("gone", rock, 3);
-        auto* mesh = gone->GetRenderObject().As<CPRenderObject>();
+        auto* mesh = gone->Parts().GetRenderObject().As<CPRenderObject>();
         mesh->SetStaticMesh(const_cast<CPStaticMesh*>(MeshOf(kept))); // an instance of the same mesh
         EXPECT_EQ(world.render.GetStaticMeshHolders().size(), 2u);
     }

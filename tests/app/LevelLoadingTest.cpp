@@ -72,7 +72,7 @@ TEST(SampleLevelLoading, EveryCarLaysItsShadowOnTheRoadAndTheFrameDrawsIt)
     for (int frame = 0; frame < 30; ++frame)
         host->Run();
     CPPlayer* player = cars.front();
-    auto* decal = player->shadow.As<CPGameObject>()->GetRenderObject().As<CPRenderObject>();
+    auto* decal = player->shadow.As<CPGameObject>()->Parts().GetRenderObject().As<CPRenderObject>();
     ASSERT_NE(decal, nullptr);
     ASSERT_FALSE(decal->GetIndices().empty());
     // The decal is made of the road's own triangles under the car's
@@ -91,7 +91,7 @@ TEST(SampleLevelLoading, EveryCarLaysItsShadowOnTheRoadAndTheFrameDrawsIt)
     std::size_t laid = 0;
     for (CPPlayer* car : cars) {
         auto* shadow = car->shadow.As<CPGameObject>();
-        auto* mesh = shadow->GetRenderObject().As<CPRenderObject>();
+        auto* mesh = shadow->Parts().GetRenderObject().As<CPRenderObject>();
         laid += mesh && !mesh->GetIndices().empty() ? 1 : 0;
         shadow->SetVisible(false);
     }

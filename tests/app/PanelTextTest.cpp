@@ -41,9 +41,9 @@ std::string TextsPastTheirPanels(std::vector<std::string>* seen)
             continue;
         seen->push_back(screen->GetName());
         const Box box = PanelOf(*panel);
-        for (const CPObjectPtr& child : screen->GetChildren()) {
+        for (const CPObjectPtr& child : screen->Tree().GetChildren()) {
             const auto* text = child.As<CPGameObject>();
-            const auto* render = text ? text->GetRenderObject().As<CPRenderObject>() : nullptr;
+            const auto* render = text ? text->Parts().GetRenderObject().As<CPRenderObject>() : nullptr;
             if (!render || render->GetWorldVertices().empty() || text->GetName() != "text")
                 continue;
             const auto& vertices = render->GetWorldVertices();

@@ -83,7 +83,7 @@ TEST_F(RaceScene, AGroundDecalLaidFromWhatItLaidLastIsTheOneLaidAfresh)
         const std::vector<CPPlayer*> cars = RaceCars(*level);
         ASSERT_EQ(cars.size(), decals.size());
         for (std::size_t i = 0; i < cars.size(); ++i) {
-            const CPPhysicData* data = cars[i]->GetPhysicData();
+            const CPPhysicData* data = cars[i]->Parts().GetPhysicData();
             ASSERT_NE(data, nullptr);
             const std::int32_t* listed = data->GetTerrainTriangles();
             const std::int32_t count = data->GetTerrainTriangleCount();

@@ -150,7 +150,7 @@ TEST_F(SampleEnemies, TheMissionsSourceBringsAnEnemyThatStrikesIsHurtAndDies)
         "enemy watch"));
     // What hits it hurts it: a shot's damage kills it.
     const float money = GetGameData()->money;
-    body->OnDamage(player->GetPosition(), body->GetOwnBox().centre, 1000.0f, false, false);
+    body->OnDamage(player->GetPosition(), body->Placement().GetOwnBox().centre, 1000.0f, false, false);
     EXPECT_TRUE(enemy->dead);
     EXPECT_FLOAT_EQ(GetGameData()->money, money + 100.0f);
     Frames(1);
@@ -212,7 +212,7 @@ TEST_F(SampleEnemies, TheFlameThrowerBurnsTheSoldierAhead)
     ASSERT_EQ(car->weapons.weaponName, "firethrower");
     const auto* gun = car->weapons.weaponObject.As<CPGameObject>();
     ASSERT_NE(gun, nullptr);
-    const Matrix4& world = gun->GetWorldMatrix();
+    const Matrix4& world = gun->Placement().GetWorldMatrix();
     const Vector3 ahead = Vector3{world.m[3][0], world.m[3][1], 0.0f} + race::Forward(*car) * 6.0f;
     soldier->GetOwner()->SetPosition(Vector3{ahead.x, ahead.y, car->GetPosition().z + 0.1f});
     soldier->GetOwner()->UpdateBounds();

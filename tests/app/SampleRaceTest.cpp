@@ -77,8 +77,9 @@ std::size_t MeshCount(const CPGameObject& object)
     if (!object.IsVisible())
         return 0;
     std::size_t count =
-        object.GetRenderKind() == CPGameObject::kMeshObject && object.GetRenderObject() ? 1 : 0;
-    for (const CPObjectPtr& child : object.GetChildren())
+        object.Parts().GetRenderKind() == CPGameObject::kMeshObject && object.Parts().GetRenderObject() ? 1
+                                                                                                        : 0;
+    for (const CPObjectPtr& child : object.Tree().GetChildren())
         if (const auto* part = child.As<CPGameObject>())
             count += MeshCount(*part);
     return count;

@@ -35,13 +35,13 @@ std::vector<CPGameObject*> Copies(const std::string& name)
 float Lift(CPGameObject& piece, const std::string& part)
 {
     auto* moved = piece.FindObjectInTree(part).As<CPGameObject>();
-    return moved ? moved->GetPartTransform().m[0][2] : -1.0f;
+    return moved ? moved->Placement().GetPartTransform().m[0][2] : -1.0f;
 }
 
 float Swing(CPGameObject& piece, const std::string& part)
 {
     auto* moved = piece.FindObjectInTree(part).As<CPGameObject>();
-    return moved ? std::fabs(moved->GetPartTransform().m[0][1]) : -1.0f;
+    return moved ? std::fabs(moved->Placement().GetPartTransform().m[0][1]) : -1.0f;
 }
 
 class SceneryPlay : public SampleHostTest {};
@@ -68,7 +68,7 @@ TEST_F(SceneryPlay, TheBarrierAndTheGateMoveWhileTheRaceRuns)
     // looks along: it glows, brighter the nearer the camera is to its axis.
     auto* lampObject = barriers[0]->FindObjectInTree("warning").As<CPGameObject>();
     ASSERT_NE(lampObject, nullptr);
-    auto* lamp = lampObject->GetRenderObject().As<CPSprite>();
+    auto* lamp = lampObject->Parts().GetRenderObject().As<CPSprite>();
     ASSERT_NE(lamp, nullptr);
     EXPECT_EQ(lamp->GetVertexCount(), 4);
     EXPECT_GT(lamp->GetColour() >> 24, 76u);

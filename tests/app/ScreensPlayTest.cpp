@@ -46,7 +46,7 @@ float TextHeight(CPInterface* screen, const std::string& name)
 {
     const CPTextItem* item = screen ? screen->FindText(name) : nullptr;
     const auto* text = item ? item->textObject.As<CPGameObject>() : nullptr;
-    const auto* render = text ? text->GetRenderObject().As<CPRenderObject>() : nullptr;
+    const auto* render = text ? text->Parts().GetRenderObject().As<CPRenderObject>() : nullptr;
     if (!render || render->GetVertices().empty())
         return 0.0f;
     float top = render->GetVertices().front().position.y;

@@ -91,16 +91,23 @@ std::vector<Recording> Recordings()
     return recordings;
 }
 
-// A playthrough that gives game options other than the usual ones is
-// played by its own test.
-bool GivesItsOwnOptions(const std::string& path)
+// The options line a playthrough may start with ("# options: ..."): which
+// of the autopilot and the whole game it asks for. Without one it is
+// played as the whole game with the autopilot.
+struct GivenOptions {
+    bool autopilot = true;
+    bool wholeGame = true;
+};
+
+GivenOptions OptionsOf(const std::string& path)
 {
     std::ifstream file(path);
     std::string line;
     while (std::getline(file, line))
         if (line.rfind("# options:", 0) == 0)
-            return line.find("--autopilot --whole-game") == std::string::npos;
-    return false;
+            return {line.find("--autopilot") != std::string::npos,
+                    line.find("--whole-game") != std::string::npos};
+    return {};
 }
 
 class ScriptGlobals : public SampleHostTest, public ::testing::WithParamInterface<Recording> {};
@@ -108,10 +115,13 @@ class ScriptGlobals : public SampleHostTest, public ::testing::WithParamInterfac
 TEST_P(ScriptGlobals, NoScriptSetsAStrayGlobalWhileTheGamePlays)
 {
     const std::string path = std::string(RS_SOURCE_DIR) + "/scripts/" + GetParam().input;
-    if (GivesItsOwnOptions(path))
-        GTEST_SKIP() << GetParam().input << " is played with options of its own";
     GameHost::Options options = FrameOptions();
     options.wholeGame = GetParam().wholeGame;
+    if (GetParam().input.rfind("play/", 0) == 0) {
+        const GivenOptions given = OptionsOf(path);
+        options.autopilot = given.autopilot;
+        options.wholeGame = given.wholeGame;
+    }
     std::string error;
     ASSERT_TRUE(options.input.Load(path, error)) << error;
     testing::internal::CaptureStdout();

@@ -28,7 +28,7 @@ CPPlayer* ListedPlayer(CPRenderList& list, CPMaterial& material)
     mesh->GetWorldVertices() = mesh->GetVertices();
     mesh->GetIndices() = {0, 1, 2};
     mesh->SetMaterial(&material);
-    player->SetRenderObject(mesh, CPGameObject::kMeshObject);
+    player->Parts().SetRenderObject(mesh, CPGameObject::kMeshObject);
     level->SetPlayer(CPObjectPtr(player));
     list.AddObjectTree(CPObjectPtr(player));
     return player;

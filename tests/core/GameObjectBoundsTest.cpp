@@ -58,15 +58,15 @@ TEST(GameObjectBoundsTest, ChildUnderATurnedAndMovedParent)
     Trees trees;
     CPGameObject* parent = trees.Root("turret");
     CPGameObject* child = Trees::Child(parent, "barrel");
-    parent->SetShadow(false);
-    child->SetShadow(false);
+    parent->Placement().SetShadow(false);
+    child->Placement().SetShadow(false);
     parent->SetRotation(kQuarterTurnZ);
     parent->SetPosition({10.0f, 0.0f, 0.0f});
     child->SetPosition({1.0f, 0.0f, 0.0f});
     child->SetBoundingBox(CPBoundingBox({0.0f, 0.0f, 0.0f}, {1.0f, 2.0f, 0.5f}));
-    child->GetPartBoxes().push_back(Cube({0.5f, 0.0f, 0.0f}, 0.5f));
+    child->Placement().GetPartBoxes().push_back(Cube({0.5f, 0.0f, 0.0f}, 0.5f));
     auto* mesh = new CPRenderObject(child);
-    child->SetRenderObject(CPObjectPtr(mesh), CPGameObject::kMeshObject);
+    child->Parts().SetRenderObject(CPObjectPtr(mesh), CPGameObject::kMeshObject);
 
     parent->UpdateBounds();
 
@@ -75,29 +75,29 @@ TEST(GameObjectBoundsTest, ChildUnderATurnedAndMovedParent)
     // turns to (0, 1, 0) and lands at (10, 1, 0).
     const Matrix4 parentWorld = Rows({{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {10, 0, 0, 1}});
     const Matrix4 childWorld = Rows({{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {10, 1, 0, 1}});
-    EXPECT_TRUE(Near(parent->GetWorldMatrix(), parentWorld));
-    EXPECT_TRUE(Near(child->GetParentMatrix(), parentWorld));
-    EXPECT_TRUE(
-        Near(child->GetLocalMatrix(), Rows({{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 1}})));
-    EXPECT_TRUE(Near(child->GetWorldMatrix(), childWorld));
+    EXPECT_TRUE(Near(parent->Placement().GetWorldMatrix(), parentWorld));
+    EXPECT_TRUE(Near(child->Placement().GetParentMatrix(), parentWorld));
+    EXPECT_TRUE(Near(child->Placement().GetLocalMatrix(),
+                     Rows({{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 1}})));
+    EXPECT_TRUE(Near(child->Placement().GetWorldMatrix(), childWorld));
     EXPECT_TRUE(Near(mesh->GetTransform(), childWorld));
 
     // The child's box, 2 x 4 x 1 around its origin, turns its long side
     // onto world x: x 8..12, y 0..2, z -0.5..0.5.
-    EXPECT_TRUE(BoxIs(child->GetOwnBox(), {8.0f, 0.0f, -0.5f}, {12.0f, 2.0f, 0.5f}));
+    EXPECT_TRUE(BoxIs(child->Placement().GetOwnBox(), {8.0f, 0.0f, -0.5f}, {12.0f, 2.0f, 0.5f}));
     // The part cube around (0.5, 0, 0) lands around (10, 1.5, 0).
-    EXPECT_TRUE(BoxIs(child->GetTreeBox(), {9.5f, 1.0f, -0.5f}, {10.5f, 2.0f, 0.5f}));
-    EXPECT_TRUE(BoxIs(parent->GetTreeBox(), {9.5f, 1.0f, -0.5f}, {10.5f, 2.0f, 0.5f}));
+    EXPECT_TRUE(BoxIs(child->Placement().GetTreeBox(), {9.5f, 1.0f, -0.5f}, {10.5f, 2.0f, 0.5f}));
+    EXPECT_TRUE(BoxIs(parent->Placement().GetTreeBox(), {9.5f, 1.0f, -0.5f}, {10.5f, 2.0f, 0.5f}));
     // The parent's own box is its empty box (raised to 0.001 around its
     // origin) merged with the child's.
-    EXPECT_TRUE(BoxIs(parent->GetOwnBox(), {8.0f, -0.001f, -0.5f}, {12.0f, 2.0f, 0.5f}));
-    EXPECT_TRUE(Near(parent->GetOwnBox().centre, {10.0f, 0.9995f, 0.0f}, 1e-4f));
-    EXPECT_TRUE(Near(parent->GetOwnBox().halfSize, {2.0f, 1.0005f, 0.5f}, 1e-4f));
+    EXPECT_TRUE(BoxIs(parent->Placement().GetOwnBox(), {8.0f, -0.001f, -0.5f}, {12.0f, 2.0f, 0.5f}));
+    EXPECT_TRUE(Near(parent->Placement().GetOwnBox().centre, {10.0f, 0.9995f, 0.0f}, 1e-4f));
+    EXPECT_TRUE(Near(parent->Placement().GetOwnBox().halfSize, {2.0f, 1.0005f, 0.5f}, 1e-4f));
 
-    EXPECT_FALSE(parent->IsDirty());
-    EXPECT_FALSE(child->IsDirty());
-    EXPECT_TRUE(parent->IsBoundsValid());
-    EXPECT_TRUE(child->IsBoundsValid());
+    EXPECT_FALSE(parent->Placement().IsDirty());
+    EXPECT_FALSE(child->Placement().IsDirty());
+    EXPECT_TRUE(parent->Placement().IsBoundsValid());
+    EXPECT_TRUE(child->Placement().IsBoundsValid());
 }
 
 TEST(GameObjectBoundsTest, NothingIsRebuiltUntilTheObjectMoves)
@@ -105,15 +105,15 @@ TEST(GameObjectBoundsTest, NothingIsRebuiltUntilTheObjectMoves)
     Trees trees;
     CPGameObject* object = trees.Root("post");
     object->SetPosition({3.0f, 4.0f, 5.0f});
-    object->SetDirty(false);
+    object->Placement().SetDirty(false);
 
     object->UpdateBounds();
-    EXPECT_EQ(object->GetWorldMatrix().m[3][0], 0.0f);
+    EXPECT_EQ(object->Placement().GetWorldMatrix().m[3][0], 0.0f);
 
     object->SetPosition({3.0f, 4.0f, 5.0f});
     object->UpdateBounds();
-    EXPECT_EQ(object->GetWorldMatrix().m[3][0], 3.0f);
-    EXPECT_EQ(object->GetWorldMatrix().m[3][2], 5.0f);
+    EXPECT_EQ(object->Placement().GetWorldMatrix().m[3][0], 3.0f);
+    EXPECT_EQ(object->Placement().GetWorldMatrix().m[3][2], 5.0f);
 }
 
 // After a physics step every awake body hands its place over; one that
@@ -123,19 +123,19 @@ TEST(GameObjectBoundsTest, FollowingABodyRebuildsOnlyWhenTheBodyMoved)
     Trees trees;
     CPGameObject* object = trees.Root("crate");
     const Quaternion turned{0.0f, 0.0f, std::sin(0.25f), std::cos(0.25f)};
-    object->FollowBody({3.0f, 4.0f, 5.0f}, turned);
-    EXPECT_TRUE(object->IsDirty());
+    object->Placement().FollowBody({3.0f, 4.0f, 5.0f}, turned);
+    EXPECT_TRUE(object->Placement().IsDirty());
     object->UpdateBounds();
-    EXPECT_FALSE(object->IsDirty());
+    EXPECT_FALSE(object->Placement().IsDirty());
 
-    object->FollowBody({3.0f, 4.0f, 5.0f}, turned);
-    EXPECT_FALSE(object->IsDirty());
-    EXPECT_TRUE(object->IsBoundsValid());
+    object->Placement().FollowBody({3.0f, 4.0f, 5.0f}, turned);
+    EXPECT_FALSE(object->Placement().IsDirty());
+    EXPECT_TRUE(object->Placement().IsBoundsValid());
 
-    object->FollowBody({3.0f, 4.0f, 5.5f}, turned);
-    EXPECT_TRUE(object->IsDirty());
+    object->Placement().FollowBody({3.0f, 4.0f, 5.5f}, turned);
+    EXPECT_TRUE(object->Placement().IsDirty());
     object->UpdateBounds();
-    EXPECT_EQ(object->GetWorldMatrix().m[3][2], 5.5f);
+    EXPECT_EQ(object->Placement().GetWorldMatrix().m[3][2], 5.5f);
 }
 
 TEST(GameObjectBoundsTest, LevelsOfDetailAreRebuiltWithTheObject)
@@ -149,9 +149,9 @@ TEST(GameObjectBoundsTest, LevelsOfDetailAreRebuiltWithTheObject)
     object->SetPosition({-7.0f, 2.0f, 0.0f});
     object->UpdateBounds();
 
-    EXPECT_FALSE(far->IsDirty());
-    EXPECT_EQ(far->GetWorldMatrix().m[3][0], -7.0f);
-    EXPECT_EQ(far->GetWorldMatrix().m[3][1], 2.0f);
+    EXPECT_FALSE(far->Placement().IsDirty());
+    EXPECT_EQ(far->Placement().GetWorldMatrix().m[3][0], -7.0f);
+    EXPECT_EQ(far->Placement().GetWorldMatrix().m[3][1], 2.0f);
 }
 
 TEST(GameObjectBoundsTest, ShadowWidensTheOwnBoxDownToTheGround)
@@ -163,7 +163,7 @@ TEST(GameObjectBoundsTest, ShadowWidensTheOwnBoxDownToTheGround)
     Trees trees;
     CPGameObject* caster = trees.Root("caster");
     CPGameObject* flat = trees.Root("flat");
-    flat->SetShadow(false);
+    flat->Placement().SetShadow(false);
     for (CPGameObject* object : {caster, flat}) {
         object->SetBoundingBox(Cube({0.0f, 0.0f, 0.0f}, 1.0f));
         object->SetPosition({0.0f, 0.0f, 2.0f});
@@ -171,10 +171,10 @@ TEST(GameObjectBoundsTest, ShadowWidensTheOwnBoxDownToTheGround)
     }
     SetShadowMatrix(saved);
 
-    EXPECT_TRUE(BoxIs(caster->GetOwnBox(), {-1.0f, -1.0f, 0.0f}, {1.0f, 1.0f, 3.0f}));
-    EXPECT_TRUE(Near(caster->GetOwnBox().centre, {0.0f, 0.0f, 1.5f}));
-    EXPECT_TRUE(Near(caster->GetOwnBox().halfSize, {1.0f, 1.0f, 1.5f}));
-    EXPECT_TRUE(BoxIs(flat->GetOwnBox(), {-1.0f, -1.0f, 1.0f}, {1.0f, 1.0f, 3.0f}));
+    EXPECT_TRUE(BoxIs(caster->Placement().GetOwnBox(), {-1.0f, -1.0f, 0.0f}, {1.0f, 1.0f, 3.0f}));
+    EXPECT_TRUE(Near(caster->Placement().GetOwnBox().centre, {0.0f, 0.0f, 1.5f}));
+    EXPECT_TRUE(Near(caster->Placement().GetOwnBox().halfSize, {1.0f, 1.0f, 1.5f}));
+    EXPECT_TRUE(BoxIs(flat->Placement().GetOwnBox(), {-1.0f, -1.0f, 1.0f}, {1.0f, 1.0f, 3.0f}));
 }
 
 TEST(GameObjectBoundsTest, BeforeAnyLevelTheShadowLeavesBoxesFinite)
@@ -189,7 +189,7 @@ TEST(GameObjectBoundsTest, BeforeAnyLevelTheShadowLeavesBoxesFinite)
     object->UpdateBounds();
     SetShadowMatrix(saved);
 
-    EXPECT_TRUE(BoxIs(object->GetOwnBox(), {4.0f, -1.0f, 0.0f}, {6.0f, 1.0f, 2.0f}));
+    EXPECT_TRUE(BoxIs(object->Placement().GetOwnBox(), {4.0f, -1.0f, 0.0f}, {6.0f, 1.0f, 2.0f}));
 }
 
 class GameObjectRayTest : public ::testing::Test {
@@ -201,13 +201,13 @@ class GameObjectRayTest : public ::testing::Test {
     {
         group = trees.Root("group");
         group->SetPickable(false);
-        group->GetPartBoxes().push_back(Cube({0.0f, 0.0f, 0.0f}, 1.0f));
+        group->Placement().GetPartBoxes().push_back(Cube({0.0f, 0.0f, 0.0f}, 1.0f));
         nearBox = Trees::Child(group, "near");
         nearBox->SetPosition({10.0f, 0.0f, 0.0f});
-        nearBox->GetPartBoxes().push_back(Cube({0.0f, 0.0f, 0.0f}, 1.0f));
+        nearBox->Placement().GetPartBoxes().push_back(Cube({0.0f, 0.0f, 0.0f}, 1.0f));
         farBox = Trees::Child(group, "far");
         farBox->SetPosition({20.0f, 0.0f, 0.0f});
-        farBox->GetPartBoxes().push_back(Cube({0.0f, 0.0f, 0.0f}, 1.0f));
+        farBox->Placement().GetPartBoxes().push_back(Cube({0.0f, 0.0f, 0.0f}, 1.0f));
         group->SetOwnerObject(CPObjectPtr(&script));
         group->UpdateBounds();
 
@@ -302,14 +302,14 @@ struct TurretCar {
     {
         car = trees.Root("car");
         car->SetBoundingBox(CPBoundingBox({0.0f, 0.0f, 0.5f}, {1.0f, 2.0f, 0.5f}));
-        car->GetPartBoxes().push_back(Cube({0.0f, 0.0f, 0.5f}, 0.8f));
+        car->Placement().GetPartBoxes().push_back(Cube({0.0f, 0.0f, 0.5f}, 0.8f));
         turret = Trees::Child(car, "turret");
         turret->SetPosition({0.0f, 0.5f, 1.2f});
         turret->SetBoundingBox(CPBoundingBox({0.0f, 0.0f, 0.0f}, {0.3f, 0.3f, 0.2f}));
         barrel = Trees::Child(turret, "barrel");
         barrel->SetPosition({0.0f, -0.6f, 0.0f});
         barrel->SetBoundingBox(CPBoundingBox({0.0f, -0.3f, 0.0f}, {0.05f, 0.3f, 0.05f}));
-        barrel->GetPartBoxes().push_back(Cube({0.0f, -0.3f, 0.0f}, 0.06f));
+        barrel->Placement().GetPartBoxes().push_back(Cube({0.0f, -0.3f, 0.0f}, 0.06f));
         flare = Trees::Child(barrel, "flare");
         flare->SetPosition({0.0f, -0.65f, 0.0f});
     }
@@ -339,26 +339,26 @@ class DeferredTurretTest : public ::testing::Test {
         const Quaternion heading{0.0f, 0.0f, std::sin(0.05f * frame), std::cos(0.05f * frame)};
         const Quaternion aim{0.0f, 0.0f, std::sin(-0.2f * frame), std::cos(-0.2f * frame)};
         for (TurretCar* car : {&eager, &deferred}) {
-            car->car->FollowBody(place, heading);
+            car->car->Placement().FollowBody(place, heading);
             car->car->UpdateBounds();
             car->turret->SetRotation(aim);
         }
         eager.turret->UpdateBounds();
-        deferred.turret->UpdatePlacement();
+        deferred.turret->Placement().UpdatePlacement();
     }
 
     ::testing::AssertionResult SameEverywhere() const
     {
         const std::vector<CPGameObject*> a = eager.All(), b = deferred.All();
         for (std::size_t i = 0; i < a.size(); ++i) {
-            if (!Near(a[i]->GetWorldMatrix(), b[i]->GetWorldMatrix(), 0.0f))
+            if (!Near(a[i]->Placement().GetWorldMatrix(), b[i]->Placement().GetWorldMatrix(), 0.0f))
                 return ::testing::AssertionFailure() << a[i]->GetName() << ": world matrices differ";
-            if (auto r = SameBox(a[i]->GetOwnBox(), b[i]->GetOwnBox()); !r)
+            if (auto r = SameBox(a[i]->Placement().GetOwnBox(), b[i]->Placement().GetOwnBox()); !r)
                 return r << " (own box of " << a[i]->GetName() << ")";
-            if (auto r = SameBox(a[i]->GetTreeBox(), b[i]->GetTreeBox()); !r)
+            if (auto r = SameBox(a[i]->Placement().GetTreeBox(), b[i]->Placement().GetTreeBox()); !r)
                 return r << " (tree box of " << a[i]->GetName() << ")";
-            const std::vector<CPBoundingBox>& pa = a[i]->GetPartBoxes();
-            const std::vector<CPBoundingBox>& pb = b[i]->GetPartBoxes();
+            const std::vector<CPBoundingBox>& pa = a[i]->Placement().GetPartBoxes();
+            const std::vector<CPBoundingBox>& pb = b[i]->Placement().GetPartBoxes();
             for (std::size_t k = 0; k < pa.size(); ++k) {
                 if (!SameBits(pa[k].minimum, pb[k].minimum) || !SameBits(pa[k].maximum, pb[k].maximum))
                     return ::testing::AssertionFailure() << a[i]->GetName() << ": part boxes differ";
@@ -381,16 +381,17 @@ class DeferredTurretTest : public ::testing::Test {
 TEST_F(DeferredTurretTest, BoxesReadLaterAreThoseOfTheEagerRebuild)
 {
     auto* mesh = new CPRenderObject(deferred.turret);
-    deferred.turret->SetRenderObject(CPObjectPtr(mesh), CPGameObject::kMeshObject);
+    deferred.turret->Parts().SetRenderObject(CPObjectPtr(mesh), CPGameObject::kMeshObject);
     for (int frame = 0; frame < 5; ++frame) {
         Frame(frame);
-        EXPECT_TRUE(Near(mesh->GetTransform(), deferred.turret->GetWorldMatrix(), 0.0f));
+        EXPECT_TRUE(Near(mesh->GetTransform(), deferred.turret->Placement().GetWorldMatrix(), 0.0f));
         // Only the car is read this frame: it keeps the turret's earlier
         // boxes, which the turret no longer has.
-        EXPECT_TRUE(SameBox(eager.car->GetOwnBox(), deferred.car->GetOwnBox())) << "frame " << frame;
+        EXPECT_TRUE(SameBox(eager.car->Placement().GetOwnBox(), deferred.car->Placement().GetOwnBox()))
+            << "frame " << frame;
     }
     EXPECT_TRUE(SameEverywhere());
-    EXPECT_FALSE(SameBox(deferred.car->GetOwnBox(), deferred.turret->GetOwnBox()));
+    EXPECT_FALSE(SameBox(deferred.car->Placement().GetOwnBox(), deferred.turret->Placement().GetOwnBox()));
 }
 
 // Whatever the boxes left for later were to be built from is kept as it
@@ -408,8 +409,9 @@ TEST_F(DeferredTurretTest, ChangesBelowALaterBuildLeaveItAsTheEagerOne)
              car.barrel->SetRotation({0.0f, std::sin(0.3f), 0.0f, std::cos(0.3f)});
              car.barrel->UpdateBounds();
          }},
-        {"part box added", [](TurretCar& car) { car.turret->GetPartBoxes().push_back(Cube({}, 0.5f)); }},
-        {"shadow switched off", [](TurretCar& car) { car.barrel->SetShadow(false); }},
+        {"part box added",
+         [](TurretCar& car) { car.turret->Placement().GetPartBoxes().push_back(Cube({}, 0.5f)); }},
+        {"shadow switched off", [](TurretCar& car) { car.barrel->Placement().SetShadow(false); }},
         {"oriented box replaced",
          [](TurretCar& car) {
              car.flare->SetBoundingBox(CPBoundingBox({}, {3.0f, 3.0f, 3.0f}));
@@ -460,7 +462,7 @@ class GunFlaresTest : public ::testing::Test {
             flare->SetPosition(kMuzzle);
             flare->SetBoundingBox(CPBoundingBox({}, {0.1f * (i + 1), 0.1f * (i + 1), 0.1f * (i + 1)}));
             auto* mesh = new CPRenderObject(flare);
-            flare->SetRenderObject(CPObjectPtr(mesh), CPGameObject::kMeshObject);
+            flare->Parts().SetRenderObject(CPObjectPtr(mesh), CPGameObject::kMeshObject);
             flares.push_back(flare);
             meshes.push_back(mesh);
         }
@@ -473,7 +475,8 @@ class GunFlaresTest : public ::testing::Test {
     ::testing::AssertionResult FlaresInPlace()
     {
         if (auto r =
-                SameMatrix(gun->GetWorldMatrix(), Multiply(gun->GetLocalMatrix(), car->GetWorldMatrix()));
+                SameMatrix(gun->Placement().GetWorldMatrix(),
+                           Multiply(gun->Placement().GetLocalMatrix(), car->Placement().GetWorldMatrix()));
             !r)
             return r << " (gun)";
         for (std::size_t i = 0; i < flares.size(); ++i) {
@@ -481,17 +484,17 @@ class GunFlaresTest : public ::testing::Test {
             const Matrix4 local = Multiply(
                 MatrixFromQuaternion(flare.GetRotation()),
                 TranslationMatrix(flare.GetPosition().x, flare.GetPosition().y, flare.GetPosition().z));
-            const Matrix4 world = Multiply(local, gun->GetWorldMatrix());
-            if (auto r = SameMatrix(flare.GetWorldMatrix(), world); !r)
+            const Matrix4 world = Multiply(local, gun->Placement().GetWorldMatrix());
+            if (auto r = SameMatrix(flare.Placement().GetWorldMatrix(), world); !r)
                 return r << " (world matrix of " << flare.GetName() << ")";
             if (auto r = SameMatrix(meshes[i]->GetTransform(), world); !r)
                 return r << " (mesh of " << flare.GetName() << ")";
             CPGameObject* alone = trees.Root("alone");
-            alone->SetBoundingBox(flare.GetBoundingBox());
-            alone->SetParentMatrix(gun->GetWorldMatrix());
+            alone->SetBoundingBox(flare.Placement().GetBoundingBox());
+            alone->Placement().SetParentMatrix(gun->Placement().GetWorldMatrix());
             alone->SetPosition(flare.GetPosition());
             alone->UpdateBounds();
-            if (auto r = SameBox(flare.GetOwnBox(), alone->GetOwnBox()); !r)
+            if (auto r = SameBox(flare.Placement().GetOwnBox(), alone->Placement().GetOwnBox()); !r)
                 return r << " (own box of " << flare.GetName() << ")";
         }
         return ::testing::AssertionSuccess();
@@ -535,13 +538,13 @@ TEST_F(GunFlaresTest, FlaresAtOnePlaceEachFollowTheirOwnPlacement)
         ++frame;
         if (step.movedFlare >= 0)
             flares[static_cast<std::size_t>(step.movedFlare)]->SetPosition(step.place);
-        car->FollowBody({0.3f * frame, 10.0f - 0.7f * frame, 0.05f * frame},
-                        {0.0f, 0.0f, std::sin(0.05f * frame), std::cos(0.05f * frame)});
+        car->Placement().FollowBody({0.3f * frame, 10.0f - 0.7f * frame, 0.05f * frame},
+                                    {0.0f, 0.0f, std::sin(0.05f * frame), std::cos(0.05f * frame)});
         car->UpdateBounds();
         EXPECT_TRUE(FlaresInPlace()) << "after the car";
         if (step.aim) {
             gun->SetRotation({0.0f, 0.0f, std::sin(-0.2f * frame), std::cos(-0.2f * frame)});
-            gun->UpdatePlacement();
+            gun->Placement().UpdatePlacement();
             EXPECT_TRUE(FlaresInPlace()) << "after the aim";
         }
     }

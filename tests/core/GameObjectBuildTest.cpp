@@ -104,7 +104,7 @@ class GameObjectBuildTest : public ::testing::Test {
         }
         mesh->GetWorldVertices() = mesh->GetVertices();
         mesh->GetIndices() = {0, 1, 2};
-        object->SetRenderObject(CPObjectPtr(mesh), CPGameObject::kMeshObject);
+        object->Parts().SetRenderObject(CPObjectPtr(mesh), CPGameObject::kMeshObject);
         return mesh;
     }
     // A prototype flame system: ticks every 0.5 s, one "spark" request each.
@@ -153,9 +153,9 @@ TEST_F(GameObjectBuildTest, ThreeLevelsBecomeANewTreeWithItsOwnRenderObjects)
     CPGameObject* copy = Build(car);
 
     EXPECT_EQ(copy->GetName(), "car");
-    ASSERT_EQ(copy->GetChildren().size(), 2u);
-    EXPECT_EQ(copy->GetChildAt(0)->GetName(), "body");
-    EXPECT_EQ(copy->GetChildAt(1)->GetName(), "wheel");
+    ASSERT_EQ(copy->Tree().GetChildren().size(), 2u);
+    EXPECT_EQ(copy->Tree().GetChildAt(0)->GetName(), "body");
+    EXPECT_EQ(copy->Tree().GetChildAt(1)->GetName(), "wheel");
     CPGameObject* newBody = ChildNamed(copy, "body");
     CPGameObject* newWheel = ChildNamed(copy, "wheel");
     ASSERT_TRUE(newBody && newWheel);
@@ -168,31 +168,31 @@ TEST_F(GameObjectBuildTest, ThreeLevelsBecomeANewTreeWithItsOwnRenderObjects)
     for (const auto& [original, built] : pairs) {
         SCOPED_TRACE(original->GetName());
         EXPECT_NE(built, original);
-        auto* mesh = built->GetRenderObject().As<CPRenderObject>();
+        auto* mesh = built->Parts().GetRenderObject().As<CPRenderObject>();
         ASSERT_TRUE(mesh);
-        EXPECT_NE(mesh, original->GetRenderObject().Get());
+        EXPECT_NE(mesh, original->Parts().GetRenderObject().Get());
         EXPECT_EQ(mesh->GetOwner(), built);
         ASSERT_EQ(mesh->GetVertexCount(), 3);
         EXPECT_EQ(mesh->GetVertices()[0].position.x, float(original->GetName().size()));
-        EXPECT_EQ(built->GetRenderKind(), CPGameObject::kMeshObject);
+        EXPECT_EQ(built->Parts().GetRenderKind(), CPGameObject::kMeshObject);
     }
-    EXPECT_EQ(newBody->GetParentObject(), copy);
-    EXPECT_EQ(newWheel->GetParentObject(), copy);
-    EXPECT_EQ(newDoor->GetParentObject(), newBody);
-    EXPECT_EQ(copy->GetParentObject(), nullptr);
+    EXPECT_EQ(newBody->Tree().GetParentObject(), copy);
+    EXPECT_EQ(newWheel->Tree().GetParentObject(), copy);
+    EXPECT_EQ(newDoor->Tree().GetParentObject(), newBody);
+    EXPECT_EQ(copy->Tree().GetParentObject(), nullptr);
 
     // Placed through the new tree: (10,0,0) + (0,0,5) + (0,1,0).
-    EXPECT_TRUE(Near(Translation(newDoor->GetWorldMatrix()), {10, 1, 5}));
-    EXPECT_TRUE(
-        Near(Translation(newDoor->GetRenderObject().As<CPRenderObject>()->GetTransform()), {10, 1, 5}));
+    EXPECT_TRUE(Near(Translation(newDoor->Placement().GetWorldMatrix()), {10, 1, 5}));
+    EXPECT_TRUE(Near(Translation(newDoor->Parts().GetRenderObject().As<CPRenderObject>()->GetTransform()),
+                     {10, 1, 5}));
 
     // Moving the copy leaves the prototype where it was.
     copy->SetPosition({-4, 0, 0});
     copy->UpdateBounds();
-    EXPECT_TRUE(Near(Translation(newDoor->GetWorldMatrix()), {-4, 1, 5}));
-    EXPECT_TRUE(Near(Translation(door->GetWorldMatrix()), {10, 1, 5}));
-    EXPECT_EQ(car->GetChildren().size(), 2u);
-    EXPECT_EQ(door->GetParentObject(), body);
+    EXPECT_TRUE(Near(Translation(newDoor->Placement().GetWorldMatrix()), {-4, 1, 5}));
+    EXPECT_TRUE(Near(Translation(door->Placement().GetWorldMatrix()), {10, 1, 5}));
+    EXPECT_EQ(car->Tree().GetChildren().size(), 2u);
+    EXPECT_EQ(door->Tree().GetParentObject(), body);
 }
 
 TEST_F(GameObjectBuildTest, EachRenderKindIsCopiedForTheNewOwner)
@@ -204,9 +204,9 @@ TEST_F(GameObjectBuildTest, EachRenderKindIsCopiedForTheNewOwner)
     light->GetLight().diffuse = {0.5f, 0.25f, 1.0f, 1.0f};
     light->GetLight().range = 40.0f;
     light->GetLight().phi = 0.75f;
-    lamp->SetRenderObject(CPObjectPtr(light), CPGameObject::kLight);
+    lamp->Parts().SetRenderObject(CPObjectPtr(light), CPGameObject::kLight);
     CPGameObject* lampCopy = Build(lamp);
-    auto* copiedLight = lampCopy->GetRenderObject().As<CPLight>();
+    auto* copiedLight = lampCopy->Parts().GetRenderObject().As<CPLight>();
     ASSERT_TRUE(copiedLight);
     EXPECT_NE(copiedLight, light);
     EXPECT_EQ(copiedLight->GetOwner(), lampCopy);
@@ -227,9 +227,9 @@ TEST_F(GameObjectBuildTest, EachRenderKindIsCopiedForTheNewOwner)
     sprite->SetColour(0x80808080);
     sprite->SetHasEffects(true);
     sprite->GetEffects().Add(std::make_unique<CountingEffect>(&resets));
-    glow->SetRenderObject(CPObjectPtr(sprite), CPGameObject::kSprite);
+    glow->Parts().SetRenderObject(CPObjectPtr(sprite), CPGameObject::kSprite);
     CPGameObject* glowCopy = Build(glow);
-    auto* copiedSprite = glowCopy->GetRenderObject().As<CPSprite>();
+    auto* copiedSprite = glowCopy->Parts().GetRenderObject().As<CPSprite>();
     ASSERT_TRUE(copiedSprite);
     EXPECT_NE(copiedSprite, sprite);
     EXPECT_EQ(copiedSprite->GetOwner(), glowCopy);
@@ -252,9 +252,9 @@ TEST_F(GameObjectBuildTest, EachRenderKindIsCopiedForTheNewOwner)
     auto* animated = new CPAnimatedObject();
     animated->SetOwner(monster);
     animated->AddAnimation("walk", CPObjectPtr(walk));
-    monster->SetRenderObject(CPObjectPtr(animated), CPGameObject::kAnimatedObject);
+    monster->Parts().SetRenderObject(CPObjectPtr(animated), CPGameObject::kAnimatedObject);
     CPGameObject* monsterCopy = Build(monster);
-    auto* copiedAnimated = monsterCopy->GetRenderObject().As<CPAnimatedObject>();
+    auto* copiedAnimated = monsterCopy->Parts().GetRenderObject().As<CPAnimatedObject>();
     ASSERT_TRUE(copiedAnimated);
     EXPECT_NE(copiedAnimated, animated);
     EXPECT_EQ(copiedAnimated->GetOwner(), monsterCopy);
@@ -264,14 +264,14 @@ TEST_F(GameObjectBuildTest, EachRenderKindIsCopiedForTheNewOwner)
     CPGameObject* torch = MakeRoot("torch");
     auto* system = new CPParticleSystem(torch, {"ember"});
     ASSERT_TRUE(system->SetInterval(0.25f));
-    torch->SetRenderObject(CPObjectPtr(system), CPGameObject::kTaskObject);
+    torch->Parts().SetRenderObject(CPObjectPtr(system), CPGameObject::kTaskObject);
     CPGameObject* torchCopy = Build(torch);
-    auto* copiedSystem = torchCopy->GetRenderObject().As<CPParticleSystem>();
+    auto* copiedSystem = torchCopy->Parts().GetRenderObject().As<CPParticleSystem>();
     ASSERT_TRUE(copiedSystem);
     EXPECT_NE(copiedSystem, system);
     EXPECT_EQ(copiedSystem->GetOwner(), torchCopy);
     EXPECT_EQ(copiedSystem->GetInterval(), 0.25f);
-    EXPECT_EQ(torchCopy->GetRenderKind(), CPGameObject::kTaskObject);
+    EXPECT_EQ(torchCopy->Parts().GetRenderKind(), CPGameObject::kTaskObject);
     torchCopy->Activate(300);
     EXPECT_TRUE(copiedSystem->IsRunning());
     EXPECT_FALSE(system->IsRunning());
@@ -284,21 +284,21 @@ TEST_F(GameObjectBuildTest, APrototypeWithoutItsRenderObjectGivesACopyWithoutOne
     // render object, which cannot duplicate itself: both copies have none,
     // but the rest of the tree is still copied.
     CPGameObject* empty = MakeRoot("empty");
-    empty->SetRenderObject(CPObjectPtr(), CPGameObject::kMeshObject);
+    empty->Parts().SetRenderObject(CPObjectPtr(), CPGameObject::kMeshObject);
     MakeChild(empty, "inside");
     CPGameObject* swing = MakeChild(empty, "swing");
     auto* track = new CPPartAnimation();
     GiveTrack(*track);
-    swing->SetRenderObject(CPObjectPtr(track), CPGameObject::kTaskObject);
+    swing->Parts().SetRenderObject(CPObjectPtr(track), CPGameObject::kTaskObject);
 
     CPGameObject* copy = Build(empty);
-    EXPECT_FALSE(copy->GetRenderObject());
-    EXPECT_EQ(copy->GetRenderKind(), CPGameObject::kNoRenderObject);
-    ASSERT_EQ(copy->GetChildren().size(), 2u);
+    EXPECT_FALSE(copy->Parts().GetRenderObject());
+    EXPECT_EQ(copy->Parts().GetRenderKind(), CPGameObject::kNoRenderObject);
+    ASSERT_EQ(copy->Tree().GetChildren().size(), 2u);
     CPGameObject* swingCopy = ChildNamed(copy, "swing");
     ASSERT_TRUE(swingCopy);
-    EXPECT_FALSE(swingCopy->GetRenderObject());
-    EXPECT_EQ(swingCopy->GetRenderKind(), CPGameObject::kNoRenderObject);
+    EXPECT_FALSE(swingCopy->Parts().GetRenderObject());
+    EXPECT_EQ(swingCopy->Parts().GetRenderKind(), CPGameObject::kNoRenderObject);
     swingCopy->Activate(100); // nothing to start, nothing to trip over
     EXPECT_TRUE(kernel.GetTasks().empty());
     EXPECT_TRUE(log.Contains("empty")) << log.Text();
@@ -323,8 +323,8 @@ TEST_F(GameObjectBuildTest, RefusesToBuildFromNothingOrFromItsOwnTree)
     child->Build(CPObjectPtr(root));
 
     EXPECT_EQ(root->GetName(), "root");
-    EXPECT_EQ(root->GetChildren().size(), 1u);
-    EXPECT_TRUE(child->GetChildren().empty());
+    EXPECT_EQ(root->Tree().GetChildren().size(), 1u);
+    EXPECT_TRUE(child->Tree().GetChildren().empty());
     EXPECT_TRUE(log.Contains("no game object to build from")) << log.Text();
     EXPECT_TRUE(log.Contains("cannot be built from root")) << log.Text();
 }
@@ -342,14 +342,14 @@ TEST_F(GameObjectBuildTest, CopiedIdleAnimationIsASeparateLoopingTask)
     fan->SetAnimation("wave", CPObjectPtr(wave));
 
     CPGameObject* copy = Build(fan);
-    auto* copiedIdle = copy->GetIdleAnimation().As<CPPartAnimation>();
+    auto* copiedIdle = copy->Parts().GetIdleAnimation().As<CPPartAnimation>();
     ASSERT_TRUE(copiedIdle);
     EXPECT_NE(copiedIdle, idle);
-    EXPECT_EQ(copy->GetAnimations().at("idle").Get(), copiedIdle);
+    EXPECT_EQ(copy->Parts().GetAnimations().at("idle").Get(), copiedIdle);
     EXPECT_TRUE(copiedIdle->IsLooping());
     EXPECT_EQ(copiedIdle->GetOwner(), copy);
     EXPECT_EQ(copiedIdle->GetKeys().size(), 3u);
-    auto* copiedWave = copy->GetAnimations().at("wave").As<CPPartAnimation>();
+    auto* copiedWave = copy->Parts().GetAnimations().at("wave").As<CPPartAnimation>();
     ASSERT_TRUE(copiedWave);
     EXPECT_NE(copiedWave, wave);
     EXPECT_FALSE(copiedWave->IsLooping());
@@ -360,9 +360,9 @@ TEST_F(GameObjectBuildTest, CopiedIdleAnimationIsASeparateLoopingTask)
     ASSERT_EQ(kernel.GetTasks().size(), 1u);
     EXPECT_EQ(kernel.GetTasks().front().Get(), copiedIdle);
     kernel.StepTasks(0.5f);
-    EXPECT_TRUE(Near(Translation(copy->GetWorldMatrix()), {0.5f, 0, 0}));
+    EXPECT_TRUE(Near(Translation(copy->Placement().GetWorldMatrix()), {0.5f, 0, 0}));
     EXPECT_EQ(idle->GetElapsed(), 0.0f);
-    EXPECT_TRUE(Near(Translation(fan->GetWorldMatrix()), {0, 0, 0}));
+    EXPECT_TRUE(Near(Translation(fan->Placement().GetWorldMatrix()), {0, 0, 0}));
 }
 
 TEST_F(GameObjectBuildTest, CopiesPlacementFlagsMaterialsBoxesAndPhysics)
@@ -371,55 +371,55 @@ TEST_F(GameObjectBuildTest, CopiesPlacementFlagsMaterialsBoxesAndPhysics)
     crate->SetPosition({10, 0, 0});
     const Quaternion quarterTurn = {0, 0, 0.70710678f, 0.70710678f}; // +90 degrees about z
     crate->SetRotation(quarterTurn);
-    crate->SetShadowMaterial(CPObjectPtr(&shadow));
-    crate->SetFireMaterial(CPObjectPtr(&fire));
-    crate->SetFlameEffect(3);
+    crate->Parts().SetShadowMaterial(CPObjectPtr(&shadow));
+    crate->Parts().SetFireMaterial(CPObjectPtr(&fire));
+    crate->Data().SetFlameEffect(3);
     crate->SetVisible(false);
-    crate->SetShadow(false);
+    crate->Placement().SetShadow(false);
     crate->SetOwnerObject(CPObjectPtr(&script)); // clears the tag
     crate->SetTag(7);
-    crate->SetLabel("barrel");
-    crate->GetDescription().Parse("<object armour=\"12\"/>");
+    crate->Data().SetLabel("barrel");
+    crate->Data().GetDescription().Parse("<object armour=\"12\"/>");
     CPBoundingBox oriented({0, 0, 1}, {1, 1, 1});
     crate->SetBoundingBox(oriented);
     // A unit part box placed 2 along the crate's x.
     CPBoundingBox part({0, 0, 0}, {1, 1, 1});
     part.localMatrix = TranslationMatrix(2, 0, 0);
-    crate->GetPartBoxes().push_back(part);
+    crate->Placement().GetPartBoxes().push_back(part);
     auto* crateBody = new CPPhysicData(crate);
     crateBody->SetBodyKind(2);
     crateBody->SetCylinderDiameter(0.75f);
-    crate->SetPhysicData(CPObjectPtr(crateBody));
+    crate->Parts().SetPhysicData(CPObjectPtr(crateBody));
     crate->UpdateBounds();
 
     CPGameObject* copy = Build(crate);
 
     EXPECT_TRUE(Near(copy->GetPosition(), {10, 0, 0}));
     EXPECT_FLOAT_EQ(copy->GetRotation().z, quarterTurn.z);
-    EXPECT_EQ(copy->GetShadowMaterial().Get(), &shadow);
-    EXPECT_EQ(copy->GetFireMaterial().Get(), &fire);
-    EXPECT_EQ(copy->GetFlameEffect(), 3);
+    EXPECT_EQ(copy->Parts().GetShadowMaterial().Get(), &shadow);
+    EXPECT_EQ(copy->Parts().GetFireMaterial().Get(), &fire);
+    EXPECT_EQ(copy->Data().GetFlameEffect(), 3);
     EXPECT_FALSE(copy->IsVisible());
-    EXPECT_FALSE(copy->HasShadow());
+    EXPECT_FALSE(copy->Placement().HasShadow());
     EXPECT_EQ(copy->GetTag(), 7);
-    EXPECT_EQ(copy->GetLabel(), "barrel");
+    EXPECT_EQ(copy->Data().GetLabel(), "barrel");
     EXPECT_EQ(copy->GetScriptObject(), &script);
-    const TiXmlElement* description = copy->GetDescription().RootElement();
+    const TiXmlElement* description = copy->Data().GetDescription().RootElement();
     ASSERT_TRUE(description);
     EXPECT_STREQ(description->Attribute("armour"), "12");
 
     // Rebuilt in place: the part lies at (10,0,0) + the turned (2,0,0),
     // that is (10,2,0), one unit each way.
-    EXPECT_TRUE(copy->IsBoundsValid());
-    EXPECT_FALSE(copy->IsDirty());
-    ASSERT_EQ(copy->GetPartBoxes().size(), 1u);
-    EXPECT_TRUE(Near(copy->GetPartBoxes()[0].minimum, {9, 1, -1}, 1e-4f));
-    EXPECT_TRUE(Near(copy->GetPartBoxes()[0].maximum, {11, 3, 1}, 1e-4f));
-    EXPECT_TRUE(Near(copy->GetBoundingBox().halfExtents, {1, 1, 1}));
+    EXPECT_TRUE(copy->Placement().IsBoundsValid());
+    EXPECT_FALSE(copy->Placement().IsDirty());
+    ASSERT_EQ(copy->Placement().GetPartBoxes().size(), 1u);
+    EXPECT_TRUE(Near(copy->Placement().GetPartBoxes()[0].minimum, {9, 1, -1}, 1e-4f));
+    EXPECT_TRUE(Near(copy->Placement().GetPartBoxes()[0].maximum, {11, 3, 1}, 1e-4f));
+    EXPECT_TRUE(Near(copy->Placement().GetBoundingBox().halfExtents, {1, 1, 1}));
 
-    CPPhysicData* physics = copy->GetPhysicData();
+    CPPhysicData* physics = copy->Parts().GetPhysicData();
     ASSERT_TRUE(physics);
-    EXPECT_NE(physics, crate->GetPhysicData());
+    EXPECT_NE(physics, crate->Parts().GetPhysicData());
     EXPECT_EQ(physics->GetOwner(), copy);
     EXPECT_EQ(physics->GetBodyKind(), 2);
     EXPECT_FLOAT_EQ(physics->GetCylinderDiameter(), 0.75f);
@@ -443,7 +443,7 @@ TEST_F(GameObjectBuildTest, RestartZeroLeavesThePlayingNameButReachesTheChildren
         start.name = playing;
         EXPECT_TRUE(animated->StartAnimation(start, true, 0.0));
         *resets = 0;
-        object->SetRenderObject(CPObjectPtr(animated), CPGameObject::kAnimatedObject);
+        object->Parts().SetRenderObject(CPObjectPtr(animated), CPGameObject::kAnimatedObject);
         return animated;
     };
     CPGameObject* root = MakeRoot("root");
@@ -477,31 +477,31 @@ TEST_F(GameObjectBuildTest, FlameStartsOncePerIndexInItsOwnChild)
     const int flameIndex = AddFlamePrototype();
     CPGameObject* hut = MakeRoot("hut");
     hut->SetPosition({3, 4, 5});
-    hut->SetFlameEffect(flameIndex);
+    hut->Data().SetFlameEffect(flameIndex);
     CPGameObject* roof = MakeChild(hut, "roof"); // no flame of its own
     CPGameObject* chimney = MakeChild(roof, "chimney");
     chimney->SetPosition({0, 0, 2});
-    chimney->SetFlameEffect(flameIndex);
+    chimney->Data().SetFlameEffect(flameIndex);
     hut->UpdateBounds();
 
     hut->StartFlame(1.0f);
 
     CPGameObject* flame = ChildNamed(hut, "flame");
     ASSERT_TRUE(flame);
-    EXPECT_EQ(flame->GetParentObject(), hut);
-    EXPECT_EQ(flame->GetRenderKind(), CPGameObject::kTaskObject);
-    auto* system = flame->GetRenderObject().As<CPParticleSystem>();
+    EXPECT_EQ(flame->Tree().GetParentObject(), hut);
+    EXPECT_EQ(flame->Parts().GetRenderKind(), CPGameObject::kTaskObject);
+    auto* system = flame->Parts().GetRenderObject().As<CPParticleSystem>();
     ASSERT_TRUE(system);
     EXPECT_EQ(system->GetOwner(), flame);
     EXPECT_TRUE(system->IsRunning());
     EXPECT_EQ(system->GetPriority(), 200);
-    EXPECT_TRUE(Near(Translation(flame->GetWorldMatrix()), {3, 4, 5}));
+    EXPECT_TRUE(Near(Translation(flame->Placement().GetWorldMatrix()), {3, 4, 5}));
     EXPECT_FALSE(ChildNamed(roof, "flame"));
     CPGameObject* chimneyFlame = ChildNamed(chimney, "flame");
     ASSERT_TRUE(chimneyFlame);
-    EXPECT_NE(chimneyFlame->GetRenderObject().Get(), system);
-    EXPECT_EQ(hut->GetFlameEffect(), -1);
-    EXPECT_EQ(chimney->GetFlameEffect(), -1);
+    EXPECT_NE(chimneyFlame->Parts().GetRenderObject().Get(), system);
+    EXPECT_EQ(hut->Data().GetFlameEffect(), -1);
+    EXPECT_EQ(chimney->Data().GetFlameEffect(), -1);
     ASSERT_EQ(kernel.GetTasks().size(), 2u);
 
     // Each flame burns where its object stands.
@@ -512,8 +512,8 @@ TEST_F(GameObjectBuildTest, FlameStartsOncePerIndexInItsOwnChild)
 
     // A second call starts nothing more.
     hut->StartFlame(1.0f);
-    EXPECT_EQ(hut->GetChildren().size(), 2u);
-    EXPECT_EQ(chimney->GetChildren().size(), 1u);
+    EXPECT_EQ(hut->Tree().GetChildren().size(), 2u);
+    EXPECT_EQ(chimney->Tree().GetChildren().size(), 1u);
     EXPECT_EQ(kernel.GetTasks().size(), 2u);
 
     // The flames go out with their tree.
@@ -530,15 +530,15 @@ TEST_F(GameObjectBuildTest, FlameIndexWithoutAPrototypeStartsNothingAndIsUsedUp)
     LogCapture log;
     CPGameObject* hut = MakeRoot("hut");
     CPGameObject* shed = MakeChild(hut, "shed");
-    shed->SetFlameEffect(flameIndex);
+    shed->Data().SetFlameEffect(flameIndex);
     // Past the end, far past it (a number from data), and a negative
     // index other than -1, which means no flame as -1 does.
     for (std::int32_t bad : {flameIndex + 1, 1000000, -5}) {
         SCOPED_TRACE(bad);
-        hut->SetFlameEffect(bad);
+        hut->Data().SetFlameEffect(bad);
         hut->StartFlame(0.5f);
-        EXPECT_EQ(hut->GetChildren().size(), 1u);
-        EXPECT_EQ(hut->GetFlameEffect(), bad < 0 ? bad : -1);
+        EXPECT_EQ(hut->Tree().GetChildren().size(), 1u);
+        EXPECT_EQ(hut->Data().GetFlameEffect(), bad < 0 ? bad : -1);
     }
     EXPECT_TRUE(log.Contains("No particle system " + std::to_string(flameIndex + 1))) << log.Text();
     // The children were visited all the same.
@@ -547,27 +547,27 @@ TEST_F(GameObjectBuildTest, FlameIndexWithoutAPrototypeStartsNothingAndIsUsedUp)
 
     // Without an effect manager there is nothing to copy from.
     ServiceOverride<GetFlameSource, SetFlameSource> noFlameSource(nullptr);
-    hut->SetFlameEffect(flameIndex);
+    hut->Data().SetFlameEffect(flameIndex);
     hut->StartFlame(0.5f);
-    EXPECT_EQ(hut->GetChildren().size(), 1u);
-    EXPECT_EQ(hut->GetFlameEffect(), -1);
+    EXPECT_EQ(hut->Tree().GetChildren().size(), 1u);
+    EXPECT_EQ(hut->Data().GetFlameEffect(), -1);
     EXPECT_TRUE(log.Contains("no effect manager")) << log.Text();
 }
 
 TEST_F(GameObjectBuildTest, FireGoesOnlyOnMeshesAndAnimatedObjectsButReachesEveryChild)
 {
     CPGameObject* lamp = MakeRoot("lamp");
-    lamp->SetRenderObject(CPObjectPtr(new CPLight()), CPGameObject::kLight);
-    lamp->SetFireMaterial(CPObjectPtr(&fire));
+    lamp->Parts().SetRenderObject(CPObjectPtr(new CPLight()), CPGameObject::kLight);
+    lamp->Parts().SetFireMaterial(CPObjectPtr(&fire));
     CPGameObject* glow = MakeChild(lamp, "glow");
     auto* sprite = new CPSprite(1.0f);
     sprite->SetMaterial(CPObjectPtr(&paint));
-    glow->SetRenderObject(CPObjectPtr(sprite), CPGameObject::kSprite);
-    glow->SetFireMaterial(CPObjectPtr(&fire));
+    glow->Parts().SetRenderObject(CPObjectPtr(sprite), CPGameObject::kSprite);
+    glow->Parts().SetFireMaterial(CPObjectPtr(&fire));
     CPGameObject* shade = MakeChild(glow, "shade");
     CPRenderObject* mesh = GiveMesh(shade, 0);
     mesh->SetMaterial(CPObjectPtr(&paint));
-    shade->SetFireMaterial(CPObjectPtr(&fire));
+    shade->Parts().SetFireMaterial(CPObjectPtr(&fire));
 
     lamp->AttachRenderObject();
 

@@ -34,11 +34,11 @@ TEST_F(GameObjectDescriptionTest, DescriptionIsReadFromAPack)
 {
     ASSERT_TRUE(WriteTextPack("cars.pak", {{"Data\\Descriptions\\Jeep.xml", kCarXml}}));
     ASSERT_EQ(GetPackFileList().AddPack("cars.pak"), S_OK);
-    car.SetDescriptionFile("Jeep.xml");
+    car.Data().SetDescriptionFile("Jeep.xml");
 
     ASSERT_TRUE(car.LoadDescription());
 
-    const TiXmlElement* root = car.GetDescription().RootElement();
+    const TiXmlElement* root = car.Data().GetDescription().RootElement();
     ASSERT_NE(root, nullptr);
     EXPECT_STREQ(root->Value(), "car");
     EXPECT_STREQ(root->Attribute("name"), "jeep");
@@ -50,12 +50,12 @@ TEST_F(GameObjectDescriptionTest, DescriptionIsReadFromAPack)
 TEST_F(GameObjectDescriptionTest, DescriptionIsFoundOnDiskWhateverTheCase)
 {
     folder.Write("data/descriptions/jeep.xml", std::string(kCarXml));
-    car.SetDescriptionFile("JEEP.XML");
+    car.Data().SetDescriptionFile("JEEP.XML");
 
     ASSERT_TRUE(car.LoadDescription());
 
-    ASSERT_NE(car.GetDescription().RootElement(), nullptr);
-    EXPECT_NE(car.GetDescription().RootElement()->FirstChildElement("camera2"), nullptr);
+    ASSERT_NE(car.Data().GetDescription().RootElement(), nullptr);
+    EXPECT_NE(car.Data().GetDescription().RootElement()->FirstChildElement("camera2"), nullptr);
 }
 
 // A description nested deeper than the parser's stack allows is refused
@@ -81,13 +81,13 @@ TEST_F(GameObjectDescriptionTest, MissingBrokenOrTooDeepDescriptionFailsWithALog
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        car.SetDescriptionFile("good.xml");
+        car.Data().SetDescriptionFile("good.xml");
         ASSERT_TRUE(car.LoadDescription());
-        car.SetDescriptionFile(c.file);
+        car.Data().SetDescriptionFile(c.file);
 
         EXPECT_FALSE(car.LoadDescription());
 
-        EXPECT_EQ(car.GetDescription().RootElement(), nullptr);
+        EXPECT_EQ(car.Data().GetDescription().RootElement(), nullptr);
         EXPECT_TRUE(log.Contains(c.logged));
     }
     EXPECT_TRUE(log.Contains("not well-formed XML"));
@@ -115,11 +115,11 @@ TEST_F(GameObjectDescriptionTest, DescriptionEndingInALeadByteIsReadNoFurtherTha
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         folder.Write("data/descriptions/cut.xml", c.text);
-        car.SetDescriptionFile("cut.xml");
+        car.Data().SetDescriptionFile("cut.xml");
 
         EXPECT_EQ(car.LoadDescription(), c.whole);
 
-        EXPECT_EQ(car.GetDescription().RootElement() != nullptr, c.whole);
+        EXPECT_EQ(car.Data().GetDescription().RootElement() != nullptr, c.whole);
     }
     EXPECT_TRUE(log.Contains("cut.xml of jeep is not well-formed XML"));
 }

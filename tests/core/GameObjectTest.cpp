@@ -136,11 +136,11 @@ TEST_F(GameObjectTest, OnlyAnAnimationNamedExactlyIdleLoopsAndStartsWithActivati
         auto* animation = new FakePartAnimation();
         object->SetAnimation(c.name, CPObjectPtr(animation));
 
-        EXPECT_TRUE(object->IsAnimationSet());
+        EXPECT_TRUE(object->Parts().IsAnimationSet());
         EXPECT_EQ(object->GetTag(), 0);
-        EXPECT_EQ(object->GetAnimations().at(c.name).Get(), animation);
+        EXPECT_EQ(object->Parts().GetAnimations().at(c.name).Get(), animation);
         EXPECT_EQ(animation->IsLooping(), c.idle);
-        EXPECT_EQ(object->GetIdleAnimation().Get(), c.idle ? animation : nullptr);
+        EXPECT_EQ(object->Parts().GetIdleAnimation().Get(), c.idle ? animation : nullptr);
 
         object->Activate(300);
         EXPECT_EQ(animation->IsRunning(), c.idle);
@@ -180,7 +180,7 @@ TEST_F(GameObjectTest, TaskRenderObjectStartsOnlyWhenVisibleAndNotRunning)
         SCOPED_TRACE(testing::Message() << "visible " << c.visible << ", running " << c.alreadyRunning);
         CPGameObject* object = MakeRoot("smoke");
         auto* effect = new FakePartAnimation();
-        object->SetRenderObject(CPObjectPtr(effect), CPGameObject::kTaskObject);
+        object->Parts().SetRenderObject(CPObjectPtr(effect), CPGameObject::kTaskObject);
         object->SetVisible(c.visible);
         if (c.alreadyRunning) {
             effect->SetPriority(42);
@@ -201,9 +201,10 @@ TEST_F(GameObjectTest, ActivatingObjectsWithoutATaskRenderObjectIsHarmless)
     // A task kind without a render object, and a task kind holding a render
     // object that is no task.
     CPGameObject* empty = MakeRoot("empty");
-    empty->SetRenderObject(CPObjectPtr(), CPGameObject::kTaskObject);
+    empty->Parts().SetRenderObject(CPObjectPtr(), CPGameObject::kTaskObject);
     CPGameObject* mismatched = MakeRoot("mismatched");
-    mismatched->SetRenderObject(CPObjectPtr(new CPRenderObject(mismatched)), CPGameObject::kTaskObject);
+    mismatched->Parts().SetRenderObject(CPObjectPtr(new CPRenderObject(mismatched)),
+                                        CPGameObject::kTaskObject);
     CPGameObject* plain = MakeRoot("plain");
 
     for (CPGameObject* object : {empty, mismatched, plain}) {
@@ -297,13 +298,13 @@ TEST_F(GameObjectTest, ChildrenAreFoundByNameInTheirParentOnly)
     CPGameObject* body = MakeChild(car, "body");
     CPGameObject* glass = MakeChild(body, "glass");
 
-    EXPECT_EQ(body->GetParentObject(), car);
+    EXPECT_EQ(body->Tree().GetParentObject(), car);
     EXPECT_EQ(body->GetParent().Get(), car);
     EXPECT_EQ(car->GetParent().Get(), nullptr);
     EXPECT_EQ(car->GetChildByName("body").Get(), body);
     EXPECT_EQ(car->GetChildByName("glass").Get(), nullptr);
     EXPECT_EQ(body->GetChildByName("glass").Get(), glass);
-    EXPECT_EQ(car->GetChildren().size(), 1u);
+    EXPECT_EQ(car->Tree().GetChildren().size(), 1u);
 }
 
 TEST_F(GameObjectTest, FindObjectInTreeSearchesTheOwnMapFirstThenDepthFirst)
@@ -354,9 +355,9 @@ TEST_F(GameObjectTest, DestroyedChildLeavesBothParentMaps)
 
     delete first;
 
-    ASSERT_EQ(root->GetChildren().size(), 2u);
-    EXPECT_EQ(root->GetChildAt(0), keep);
-    EXPECT_EQ(root->GetChildAt(1), last);
+    ASSERT_EQ(root->Tree().GetChildren().size(), 2u);
+    EXPECT_EQ(root->Tree().GetChildAt(0), keep);
+    EXPECT_EQ(root->Tree().GetChildAt(1), last);
     EXPECT_EQ(root->FindObjectInTree("wheel").Get(), nullptr);
     EXPECT_EQ(root->GetChildByName("wheel").Get(), nullptr);
 }
@@ -370,7 +371,7 @@ TEST_F(GameObjectTest, DestroyedChildLeavesASiblingOfTheSameNameInTheMap)
     delete older;
 
     EXPECT_EQ(root->GetChildByName("door").Get(), newer);
-    EXPECT_EQ(root->GetChildren().size(), 1u);
+    EXPECT_EQ(root->Tree().GetChildren().size(), 1u);
 }
 
 TEST_F(GameObjectTest, DestroyedParentLeavesItsChildrenWithoutParent)
@@ -381,7 +382,7 @@ TEST_F(GameObjectTest, DestroyedParentLeavesItsChildrenWithoutParent)
 
     delete parent;
 
-    EXPECT_EQ(orphan->GetParentObject(), nullptr);
+    EXPECT_EQ(orphan->Tree().GetParentObject(), nullptr);
     EXPECT_EQ(orphan->GetScriptOwner().Get(), orphan);
 }
 
@@ -394,12 +395,12 @@ TEST_F(GameObjectTest, AddChildMovesAChildAndRefusesCycles)
     c->AddChild(CPObjectPtr(a)); // a would become its own descendant
     a->AddChild(CPObjectPtr(a));
     a->AddChild(CPObjectPtr());
-    EXPECT_EQ(a->GetParentObject(), nullptr);
-    EXPECT_EQ(a->GetChildren().size(), 1u);
+    EXPECT_EQ(a->Tree().GetParentObject(), nullptr);
+    EXPECT_EQ(a->Tree().GetChildren().size(), 1u);
 
     a->AddChild(CPObjectPtr(c));
-    EXPECT_EQ(c->GetParentObject(), a);
-    EXPECT_TRUE(b->GetChildren().empty());
+    EXPECT_EQ(c->Tree().GetParentObject(), a);
+    EXPECT_TRUE(b->Tree().GetChildren().empty());
     EXPECT_EQ(b->GetChildByName("c").Get(), nullptr);
     EXPECT_EQ(a->GetChildByName("c").Get(), c);
 }
@@ -481,11 +482,11 @@ TEST_F(GameObjectTest, MarkFollowsLevelsOfDetailAndSecondPassFollowsBoth)
     EXPECT_EQ(nearer->GetTag(), 7);
     EXPECT_EQ(child->GetTag(), 1);
 
-    root->SetSecondPassRecursive(false);
-    EXPECT_FALSE(root->HasShadow());
-    EXPECT_FALSE(child->HasShadow());
-    EXPECT_FALSE(near->HasShadow());
-    EXPECT_FALSE(nearer->HasShadow());
+    root->Placement().SetSecondPassRecursive(false);
+    EXPECT_FALSE(root->Placement().HasShadow());
+    EXPECT_FALSE(child->Placement().HasShadow());
+    EXPECT_FALSE(near->Placement().HasShadow());
+    EXPECT_FALSE(nearer->Placement().HasShadow());
 }
 
 TEST_F(GameObjectTest, PlacementReachesTheLevelsOfDetail)
@@ -497,7 +498,7 @@ TEST_F(GameObjectTest, PlacementReachesTheLevelsOfDetail)
     root->AddLod(CPObjectPtr(root), 0);
     root->AddLod(CPObjectPtr(detail), 30);
     root->AddLod(CPObjectPtr(), 60);
-    root->SetDirty(false);
+    root->Placement().SetDirty(false);
 
     const Vector3 where{10.0f, -2.0f, 0.5f};
     const Quaternion turn{0.0f, 0.0f, 0.70710678f, 0.70710678f};
@@ -508,9 +509,9 @@ TEST_F(GameObjectTest, PlacementReachesTheLevelsOfDetail)
     EXPECT_EQ(root->GetPosition().x, 10.0f);
     EXPECT_EQ(detail->GetPosition().y, -2.0f);
     EXPECT_EQ(detail->GetRotation().w, turn.w);
-    EXPECT_FALSE(root->IsBoundsValid());
-    EXPECT_FALSE(detail->IsBoundsValid());
-    EXPECT_TRUE(root->IsDirty());
+    EXPECT_FALSE(root->Placement().IsBoundsValid());
+    EXPECT_FALSE(detail->Placement().IsBoundsValid());
+    EXPECT_TRUE(root->Placement().IsDirty());
     EXPECT_EQ(lone->GetPosition().x, 10.0f);
 }
 
@@ -531,7 +532,7 @@ TEST_F(GameObjectTest, PlacementMovesTheKinematicBodyElseTheRigidOne)
         auto* physics = new CPPhysicData(object);
         physics->SetKinematicBody(c.kinematic ? &kinematicBody : nullptr);
         physics->SetRigidBody(c.rigid ? &rigidBody : nullptr);
-        object->SetPhysicData(CPObjectPtr(physics));
+        object->Parts().SetPhysicData(CPObjectPtr(physics));
 
         object->SetPosition(where);
         object->SetRotation(turn);
@@ -553,12 +554,12 @@ TEST_F(GameObjectTest, PhysicDataMustBePhysicData)
 {
     CPGameObject* object = MakeRoot("object");
     auto* physics = new CPPhysicData(object);
-    object->SetPhysicData(CPObjectPtr(physics));
+    object->Parts().SetPhysicData(CPObjectPtr(physics));
 
     CPScriptObject notPhysics;
-    object->SetPhysicData(CPObjectPtr(&notPhysics));
+    object->Parts().SetPhysicData(CPObjectPtr(&notPhysics));
 
-    EXPECT_EQ(object->GetPhysicData(), physics);
+    EXPECT_EQ(object->Parts().GetPhysicData(), physics);
 }
 
 TEST_F(GameObjectTest, DestroyingAnObjectDeletesWhatItOwnsAndTakesItsTasksOutOfTheKernel)
@@ -569,10 +570,10 @@ TEST_F(GameObjectTest, DestroyingAnObjectDeletesWhatItOwnsAndTakesItsTasksOutOfT
     object->SetAnimation("idle", CPObjectPtr(idle));
     object->SetAnimation("spin", CPObjectPtr(idle)); // one animation, two names
     object->SetAnimation("stop", CPObjectPtr(new FakePartAnimation(&animationsDeleted)));
-    object->SetRenderObject(CPObjectPtr(new FakePartAnimation(&animationsDeleted)),
-                            CPGameObject::kTaskObject);
+    object->Parts().SetRenderObject(CPObjectPtr(new FakePartAnimation(&animationsDeleted)),
+                                    CPGameObject::kTaskObject);
     // The sanitized run reports the physics data if it is not deleted.
-    object->SetPhysicData(CPObjectPtr(new CPPhysicData(object)));
+    object->Parts().SetPhysicData(CPObjectPtr(new CPPhysicData(object)));
     object->Activate(5000);
     ASSERT_EQ(kernel.GetTasks().size(), 2u);
 
@@ -623,10 +624,10 @@ TEST_F(GameObjectTest, ReplacingAnAnimationOrRenderObjectDeletesTheOldOne)
     object->SetAnimation("walk", CPObjectPtr(new FakePartAnimation(&deleted)));
     EXPECT_EQ(deleted, 1);
 
-    object->SetRenderObject(CPObjectPtr(new FakePartAnimation(&deleted)), CPGameObject::kTaskObject);
-    object->SetRenderObject(CPObjectPtr(new CPRenderObject(object)), CPGameObject::kMeshObject);
+    object->Parts().SetRenderObject(CPObjectPtr(new FakePartAnimation(&deleted)), CPGameObject::kTaskObject);
+    object->Parts().SetRenderObject(CPObjectPtr(new CPRenderObject(object)), CPGameObject::kMeshObject);
     EXPECT_EQ(deleted, 2);
-    EXPECT_EQ(object->GetRenderKind(), CPGameObject::kMeshObject);
+    EXPECT_EQ(object->Parts().GetRenderKind(), CPGameObject::kMeshObject);
 
     CPGameObject::DeleteTree(object);
     roots.clear();
@@ -639,18 +640,18 @@ TEST_F(GameObjectTest, NewObjectDefaults)
 
     EXPECT_EQ(object->GetTypeName(), "CPGameObject - barrel");
     EXPECT_EQ(object->GetObjectSize(), sizeof(CPGameObject));
-    EXPECT_EQ(object->GetRenderKind(), CPGameObject::kNoRenderObject);
-    EXPECT_EQ(object->GetFlameEffect(), -1);
-    EXPECT_EQ(object->GetNumber(), 45);
-    EXPECT_EQ(object->GetColour(), 0xFF4E4E4Eu);
+    EXPECT_EQ(object->Parts().GetRenderKind(), CPGameObject::kNoRenderObject);
+    EXPECT_EQ(object->Data().GetFlameEffect(), -1);
+    EXPECT_EQ(object->Data().GetNumber(), 45);
+    EXPECT_EQ(object->Data().GetColour(), 0xFF4E4E4Eu);
     EXPECT_EQ(object->GetTag(), 1);
     EXPECT_TRUE(object->IsVisible());
     EXPECT_TRUE(object->IsPickable());
-    EXPECT_TRUE(object->HasShadow());
-    EXPECT_TRUE(object->IsDirty());
-    EXPECT_TRUE(object->IsBoundsValid());
+    EXPECT_TRUE(object->Placement().HasShadow());
+    EXPECT_TRUE(object->Placement().IsDirty());
+    EXPECT_TRUE(object->Placement().IsBoundsValid());
     EXPECT_FALSE(object->IsActive());
     EXPECT_EQ(object->GetRotation().w, 1.0f);
-    EXPECT_EQ(object->GetWorldMatrix().m[3][3], 1.0f);
-    EXPECT_EQ(object->GetWorldMatrix().m[0][0], 1.0f);
+    EXPECT_EQ(object->Placement().GetWorldMatrix().m[3][3], 1.0f);
+    EXPECT_EQ(object->Placement().GetWorldMatrix().m[0][0], 1.0f);
 }

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzRenderWorld world;
     WriteFuzzFile("Data/Descriptions/car.xml", data, size);
     CPGameObject owner("jeep");
-    owner.SetDescriptionFile("car.xml");
+    owner.Data().SetDescriptionFile("car.xml");
     CPCar car(&owner);
     car.ReadDescription(true);
     return 0;

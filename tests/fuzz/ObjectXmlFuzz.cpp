@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     WriteFuzzFile("Data/Descriptions/object.xml", data, size);
     CPGameObject object("thing");
-    object.SetDescriptionFile("object.xml");
+    object.Data().SetDescriptionFile("object.xml");
     object.LoadDescription();
     return 0;
 }

@@ -184,7 +184,7 @@ TEST_F(CarTest, ANamedDescriptionIsReadFromAPackWhenTheCarIsMade)
     const std::string xml = "<car><physics><params><acceleration front=\"55\"/></params></physics></car>";
     ASSERT_TRUE(WriteTextPack("cars.pak", {{"Data\\Descriptions\\Jeep.xml", xml}}));
     ASSERT_EQ(GetPackFileList().AddPack("cars.pak"), S_OK);
-    m_owner->SetDescriptionFile("JEEP.XML");
+    m_owner->Data().SetDescriptionFile("JEEP.XML");
     ASSERT_TRUE(m_world.AddLevelObject(CPObjectPtr(m_owner), 1, 1));
     EXPECT_TRUE(CreateCar(CPObjectPtr(m_owner), false));
     EXPECT_FLOAT_EQ(m_owner->GetPhysicsObject().As<CPCar>()->GetAccelFront(), 55.0f);
@@ -196,9 +196,9 @@ TEST_F(CarTest, AMissingOrBrokenDescriptionIsLoggedAndTheCarKeepsItsDefaults)
     m_folder.Write("Data/Descriptions/broken.xml", std::string("<car><physics><params></car>"));
     for (const char* file : {"missing.xml", "broken.xml", ""}) {
         SCOPED_TRACE(file);
-        m_owner->SetDescriptionFile(file);
-        m_owner->GetDescription().Clear();
-        if (!m_owner->GetPhysicData()->GetRigidBody()) {
+        m_owner->Data().SetDescriptionFile(file);
+        m_owner->Data().GetDescription().Clear();
+        if (!m_owner->Parts().GetPhysicData()->GetRigidBody()) {
             ASSERT_TRUE(m_world.AddLevelObject(CPObjectPtr(m_owner), 1, 1));
         }
         EXPECT_FALSE(CreateCar(CPObjectPtr(m_owner), true));

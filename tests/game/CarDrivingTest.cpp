@@ -43,7 +43,7 @@ class CarDrivingTest : public CarTest {
     {
         CarTest::SetUp();
         m_world.GetSimulator()->SetTerrainQueryCallback(FlatGround);
-        m_owner->GetPhysicData()->AddBoxPart({0, 0, 0}, Quaternion{}, 2, 1, 4, 10);
+        m_owner->Parts().GetPhysicData()->AddBoxPart({0, 0, 0}, Quaternion{}, 2, 1, 4, 10);
         m_owner->SetPosition({0, 0, 1.5f});
         car = &MakeCar(kHandling);
         StartLevel();

@@ -117,7 +117,7 @@ TEST_F(CarPhysicsTest, SetUpHangsASensorUnderEveryWheelAndAControllerOnTheBody)
 
 TEST_F(CarPhysicsTest, ACarWithoutARigidBodyIsLoggedAndNeverStepped)
 {
-    m_owner->GetDescription().Parse("<physics/>");
+    m_owner->Data().GetDescription().Parse("<physics/>");
     EXPECT_FALSE(CreateCar(CPObjectPtr(m_owner), false));
     EXPECT_TRUE(m_log.Contains("PLAYER has no rigid body"));
     CPCar& car = *m_owner->GetPhysicsObject().As<CPCar>();
@@ -537,10 +537,10 @@ TEST_F(CarPhysicsTest, AStepBeforeItsFramesLastSpinsTheWheelsAndLeavesTheirObjec
     auto* moving = car.GetWheel(3).object.As<CPGameObject>();
     ASSERT_NE(still, nullptr);
     ASSERT_NE(moving, nullptr);
-    still->SetPhysicData(CPObjectPtr(new CPPhysicData(still)));
+    still->Parts().SetPhysicData(CPObjectPtr(new CPPhysicData(still)));
     auto* data = new CPPhysicData(moving);
     data->SetBox(0.5f, 0.5f, 0.5f, 1.0f);
-    moving->SetPhysicData(CPObjectPtr(data));
+    moving->Parts().SetPhysicData(CPObjectPtr(data));
     ASSERT_TRUE(m_world.AddLevelObject(CPObjectPtr(moving), 1, 1));
     ASSERT_NE(data->GetRigidBody(), nullptr);
     car.SetControls(1.0f, 0.3f);

@@ -67,7 +67,7 @@ class CarRaceTest : public CarTest {
         m_owner = m_player;
         auto* data = new CPPhysicData(m_owner);
         data->SetBox(2.0f, 4.0f, 1.0f, 10.0f);
-        m_owner->SetPhysicData(CPObjectPtr(data));
+        m_owner->Parts().SetPhysicData(CPObjectPtr(data));
         for (int i = 0; i < 4; ++i)
             Child("w" + std::to_string(i));
         for (const char* light :
@@ -79,7 +79,7 @@ class CarRaceTest : public CarTest {
         m_player->CreateCar(false);
         ASSERT_NE(m_player->GetCar(), nullptr);
         // Standing on the ground: no respawn unless a test asks for one.
-        m_player->GetPhysicData()->SetTerrainTriangleCount(2);
+        m_player->Parts().GetPhysicData()->SetTerrainTriangleCount(2);
     }
 
     void TearDown() override
@@ -122,7 +122,7 @@ class CarRaceTest : public CarTest {
     static void Place(CPGameObject& object, const Vector3& position)
     {
         object.SetPosition(position);
-        object.SetDirty(true);
+        object.Placement().SetDirty(true);
         object.UpdateBounds();
     }
 

@@ -181,7 +181,7 @@ TEST_F(CarTest, ThePlayersCarLoadsItsThreeSoundsAndOpponentsNone)
 TEST_F(CarTest, ACarSoundThatDoesNotLoadLeavesItsSlotEmptyAndIsSkipped)
 {
     std::remove(m_folder.Path("Data/Sounds/vizg.wav").c_str());
-    m_owner->GetDescription().Parse("<physics/>");
+    m_owner->Data().GetDescription().Parse("<physics/>");
     ASSERT_TRUE(m_world.AddLevelObject(CPObjectPtr(m_owner), 1, 1));
     EXPECT_FALSE(CreateCar(CPObjectPtr(m_owner), true));
     EXPECT_TRUE(m_log.Contains("vizg.wav"));
@@ -270,7 +270,7 @@ TEST_F(CarTest, TheGlassGlowsWithTheNitro)
     auto* pane = new CPGameObject("pane");
     glass.AddChild(CPObjectPtr(pane));
     auto* mesh = new CPRenderObject(pane);
-    pane->SetRenderObject(CPObjectPtr(mesh), CPGameObject::kMeshObject);
+    pane->Parts().SetRenderObject(CPObjectPtr(mesh), CPGameObject::kMeshObject);
     auto* frame = new CPGameObject("frame"); // no render object: skipped
     glass.AddChild(CPObjectPtr(frame));
 

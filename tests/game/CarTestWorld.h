@@ -59,7 +59,7 @@ class CarTest : public ::testing::Test {
         m_owner = new CPGameObject("PLAYER");
         auto* data = new CPPhysicData(m_owner);
         data->SetBox(2.0f, 4.0f, 1.0f, 10.0f);
-        m_owner->SetPhysicData(CPObjectPtr(data));
+        m_owner->Parts().SetPhysicData(CPObjectPtr(data));
         const Vector3 wheels[] = {
             {1.0f, -1.5f, 0.0f}, {-1.0f, -1.5f, 0.0f}, {1.0f, 1.5f, 0.0f}, {-1.0f, 1.5f, 0.0f}};
         for (int i = 0; i < 4; ++i)
@@ -95,9 +95,9 @@ class CarTest : public ::testing::Test {
     // Gives the owner the description and makes its car in the level.
     CPCar& MakeCar(const std::string& xml = "<physics/>", bool withSounds = false)
     {
-        m_owner->GetDescription().Clear();
-        m_owner->GetDescription().Parse(xml.c_str());
-        if (!m_owner->GetPhysicData()->GetRigidBody()) {
+        m_owner->Data().GetDescription().Clear();
+        m_owner->Data().GetDescription().Parse(xml.c_str());
+        if (!m_owner->Parts().GetPhysicData()->GetRigidBody()) {
             EXPECT_TRUE(m_world.AddLevelObject(CPObjectPtr(m_owner), 1, 1));
         }
         CreateCar(CPObjectPtr(m_owner), withSounds);
@@ -106,7 +106,7 @@ class CarTest : public ::testing::Test {
         return *car;
     }
 
-    PhRigidBody& Body() const { return *m_owner->GetPhysicData()->GetRigidBody(); }
+    PhRigidBody& Body() const { return *m_owner->Parts().GetPhysicData()->GetRigidBody(); }
 
     // The controller through which the simulator calls the car.
     PhController* Controller() const

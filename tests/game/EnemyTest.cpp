@@ -387,7 +387,7 @@ TEST_F(EnemyTest, StrikeWithoutAPlayerDoesNothing)
 
 TEST_F(EnemyTest, ReadsItsDescription)
 {
-    body->GetDescription().Parse(
+    body->Data().GetDescription().Parse(
         "<enemy name=\"brute\" weapon=\"shotgun\" health=\"40.5\" reward=\"75\" hit=\"oil1\" gibs=\"true\""
         " gib_height=\"2\" melee_count=\"1\">"
         "<attack n=\"1\" param=\"1.25\" reach=\"0 -3 0.5\" offset=\"0 -1 0\" impulse=\"12\" damage=\"6\"/>"

@@ -44,7 +44,7 @@ class LevelBranchTest : public ::testing::Test {
             mesh->GetVertices().resize(static_cast<std::size_t>(vertices));
             mesh->GetIndices().resize(static_cast<std::size_t>(vertices) * 2);
             mesh->SetMaterial(CPObjectPtr(material));
-            object->SetRenderObject(CPObjectPtr(mesh), CPGameObject::kMeshObject);
+            object->Parts().SetRenderObject(CPObjectPtr(mesh), CPGameObject::kMeshObject);
         }
         PlaceCube(*object, position, h);
         return object;
@@ -85,8 +85,8 @@ TEST_F(LevelBranchTest, BuildCountsDrawnMeshesAndSortsPlainFromDetailObjects)
     CPGameObject* b = Cube({5, 0, 0}, &m1, 1.0f, 10);
     CPGameObject* plain = Cube({9, 0, 0}, &m2, 1.0f, 100);
     plain->SetTag(0); // not drawn through the branch's meshes
-    b->SetShadow(true);
-    b->SetShadowMaterial(CPObjectPtr(&m3));
+    b->Placement().SetShadow(true);
+    b->Parts().SetShadowMaterial(CPObjectPtr(&m3));
 
     CPLevelBranch branch;
     branch.Build(List({a, b, plain}));
@@ -170,7 +170,7 @@ TEST_F(LevelBranchTest, LeavesListObjectsWhoseFirstTokenIsBonus)
     std::vector<CPObjectPtr> objects;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         CPGameObject* object = Cube({static_cast<float>(i) * 10.0f, 3.0f, 1.0f});
-        object->SetText(cases[i].text);
+        object->Data().SetText(cases[i].text);
         objects.push_back(CPObjectPtr(object));
     }
     CPLevelBranch root;
@@ -180,7 +180,7 @@ TEST_F(LevelBranchTest, LeavesListObjectsWhoseFirstTokenIsBonus)
     root.CollectRootItems(bonuses);
     std::vector<std::string> found;
     for (const CPObjectPtr& bonus : bonuses)
-        found.push_back(bonus.As<CPGameObject>()->GetText());
+        found.push_back(bonus.As<CPGameObject>()->Data().GetText());
     EXPECT_EQ(found, (std::vector<std::string>{"bonus_", "bonus_repair", "bonus"}));
     for (const Case& c : cases)
         EXPECT_EQ(CPLevelBranch::IsBonusText(c.text), c.bonus) << c.text;
@@ -189,7 +189,7 @@ TEST_F(LevelBranchTest, LeavesListObjectsWhoseFirstTokenIsBonus)
 TEST_F(LevelBranchTest, BonusPositionsAreWorldPositions)
 {
     CPGameObject* bonus = Cube({7, 8, 9});
-    bonus->SetText("bonus_fast");
+    bonus->Data().SetText("bonus_fast");
     CPLevelBranch root;
     root.Build(List({bonus}));
     root.Split();
@@ -228,7 +228,7 @@ TEST_F(LevelBranchTest, NodeBoxesReachAsFarAsTheObjectsParts)
     auto partOnly = [this](const Vector3& centre) {
         CPGameObject* object = Cube({0, 0, 0});
         object->SetBoundingBox(CPBoundingBox());
-        object->GetPartBoxes()[0] = CPBoundingBox(centre, {1, 1, 1});
+        object->Placement().GetPartBoxes()[0] = CPBoundingBox(centre, {1, 1, 1});
         object->SetPosition({0, 0, 0.5f});
         object->UpdateBounds();
         return object;

@@ -497,11 +497,11 @@ TEST_F(LevelLoadTest, SceneObjectsAreScaledUnlessTheyHaveABodyWhichKeepsThemOutO
     auto* block = Level().firstObjects.front().As<CPGameObject>();
     auto* barrel = Level().firstObjects.back().As<CPGameObject>();
     // The block's part box of half size 1 is scaled by 2, 3 and 4.
-    EXPECT_TRUE(Near(block->GetTreeBox().minimum, Vector3{148, 147, -4}));
-    EXPECT_TRUE(Near(block->GetTreeBox().maximum, Vector3{152, 153, 4}));
+    EXPECT_TRUE(Near(block->Placement().GetTreeBox().minimum, Vector3{148, 147, -4}));
+    EXPECT_TRUE(Near(block->Placement().GetTreeBox().maximum, Vector3{152, 153, 4}));
     // The barrel has a body in the physics world and keeps its size.
-    ASSERT_NE(barrel->GetPhysicData(), nullptr);
-    EXPECT_NE(barrel->GetPhysicData()->GetRigidBody(), nullptr);
+    ASSERT_NE(barrel->Parts().GetPhysicData(), nullptr);
+    EXPECT_NE(barrel->Parts().GetPhysicData()->GetRigidBody(), nullptr);
     EXPECT_TRUE(Near(barrel->GetPosition(), Vector3{120, 0, 0}));
 
     auto* root = Level().GetBranchRoot().As<CPLevelBranch>();
@@ -543,7 +543,7 @@ TEST_F(LevelLoadTest, TerrainStandsAtTheCentreWithFourStripsOfGroundOutToTheLeve
     auto* land = Level().GetTerrain().As<CPGameObject>();
     ASSERT_NE(land, nullptr);
     EXPECT_TRUE(Near(land->GetPosition(), Vector3{0, 0, 0}));
-    EXPECT_TRUE(Near(land->GetTreeBox().maximum, Vector3{400, 300, 1}));
+    EXPECT_TRUE(Near(land->Placement().GetTreeBox().maximum, Vector3{400, 300, 1}));
 
     // North, south, east and west of the terrain, out to half the level's
     // 3000, at the ground height of -0.6.
@@ -596,7 +596,7 @@ RequestRecorder* Animate(CPGameObject& object)
 {
     auto* animated = new RequestRecorder;
     animated->SetOwner(&object);
-    object.SetRenderObject(CPObjectPtr(animated), CPGameObject::kAnimatedObject);
+    object.Parts().SetRenderObject(CPObjectPtr(animated), CPGameObject::kAnimatedObject);
     return animated;
 }
 

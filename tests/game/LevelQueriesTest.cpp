@@ -36,7 +36,7 @@ class LevelQueriesTest : public ::testing::Test {
     }
     void PlacePlayer(const Vector3& position)
     {
-        player->GetPartBoxes().clear();
+        player->Placement().GetPartBoxes().clear();
         PlaceCube(*player, position, 1.0f);
     }
     static RayQuery Ray(const Vector3& origin, const Vector3& direction, float length)

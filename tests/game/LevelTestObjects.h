@@ -92,9 +92,9 @@ class FakeLevelIndex : public CPObject, public CPLevelIndex {
 // box and its own box.
 inline void PlaceCube(CPGameObject& object, const Vector3& position, float h)
 {
-    object.SetShadow(false);
+    object.Placement().SetShadow(false);
     object.SetBoundingBox(CPBoundingBox({0.0f, 0.0f, 0.0f}, {h, h, h}));
-    object.GetPartBoxes().push_back(CPBoundingBox({0.0f, 0.0f, 0.0f}, {h, h, h}));
+    object.Placement().GetPartBoxes().push_back(CPBoundingBox({0.0f, 0.0f, 0.0f}, {h, h, h}));
     object.SetPosition(position);
     object.UpdateBounds();
 }

@@ -136,7 +136,7 @@ TEST_F(BonusTest, ContactUsesEachKindsDivisorAndBox)
 TEST_F(BonusTest, TheUazPicksUpByItsPartsBoxAndEmptyGatesByTheirVBiiChild)
 {
     // A part box far smaller than the car's own box.
-    m_player->GetPartBoxes().push_back(CPBoundingBox({}, {0.1f, 0.1f, 0.1f}));
+    m_player->Placement().GetPartBoxes().push_back(CPBoundingBox({}, {0.1f, 0.1f, 0.1f}));
     Place(*m_player, {0, 0, 0});
     CPGameObject& bonus = AddBonus("bonus_remont", "", {0.5f, 0, 0});
     EXPECT_TRUE(CPBonus::Touches(bonus, *m_player));
@@ -318,7 +318,7 @@ TEST_F(BonusTest, AnOpponentEnteringTheGloomVanishesSilently)
 
 class BarrierTest : public CarRaceTest {
   protected:
-    float Mass() const { return m_player->GetPhysicData()->GetMass(); }
+    float Mass() const { return m_player->Parts().GetPhysicData()->GetMass(); }
     Vector3 Velocity() const
     {
         const Vector4 v = Body().GetVelocity();

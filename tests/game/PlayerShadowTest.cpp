@@ -38,9 +38,9 @@ class ShadowTest : public CarRaceTest {
         auto* shadow = new CPGameObject("shadow");
         shadow->SetBoundingBox(CPBoundingBox({}, {1.0f, 2.0f, 0.1f}));
         m_quad = new CPRenderObject(shadow);
-        shadow->SetRenderObject(m_quad, CPGameObject::kMeshObject);
+        shadow->Parts().SetRenderObject(m_quad, CPGameObject::kMeshObject);
         m_player->shadow = CPObjectPtr(shadow);
-        CPPhysicData* data = m_player->GetPhysicData();
+        CPPhysicData* data = m_player->Parts().GetPhysicData();
         data->GetTerrainTriangles()[0] = 0;
         data->SetTerrainTriangleCount(1);
     }
@@ -92,7 +92,7 @@ TEST_F(ShadowTest, TheShadowIsLaidOnlyUnderACarInSightWithinAHundredUnits)
         // Told the camera's answer for the car's box, as the race does for
         // an opponent it has just drawn, the car lays the same shadow.
         m_quad->GetVertices().clear();
-        const AxisBox& box = m_player->GetOwnBox();
+        const AxisBox& box = m_player->Placement().GetOwnBox();
         m_player->DrawShadowAsSeen(&m_camera, m_camera.IsBoxVisible(box.minimum, box.maximum));
         EXPECT_EQ(m_quad->GetVertices().size(), c.laid ? 3u : 0u);
     }

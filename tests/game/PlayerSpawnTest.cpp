@@ -59,7 +59,7 @@ TEST_F(SpawnTest, AnUprightCarOnTheGroundStaysUnlessForced)
     EXPECT_NEAR(Body().GetPos().x, LineStart(2), 1e-4f);
     EXPECT_FLOAT_EQ(Body().GetVelocity().x, 0.0f);
     EXPECT_FLOAT_EQ(Body().angularMomentum.z, 0.0f);
-    EXPECT_TRUE(m_player->IsDirty());
+    EXPECT_TRUE(m_player->Placement().IsDirty());
 
     // Within the second of cooldown nothing, not even forced.
     Place(*m_player, {30.0f, 0.5f, 0.0f});
@@ -97,7 +97,7 @@ TEST_F(SpawnTest, WhatSendsACarBack)
         Tilt(c.tilt);
         SetVelocity(c.velocity);
         Step(Car(), 0.01f);
-        m_player->GetPhysicData()->SetTerrainTriangleCount(c.groundTriangles);
+        m_player->Parts().GetPhysicData()->SetTerrainTriangleCount(c.groundTriangles);
         m_player->SetLocked(c.locked);
         m_player->respawnCooldown = 0.0f;
         EXPECT_EQ(m_player->Spawn(false), c.moved);

@@ -25,7 +25,7 @@ class PlayerTest : public CarTest {
         m_owner = m_player;
         auto* data = new CPPhysicData(m_owner);
         data->SetBox(2.0f, 4.0f, 1.0f, 10.0f);
-        m_owner->SetPhysicData(CPObjectPtr(data));
+        m_owner->Parts().SetPhysicData(CPObjectPtr(data));
         const Vector3 wheels[] = {
             {1.0f, -1.5f, 0.0f}, {-1.0f, -1.5f, 0.0f}, {1.0f, 1.5f, 0.0f}, {-1.0f, 1.5f, 0.0f}};
         for (int i = 0; i < 4; ++i)

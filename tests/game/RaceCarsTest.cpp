@@ -32,15 +32,15 @@ class RaceCarsTest : public RaceTest {
     {
         auto* physics = new CPPhysicData(&owner);
         physics->SetBox(2.0f, 4.0f, 1.0f, 10.0f);
-        owner.SetPhysicData(CPObjectPtr(physics));
+        owner.Parts().SetPhysicData(CPObjectPtr(physics));
         EXPECT_TRUE(world.AddLevelObject(CPObjectPtr(&owner), 1, 1));
-        owner.GetDescription().Parse("<physics/>");
+        owner.Data().GetDescription().Parse("<physics/>");
         owner.CreateCar(false);
         CPCar* car = owner.GetCar();
         EXPECT_NE(car, nullptr);
         return *car;
     }
-    static PhRigidBody& Body(const CPPlayer& owner) { return *owner.GetPhysicData()->GetRigidBody(); }
+    static PhRigidBody& Body(const CPPlayer& owner) { return *owner.Parts().GetPhysicData()->GetRigidBody(); }
     static void StepCar(CPPlayer& owner, float dt)
     {
         CPCar* car = owner.GetCar();

@@ -131,7 +131,8 @@ TEST_F(RaceFrameTest, CheckpointsGrantTimeAndReportTheBonus)
     data.texts["bonus_time"] = "Bonus";
     Gate({100, 0, 0}, 20.0f);
     Gate({200, 0, 0}, 15.0f);
-    ASSERT_TRUE(level->checkpoints[0].object.As<CPGameObject>()->GetOwnBox().Contains({100, 0, 0}));
+    ASSERT_TRUE(
+        level->checkpoints[0].object.As<CPGameObject>()->Placement().GetOwnBox().Contains({100, 0, 0}));
 
     player->SetPosition({100, 0, 0});
     Frame();

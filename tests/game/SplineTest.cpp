@@ -266,9 +266,9 @@ TEST_F(SplineTest, ClosedSplineFarShorterThanALineEndsItsWrap)
 TEST_F(SplineTest, LineMeshHasThreeWhiteVerticesPerLine)
 {
     Load("right", false, {Straight({0, 0, 0}, {100, 0, 0})});
-    const auto* mesh = spline.GetRenderObject().As<CPRenderObject>();
+    const auto* mesh = spline.Parts().GetRenderObject().As<CPRenderObject>();
     ASSERT_NE(mesh, nullptr);
-    EXPECT_EQ(spline.GetRenderKind(), CPGameObject::kMeshObject);
+    EXPECT_EQ(spline.Parts().GetRenderKind(), CPGameObject::kMeshObject);
     ASSERT_EQ(mesh->GetVertices().size(), 24u);
     ASSERT_EQ(mesh->GetIndices().size(), 24u);
     for (std::size_t i = 0; i < 24; ++i)
@@ -295,7 +295,7 @@ TEST_F(SplineTest, LineMeshTakesTheSharedTestMaterial)
         ASSERT_EQ(reader.Load(), S_OK);
         ASSERT_TRUE(lines.Load(reader));
         CPObjectPtr material;
-        lines.GetRenderObject().As<CPRenderObject>()->GetMaterial(material);
+        lines.Parts().GetRenderObject().As<CPRenderObject>()->GetMaterial(material);
         ASSERT_TRUE(material);
         EXPECT_EQ(material.Get(), materials.GetMaterial("test.fx", {"error.tga"}, 10));
         EXPECT_EQ(material.As<CPMaterial>()->GetOption(), 10);
@@ -485,7 +485,7 @@ TEST_F(SplineSearchTest, DropToGroundGivesStartEndAndCentreTheHeightsUnderThem)
     // 104 on the rows y = -4 and y = 4, each at height x / 8.
     CPGameObject ground("land");
     auto* mesh = new CPRenderObject(&ground);
-    ground.SetRenderObject(CPObjectPtr(mesh), CPGameObject::kMeshObject);
+    ground.Parts().SetRenderObject(CPObjectPtr(mesh), CPGameObject::kMeshObject);
     ground.UpdateBounds();
     for (int i = 0; i <= 13; ++i) {
         for (float y : {-4.0f, 4.0f}) {

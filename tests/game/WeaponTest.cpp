@@ -210,9 +210,11 @@ TEST_F(WeaponTest, WeaponTurnsToTheAim)
     // Aim to the car's right (+x): a quarter turn from -y.
     car->UpdateWeapon({10.0f, 0.0f, 1.0f}, nullptr);
     const auto* weapon = car->weapons.weaponObject.As<CPGameObject>();
-    EXPECT_TRUE(Near(TransformNormal({0.0f, -1.0f, 0.0f}, weapon->GetWorldMatrix()), {1.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(
+        Near(TransformNormal({0.0f, -1.0f, 0.0f}, weapon->Placement().GetWorldMatrix()), {1.0f, 0.0f, 0.0f}));
     car->UpdateWeapon({-10.0f, 0.0f, 1.0f}, nullptr);
-    EXPECT_TRUE(Near(TransformNormal({0.0f, -1.0f, 0.0f}, weapon->GetWorldMatrix()), {-1.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(Near(TransformNormal({0.0f, -1.0f, 0.0f}, weapon->Placement().GetWorldMatrix()),
+                     {-1.0f, 0.0f, 0.0f}));
 }
 
 TEST_F(WeaponTest, RocketLauncherRaisesTheBallisticArc)
@@ -231,7 +233,7 @@ TEST_F(WeaponTest, RocketLauncherRaisesTheBallisticArc)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.distance);
         car->UpdateWeapon({0.0f, -c.distance, 1.0f}, nullptr);
-        const Vector3 along = TransformNormal({0.0f, -1.0f, 0.0f}, weapon->GetWorldMatrix());
+        const Vector3 along = TransformNormal({0.0f, -1.0f, 0.0f}, weapon->Placement().GetWorldMatrix());
         EXPECT_NEAR(along.z, std::sin(c.elevation), 1e-5f);
         EXPECT_NEAR(along.y, -std::cos(c.elevation), 1e-5f);
     }

@@ -66,9 +66,9 @@ TEST(FontFile, LaidOutTextUsesTheLoadedFont)
     world.folder.Write("Data/Interface/fonts.txt", kTwoFonts);
     ASSERT_TRUE(CPFontFile::Load(CPFontFile::kDefaultFile, fonts));
     CPGameObject text("text");
-    text.SetRenderObject(CPObjectPtr(new CPRenderObject(&text)), CPGameObject::kMeshObject);
+    text.Parts().SetRenderObject(CPObjectPtr(new CPRenderObject(&text)), CPGameObject::kMeshObject);
     fonts.LayoutText(CPObjectPtr(&text), 100.0f, 50.0f, "main", "A A");
-    auto* render = text.GetRenderObject().As<CPRenderObject>();
+    auto* render = text.Parts().GetRenderObject().As<CPRenderObject>();
     ASSERT_EQ(render->GetVertices().size(), 12u);
     // Advances overlap by two pixels: A (14), space (10), A.
     EXPECT_FLOAT_EQ(render->GetVertices()[4].position.x, 112.0f);

@@ -84,8 +84,8 @@ TEST_F(InterfaceTest, LoadsHeaderAndElementsOfTheFile)
     ASSERT_NE(cursor, nullptr);
     EXPECT_EQ(cursor->GetName(), "cursor");
     EXPECT_EQ(screen.FindObject("cursor"), cursor);
-    EXPECT_EQ(cursor->GetParentObject(), &screen);
-    auto* cursorRender = cursor->GetRenderObject().As<CPRenderObject>();
+    EXPECT_EQ(cursor->Tree().GetParentObject(), &screen);
+    auto* cursorRender = cursor->Parts().GetRenderObject().As<CPRenderObject>();
     ASSERT_NE(cursorRender, nullptr);
     ASSERT_EQ(cursorRender->GetVertices().size(), 4u);
     EXPECT_FLOAT_EQ(cursorRender->GetVertices()[2].position.x, 32.0f);
@@ -104,7 +104,8 @@ TEST_F(InterfaceTest, LoadsHeaderAndElementsOfTheFile)
     EXPECT_FLOAT_EQ(player->x, 300.5f);
     EXPECT_FLOAT_EQ(player->y, 400.5f);
     EXPECT_EQ(player->font, "small");
-    auto* playerRender = player->textObject.As<CPGameObject>()->GetRenderObject().As<CPRenderObject>();
+    auto* playerRender =
+        player->textObject.As<CPGameObject>()->Parts().GetRenderObject().As<CPRenderObject>();
     EXPECT_EQ(playerRender->GetVertices().size(), 5u * 4);
 
     // The static text: the table's entry, anchored "cd" (no move on the
@@ -114,11 +115,11 @@ TEST_F(InterfaceTest, LoadsHeaderAndElementsOfTheFile)
     EXPECT_FLOAT_EQ(title->x, 20.5f);
     EXPECT_FLOAT_EQ(title->y, 30.5f);
     EXPECT_EQ(title->text, "");
-    auto* titleRender = title->textObject.As<CPGameObject>()->GetRenderObject().As<CPRenderObject>();
+    auto* titleRender = title->textObject.As<CPGameObject>()->Parts().GetRenderObject().As<CPRenderObject>();
     EXPECT_EQ(QuadCorners(*titleRender),
               (std::vector<std::pair<float, float>>{
                   {20.5f, 30.5f}, {28.5f, 30.5f}, {36.5f, 30.5f}, {44.5f, 30.5f}}));
-    EXPECT_EQ(screen.GetChildren().size(), 3u); // cursor and two texts
+    EXPECT_EQ(screen.Tree().GetChildren().size(), 3u); // cursor and two texts
 }
 
 TEST_F(InterfaceTest, BuffersHoldTheVisibleElementsAtTheirPositions)
@@ -225,8 +226,8 @@ TEST_F(InterfaceTest, NamesGivenTwiceReplaceTheMapEntryOnly)
     EXPECT_FLOAT_EQ(screen.FindText("label")->x, 5.5f);
     // A key the text table lacks shows nothing.
     auto* label = screen.FindText("label")->textObject.As<CPGameObject>();
-    EXPECT_TRUE(label->GetRenderObject().As<CPRenderObject>()->GetVertices().empty());
-    EXPECT_EQ(screen.GetChildren().size(), 2u);
+    EXPECT_TRUE(label->Parts().GetRenderObject().As<CPRenderObject>()->GetVertices().empty());
+    EXPECT_EQ(screen.Tree().GetChildren().size(), 2u);
 }
 
 TEST_F(InterfaceTest, SubmitAddsTheLightWhileTheTableHasRoomAndAlwaysTheTree)

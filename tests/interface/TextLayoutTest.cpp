@@ -10,7 +10,7 @@ class TextLayoutTest : public ::testing::Test {
   protected:
     TextLayoutTest()
     {
-        text.SetRenderObject(CPObjectPtr(render), CPGameObject::kMeshObject);
+        text.Parts().SetRenderObject(CPObjectPtr(render), CPGameObject::kMeshObject);
         auto* font = new CPFont();
         font->widths['A'] = 12.0f;
         font->widths['B'] = 9.0f;
@@ -88,10 +88,10 @@ TEST_F(TextLayoutTest, ObjectsWithoutAMeshRenderObjectAreLeftAlone)
     manager.LayoutText(CPObjectPtr(&text), 0.0f, 0.0f, "big", "A");
     CPGameObject sprite("sprite");
     CPGameObject bare("bare");
-    sprite.SetRenderObject(CPObjectPtr(new CPRenderObject(&sprite)), CPGameObject::kSprite);
+    sprite.Parts().SetRenderObject(CPObjectPtr(new CPRenderObject(&sprite)), CPGameObject::kSprite);
     EXPECT_FALSE(manager.LayoutText(CPObjectPtr(&sprite), 0.0f, 0.0f, "big", "AB"));
-    EXPECT_TRUE(sprite.GetRenderObject().As<CPRenderObject>()->GetVertices().empty());
-    bare.SetRenderObject(CPObjectPtr(), CPGameObject::kMeshObject);
+    EXPECT_TRUE(sprite.Parts().GetRenderObject().As<CPRenderObject>()->GetVertices().empty());
+    bare.Parts().SetRenderObject(CPObjectPtr(), CPGameObject::kMeshObject);
     EXPECT_FALSE(manager.LayoutText(CPObjectPtr(&bare), 0.0f, 0.0f, "big", "AB"));
     EXPECT_FALSE(manager.LayoutText(CPObjectPtr(), 0.0f, 0.0f, "big", "AB"));
 }

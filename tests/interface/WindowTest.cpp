@@ -265,7 +265,7 @@ class EditBoxTest : public WindowTest {
     EditBoxTest()
     {
         world.AddPlainFont("small");
-        text.SetRenderObject(CPObjectPtr(render), CPGameObject::kMeshObject);
+        text.Parts().SetRenderObject(CPObjectPtr(render), CPGameObject::kMeshObject);
         item.textObject = CPObjectPtr(&text);
         item.font = "small";
         item.x = 10.5f;

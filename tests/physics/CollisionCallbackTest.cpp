@@ -189,7 +189,7 @@ class CollisionCallbackTest : public ::testing::Test {
         vertex.normal = {0.0f, 0.0f, 1.0f};
         mesh->GetVertices().push_back(vertex);
         mesh->GetWorldVertices() = mesh->GetVertices();
-        car.SetRenderObject(mesh, CPGameObject::kMeshObject);
+        car.Parts().SetRenderObject(mesh, CPGameObject::kMeshObject);
         mesh->PrepareDeformation();
         return mesh;
     }

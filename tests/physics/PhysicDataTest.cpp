@@ -28,7 +28,7 @@ struct BodyFixture {
 
     BodyFixture()
     {
-        object.SetPhysicData(CPObjectPtr(data));
+        object.Parts().SetPhysicData(CPObjectPtr(data));
         object.SetPosition(Vector3{1, 2, 3});
         object.SetRotation(Quaternion{0, 0, 0, 2});
         data->SetRigidBody(simulator->CreateRigidBody());
@@ -36,7 +36,7 @@ struct BodyFixture {
     ~BodyFixture()
     {
         // The physics data goes with the object, before the simulator.
-        object.SetPhysicData(CPObjectPtr());
+        object.Parts().SetPhysicData(CPObjectPtr());
     }
     PhRigidBody& Body() { return *data->GetRigidBody(); }
 };
@@ -196,7 +196,7 @@ TEST(PhysicData, DestroyingItGivesItsBodiesBackSoTheyNoLongerCallIt)
     {
         CPGameObject object("car");
         auto* data = new CPPhysicData(&object);
-        object.SetPhysicData(CPObjectPtr(data));
+        object.Parts().SetPhysicData(CPObjectPtr(data));
         data->SetRigidBody(simulator->CreateRigidBody());
         data->SetControllerFlag(true);
         data->SetImposeFlag(true);

@@ -62,7 +62,7 @@ class PhysicsWorldTest : public ::testing::Test {
         object->SetRotation(rotation);
         auto* data = new CPPhysicData(object);
         data->SetBox(1, 1, 1, mass);
-        object->SetPhysicData(CPObjectPtr(data));
+        object->Parts().SetPhysicData(CPObjectPtr(data));
         return *object;
     }
 
@@ -76,7 +76,7 @@ class PhysicsWorldTest : public ::testing::Test {
 
 PhGeometry& FirstGeometry(const CPGameObject& object)
 {
-    return *object.GetPhysicData()->GetParts().at(0).geometry;
+    return *object.Parts().GetPhysicData()->GetParts().at(0).geometry;
 }
 
 // A flat square of ground, two triangles from (0, 0) to (size, size) at
@@ -87,7 +87,7 @@ struct Terrain {
 
     Terrain(float size, float z, Vector3 position = {})
     {
-        object.SetRenderObject(CPObjectPtr(mesh), CPGameObject::kMeshObject);
+        object.Parts().SetRenderObject(CPObjectPtr(mesh), CPGameObject::kMeshObject);
         object.SetPosition(position);
         object.UpdateBounds();
         const float corners[4][2] = {{0, 0}, {size, 0}, {0, size}, {size, size}};
@@ -146,15 +146,15 @@ TEST_F(PhysicsWorldTest, InitGivesTheLevelsSimulatorItsSizesGravityMaterialsResp
 TEST_F(PhysicsWorldTest, ASecondInitGivesUpTheFirstSimulatorAndItsBodies)
 {
     CPGameObject& object = Object(1);
-    object.GetPhysicData()->AddBoxPart({}, {}, 1, 1, 1, 1);
+    object.Parts().GetPhysicData()->AddBoxPart({}, {}, 1, 1, 1, 1);
     ASSERT_TRUE(world.AddLevelObject(CPObjectPtr(&object), 1, 1));
-    ASSERT_TRUE(world.RemoveObject(CPObjectPtr(object.GetPhysicData())));
+    ASSERT_TRUE(world.RemoveObject(CPObjectPtr(object.Parts().GetPhysicData())));
     ASSERT_EQ(world.GetEvents().size(), 1u);
 
     ASSERT_TRUE(world.Init());
     EXPECT_NE(world.GetSimulator(), nullptr);
-    EXPECT_EQ(object.GetPhysicData()->GetRigidBody(), nullptr);
-    EXPECT_EQ(object.GetPhysicData()->GetParts()[0].geometry, nullptr);
+    EXPECT_EQ(object.Parts().GetPhysicData()->GetRigidBody(), nullptr);
+    EXPECT_EQ(object.Parts().GetPhysicData()->GetParts()[0].geometry, nullptr);
     EXPECT_TRUE(world.GetEvents().empty()) << "events of the old bodies go with them";
     // The object can be built into the new simulator.
     EXPECT_TRUE(world.AddLevelObject(CPObjectPtr(&object), 1, 1));
@@ -192,7 +192,7 @@ TEST_F(PhysicsWorldTest, EachCollisionPartBecomesAGeometryOfTheBody)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         CPGameObject& object = Object(-1);
-        CPPhysicData& data = *object.GetPhysicData();
+        CPPhysicData& data = *object.Parts().GetPhysicData();
         if (k.cylinder)
             data.AddCylinderPart({1, 2, 3}, k.rotation, k.sizes[0], k.sizes[1], 1);
         else
@@ -229,7 +229,7 @@ TEST_F(PhysicsWorldTest, TheMassChoosesTheBody)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         CPGameObject& object = Object(k.mass, {4, 5, 6}, {0, 0, 0, 3});
-        CPPhysicData& data = *object.GetPhysicData();
+        CPPhysicData& data = *object.Parts().GetPhysicData();
         data.SetParticleFlag(k.particle);
         data.AddBoxPart({}, {}, 2, 2, 2, 1);
         ASSERT_TRUE(world.AddLevelObject(CPObjectPtr(&object), 1, 1));
@@ -266,13 +266,13 @@ TEST_F(PhysicsWorldTest, ObjectsThatGetNoBodyAreTurnedAwayWithAReport)
 
     CPGameObject& twice = Object(1);
     ASSERT_TRUE(world.AddLevelObject(CPObjectPtr(&twice), 1, 1));
-    PhRigidBody* body = twice.GetPhysicData()->GetRigidBody();
+    PhRigidBody* body = twice.Parts().GetPhysicData()->GetRigidBody();
     EXPECT_FALSE(world.AddLevelObject(CPObjectPtr(&twice), 1, 1));
-    EXPECT_EQ(twice.GetPhysicData()->GetRigidBody(), body);
+    EXPECT_EQ(twice.Parts().GetPhysicData()->GetRigidBody(), body);
 
     CPGameObject& broken = Object(std::numeric_limits<float>::quiet_NaN());
     EXPECT_FALSE(world.AddLevelObject(CPObjectPtr(&broken), 1, 1));
-    EXPECT_EQ(broken.GetPhysicData()->GetRigidBody(), nullptr);
+    EXPECT_EQ(broken.Parts().GetPhysicData()->GetRigidBody(), nullptr);
 
     CPPhysicsWorld uninitialised;
     CPGameObject& early = Object(1);
@@ -287,27 +287,27 @@ TEST_F(PhysicsWorldTest, ObjectsThatGetNoBodyAreTurnedAwayWithAReport)
 TEST_F(PhysicsWorldTest, RemovalParksTheBodyLowerEachTimeAndStartsAgainBelow100000)
 {
     CPGameObject& moving = Object(1);
-    moving.GetPhysicData()->AddBoxPart({}, {}, 1, 1, 1, 1);
-    moving.GetPhysicData()->SetControllerFlag(true);
+    moving.Parts().GetPhysicData()->AddBoxPart({}, {}, 1, 1, 1, 1);
+    moving.Parts().GetPhysicData()->SetControllerFlag(true);
     CPGameObject& still = Object(-1);
     for (CPGameObject* object : {&moving, &still})
         ASSERT_TRUE(world.AddLevelObject(CPObjectPtr(object), 1, 1));
-    ASSERT_TRUE(moving.GetPhysicData()->BuildBody());
-    PhRigidBody* rigid = moving.GetPhysicData()->GetRigidBody();
-    PhKinematicBody* kinematic = still.GetPhysicData()->GetKinematicBody();
+    ASSERT_TRUE(moving.Parts().GetPhysicData()->BuildBody());
+    PhRigidBody* rigid = moving.Parts().GetPhysicData()->GetRigidBody();
+    PhKinematicBody* kinematic = still.Parts().GetPhysicData()->GetKinematicBody();
 
-    ASSERT_TRUE(world.RemoveObject(CPObjectPtr(moving.GetPhysicData())));
+    ASSERT_TRUE(world.RemoveObject(CPObjectPtr(moving.Parts().GetPhysicData())));
     EXPECT_VEC3_NEAR(rigid->GetPos(), 0, 0, -1000, 0.0f);
     EXPECT_FALSE(rigid->IsActive());
-    EXPECT_EQ(moving.GetPhysicData()->GetRigidBody(), nullptr);
-    EXPECT_EQ(moving.GetPhysicData()->GetController(), nullptr);
-    EXPECT_EQ(moving.GetPhysicData()->GetParts()[0].geometry, nullptr);
+    EXPECT_EQ(moving.Parts().GetPhysicData()->GetRigidBody(), nullptr);
+    EXPECT_EQ(moving.Parts().GetPhysicData()->GetController(), nullptr);
+    EXPECT_EQ(moving.Parts().GetPhysicData()->GetParts()[0].geometry, nullptr);
     ASSERT_NE(rigid->controllers.head, nullptr);
     EXPECT_EQ(rigid->controllers.head->listener, nullptr) << "the parked body no longer calls the data";
-    ASSERT_TRUE(world.RemoveObject(CPObjectPtr(still.GetPhysicData())));
+    ASSERT_TRUE(world.RemoveObject(CPObjectPtr(still.Parts().GetPhysicData())));
     EXPECT_VEC3_NEAR(kinematic->position, 0, 0, -1500, 0.0f);
     EXPECT_FALSE(kinematic->IsActive());
-    EXPECT_EQ(still.GetPhysicData()->GetKinematicBody(), nullptr);
+    EXPECT_EQ(still.Parts().GetPhysicData()->GetKinematicBody(), nullptr);
     ASSERT_EQ(world.GetEvents().size(), 2u);
     EXPECT_EQ(world.GetEvents()[0].rigidBody, rigid);
     EXPECT_EQ(world.GetEvents()[0].kinematicBody, nullptr);
@@ -333,7 +333,7 @@ TEST_F(PhysicsWorldTest, RemovalParksTheBodyLowerEachTimeAndStartsAgainBelow1000
 TEST_F(PhysicsWorldTest, TheStepRunsTheSimulationWithTheFrameTimeAndEmptiesTheEvents)
 {
     CPGameObject& object = Object(2);
-    CPPhysicData& data = *object.GetPhysicData();
+    CPPhysicData& data = *object.Parts().GetPhysicData();
     data.SetControllerFlag(true);
     ASSERT_TRUE(world.AddLevelObject(CPObjectPtr(&object), 1, 1));
     ASSERT_TRUE(data.BuildBody());
@@ -341,7 +341,7 @@ TEST_F(PhysicsWorldTest, TheStepRunsTheSimulationWithTheFrameTimeAndEmptiesTheEv
     data.SetImposedVelocity(V(0, 7, 0));
     CPGameObject& gone = Object(-1);
     ASSERT_TRUE(world.AddLevelObject(CPObjectPtr(&gone), 1, 1));
-    ASSERT_TRUE(world.RemoveObject(CPObjectPtr(gone.GetPhysicData())));
+    ASSERT_TRUE(world.RemoveObject(CPObjectPtr(gone.Parts().GetPhysicData())));
 
     SetFrameTime(0.02f);
     world.Step();
@@ -363,8 +363,8 @@ TEST_F(PhysicsWorldTest, AfterTheStepEachMovingObjectStandsWhereItsBodyIs)
     const Quaternion tilted = QuaternionFromAxisAngle(Vector3{1, 0, 0}, 0.3f);
     CPGameObject& falling = Object(2, Vector3{5, 6, 40}, tilted);
     ASSERT_TRUE(world.AddLevelObject(CPObjectPtr(&falling), 1, 1));
-    ASSERT_TRUE(falling.GetPhysicData()->BuildBody());
-    PhRigidBody* body = falling.GetPhysicData()->GetRigidBody();
+    ASSERT_TRUE(falling.Parts().GetPhysicData()->BuildBody());
+    PhRigidBody* body = falling.Parts().GetPhysicData()->GetRigidBody();
     body->SetVelocity(Vector4{3, 0, 0, 0});
     body->SetAngularMomentum(Vector4{0, 0, 2, 0});
     CPGameObject& wall = Object(-1, Vector3{1, 2, 3});
@@ -389,11 +389,11 @@ TEST_F(PhysicsWorldTest, AfterTheStepEachMovingObjectStandsWhereItsBodyIs)
         << "the spin turned the object";
     // Its matrices and boxes, which the frame draws and tests by, came
     // along.
-    const Matrix4& placed = falling.GetWorldMatrix();
+    const Matrix4& placed = falling.Placement().GetWorldMatrix();
     EXPECT_FLOAT_EQ(placed.m[3][0], p.x);
     EXPECT_FLOAT_EQ(placed.m[3][2], p.z);
-    EXPECT_FALSE(falling.IsDirty());
-    const AxisBox& box = falling.GetOwnBox();
+    EXPECT_FALSE(falling.Placement().IsDirty());
+    const AxisBox& box = falling.Placement().GetOwnBox();
     EXPECT_LE(box.minimum.x, p.x);
     EXPECT_GE(box.maximum.x, p.x);
     EXPECT_LE(box.minimum.z, p.z);
@@ -416,8 +416,8 @@ TEST_F(PhysicsWorldTest, AfterTheStepAMovingObjectAndItsChildrenAreDrawnWhereIts
     moving.AddChild(CPObjectPtr(wheel));
     moving.UpdateBounds();
     ASSERT_TRUE(world.AddLevelObject(CPObjectPtr(&moving), 1, 1));
-    ASSERT_TRUE(moving.GetPhysicData()->BuildBody());
-    PhRigidBody* body = moving.GetPhysicData()->GetRigidBody();
+    ASSERT_TRUE(moving.Parts().GetPhysicData()->BuildBody());
+    PhRigidBody* body = moving.Parts().GetPhysicData()->GetRigidBody();
     body->SetVelocity(Vector4{3, 0, 0, 0});
 
     SetFrameTime(0.02f);
@@ -425,11 +425,11 @@ TEST_F(PhysicsWorldTest, AfterTheStepAMovingObjectAndItsChildrenAreDrawnWhereIts
         world.Step();
     const Vector4 p = body->GetPos();
     ASSERT_GT(p.x, 5.3f);
-    const Matrix4& placed = moving.GetWorldMatrix();
+    const Matrix4& placed = moving.Placement().GetWorldMatrix();
     EXPECT_FLOAT_EQ(placed.m[3][0], p.x);
     EXPECT_FLOAT_EQ(placed.m[3][1], p.y);
     EXPECT_FLOAT_EQ(placed.m[3][2], p.z);
-    const Vector3 wheelAt = TransformPoint(Vector3{}, wheel->GetWorldMatrix());
+    const Vector3 wheelAt = TransformPoint(Vector3{}, wheel->Placement().GetWorldMatrix());
     EXPECT_NEAR(Length(wheelAt - Vector3{p.x, p.y, p.z}), 1.0f, 1e-4f);
 }
 
@@ -437,7 +437,7 @@ TEST_F(PhysicsWorldTest, DrivingInputsReachTheCarOfACarObject)
 {
     CPGameObject carObject("jeep");
     auto* car = new FakeCar;
-    carObject.SetPhysicsObject(CPObjectPtr(car));
+    carObject.Parts().SetPhysicsObject(CPObjectPtr(car));
     EXPECT_TRUE(CPPhysicsWorld::SetCarControls(CPObjectPtr(&carObject), 0.75f, -0.5f));
     EXPECT_FLOAT_EQ(car->throttle, 0.75f);
     EXPECT_FLOAT_EQ(car->steering, -0.5f);
@@ -447,7 +447,7 @@ TEST_F(PhysicsWorldTest, DrivingInputsReachTheCarOfACarObject)
     EXPECT_FALSE(CPPhysicsWorld::SetCarControls(CPObjectPtr(car), 1, 0));
     EXPECT_EQ(car->calls, 1);
     EXPECT_NE(log.Read().find("\"walker\" has no car"), std::string::npos);
-    carObject.SetPhysicsObject(CPObjectPtr());
+    carObject.Parts().SetPhysicsObject(CPObjectPtr());
     delete car;
 }
 
@@ -495,7 +495,7 @@ TEST_F(PhysicsWorldTest, TheTerrainQueryFillsThePhysicsDataOfTheBodysObject)
     ASSERT_TRUE(world.BuildCollisionMesh(CPObjectPtr(terrain.mesh)));
     CPGameObject& car = Object(1);
     ASSERT_TRUE(world.AddLevelObject(CPObjectPtr(&car), 1, 1));
-    PhRigidBody* body = car.GetPhysicData()->GetRigidBody();
+    PhRigidBody* body = car.Parts().GetPhysicData()->GetRigidBody();
     const CPCollisionMesh& mesh = world.GetCollisionMesh();
 
     const std::int32_t* indices = nullptr;
@@ -507,8 +507,8 @@ TEST_F(PhysicsWorldTest, TheTerrainQueryFillsThePhysicsDataOfTheBodysObject)
     // Cell (1, 1) and the eight around it, all under the first triangle
     // only: the second lies beyond the diagonal x + y = 40.
     EXPECT_EQ(indexCount, 9);
-    EXPECT_EQ(car.GetPhysicData()->GetTerrainTriangleCount(), 9);
-    EXPECT_EQ(indices, car.GetPhysicData()->GetTerrainTriangles());
+    EXPECT_EQ(car.Parts().GetPhysicData()->GetTerrainTriangleCount(), 9);
+    EXPECT_EQ(indices, car.Parts().GetPhysicData()->GetTerrainTriangles());
     EXPECT_EQ(std::vector<std::int32_t>(indices, indices + 9), std::vector<std::int32_t>(9, 0));
     EXPECT_EQ(triangles, mesh.GetTriangles());
     EXPECT_EQ(vertices, mesh.GetVertices());
@@ -543,8 +543,8 @@ TEST_F(PhysicsWorldTest, TheTerrainQueryListsWhatTheMeshWouldListForEveryBoxInTu
     ASSERT_TRUE(world.BuildCollisionMesh(CPObjectPtr(wide.mesh)));
     CPGameObject& car = Object(1);
     ASSERT_TRUE(world.AddLevelObject(CPObjectPtr(&car), 1, 1));
-    PhRigidBody* body = car.GetPhysicData()->GetRigidBody();
-    CPPhysicData& data = *car.GetPhysicData();
+    PhRigidBody* body = car.Parts().GetPhysicData()->GetRigidBody();
+    CPPhysicData& data = *car.Parts().GetPhysicData();
     const CPPhysicData& view = data; // reading through it forgets nothing
 
     enum Before { kNothing, kWriteList, kWriteCount, kBuildNarrow, kBuildWide };
@@ -595,13 +595,13 @@ TEST_F(PhysicsWorldTest, ALevelIsBuiltInTheLoadersOrderAndRuns)
     ASSERT_TRUE(world.BuildCollisionMesh(CPObjectPtr(terrain.mesh)));
     ASSERT_TRUE(world.Init());
     CPGameObject& wall = Object(-1, {10, 10, 0});
-    wall.GetPhysicData()->AddBoxPart({0, 0, 1}, {}, 4, 2, 1, 0);
+    wall.Parts().GetPhysicData()->AddBoxPart({0, 0, 1}, {}, 4, 2, 1, 0);
     CPGameObject& crate = Object(3, {20, 20, 1});
-    crate.GetPhysicData()->AddBoxPart({}, {}, 1, 1, 1, 3);
+    crate.Parts().GetPhysicData()->AddBoxPart({}, {}, 1, 1, 1, 3);
     for (CPGameObject* object : {&wall, &crate})
         ASSERT_TRUE(world.AddLevelObject(CPObjectPtr(object), 1, 1));
-    ASSERT_TRUE(crate.GetPhysicData()->BuildBody());
-    EXPECT_VEC3_NEAR(crate.GetPhysicData()->GetRigidBody()->GetPos(), 20, 20, 1, 0.0f);
+    ASSERT_TRUE(crate.Parts().GetPhysicData()->BuildBody());
+    EXPECT_VEC3_NEAR(crate.Parts().GetPhysicData()->GetRigidBody()->GetPos(), 20, 20, 1, 0.0f);
     SetFrameTime(0.02f);
     for (int frame = 0; frame < 3; ++frame)
         world.Step();
@@ -612,7 +612,7 @@ TEST(PhysicsWorldLifetime, ObjectsOutlivingTheWorldNoLongerPointIntoItsSimulator
 {
     CPGameObject object("survivor");
     auto* data = new CPPhysicData(&object);
-    object.SetPhysicData(CPObjectPtr(data));
+    object.Parts().SetPhysicData(CPObjectPtr(data));
     data->SetControllerFlag(true);
     data->AddBoxPart({}, {}, 1, 1, 1, 1);
     {

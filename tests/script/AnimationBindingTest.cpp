@@ -35,7 +35,7 @@ class AnimationScriptTest : public ScriptTest {
         animated = new CPAnimatedObject();
         animated->AddAnimation("walk", cache.GetAnimation("walk", reader, 0xFFFFFFFF));
         animated->SetOwner(&object);
-        object.SetRenderObject(CPObjectPtr(animated), CPGameObject::kAnimatedObject);
+        object.Parts().SetRenderObject(CPObjectPtr(animated), CPGameObject::kAnimatedObject);
         SetGlobal("object", &object);
         SetGlobal("listener", &listener);
     }

@@ -218,7 +218,7 @@ TEST_F(CarBindingsTest, SpawnPutsAnUprightCarOnTheGroundBackOnTheTrack)
     // beside it, where only a forced respawn moves it.
     AddPathSpline({{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}});
     auto* physics = new CPPhysicData(player);
-    player->SetPhysicData(CPObjectPtr(physics));
+    player->Parts().SetPhysicData(CPObjectPtr(physics));
     physics->SetTerrainTriangleCount(2);
     SetGlobal("me", player);
     // Upright on the ground: the per-frame check leaves the car be.
@@ -247,7 +247,7 @@ TEST_F(CarBindingsTest, MassOfTheGivenObjectOrOfThePlayersCar)
 {
     auto* physics = new CPPhysicData(player);
     physics->SetBox(2.0f, 4.0f, 1.0f, 10.0f);
-    player->SetPhysicData(CPObjectPtr(physics));
+    player->Parts().SetPhysicData(CPObjectPtr(physics));
     const std::string mass = Results("GetPlayerMass()");
     EXPECT_NE(mass, "0.000");
     SetGlobal("me", player);

@@ -357,7 +357,7 @@ TEST_F(RaceScriptTest, KillPlayerTakesTheCarOutOfSightAndOutOfPlay)
     ASSERT_TRUE(world.Init());
     auto* physics = new CPPhysicData(player);
     physics->SetBox(2.0f, 4.0f, 1.0f, 10.0f);
-    player->SetPhysicData(CPObjectPtr(physics));
+    player->Parts().SetPhysicData(CPObjectPtr(physics));
     ASSERT_TRUE(world.AddLevelObject(CPObjectPtr(player), 1, 1));
     PhRigidBody* body = physics->GetRigidBody();
     ASSERT_NE(body, nullptr);

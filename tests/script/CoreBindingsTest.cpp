@@ -184,13 +184,14 @@ TEST_F(ScriptTest, SetPTransformationRotatesYawPitchRollThenTranslates)
         lua_pushnumber(L, c.roll);
         lua_setglobal(L, "roll");
         ASSERT_TRUE(Run("SetPTransformation(root, 10, 20, 30, yaw, pitch, roll)"));
-        const Matrix4& world = root->GetWorldMatrix();
+        const Matrix4& world = root->Placement().GetWorldMatrix();
         for (int i = 0; i < 3; ++i) {
             EXPECT_NEAR(world.m[0][i], c.axisX[i], 1e-6f) << c.yaw << c.pitch << c.roll;
             EXPECT_NEAR(world.m[3][i], (i == 0 ? 10.0f : i == 1 ? 20.0f : 30.0f), 1e-5f);
-            EXPECT_NEAR(child->GetWorldMatrix().m[3][i], c.childAt[i], 1e-5f) << c.yaw << c.pitch << c.roll;
+            EXPECT_NEAR(child->Placement().GetWorldMatrix().m[3][i], c.childAt[i], 1e-5f)
+                << c.yaw << c.pitch << c.roll;
         }
-        EXPECT_FALSE(root->IsDirty());
+        EXPECT_FALSE(root->Placement().IsDirty());
     }
 }
 
@@ -230,7 +231,7 @@ TEST_F(ScriptTest, ActivationVisibilityAndCollision)
 {
     auto* object = new CPGameObject("car");
     TreeOwner owner{object};
-    object->SetPhysicData(CPObjectPtr(new CPPhysicData(object)));
+    object->Parts().SetPhysicData(CPObjectPtr(new CPPhysicData(object)));
     CPGameObject bare("bare");
     SetGlobal("object", object);
     SetGlobal("bare", &bare);
@@ -243,7 +244,7 @@ TEST_F(ScriptTest, ActivationVisibilityAndCollision)
     EXPECT_FALSE(object->IsActive());
 
     ASSERT_TRUE(Run("SetCollision(object, 1); SetCollision(bare, 1); SetCollision(nil, 1)"));
-    EXPECT_TRUE(object->GetPhysicData()->GetCollisionFlag());
+    EXPECT_TRUE(object->Parts().GetPhysicData()->GetCollisionFlag());
     ASSERT_TRUE(Run("SetCollision(object, false)"));
-    EXPECT_FALSE(object->GetPhysicData()->GetCollisionFlag());
+    EXPECT_FALSE(object->Parts().GetPhysicData()->GetCollisionFlag());
 }

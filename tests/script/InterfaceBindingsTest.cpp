@@ -59,7 +59,11 @@ class InterfaceBindingsTest : public ScriptTest {
     const std::vector<CPMeshVertex>& TextVertices(const std::string& name)
     {
         CPTextItem* item = screen->FindText(name);
-        return item->textObject.As<CPGameObject>()->GetRenderObject().As<CPRenderObject>()->GetVertices();
+        return item->textObject.As<CPGameObject>()
+            ->Parts()
+            .GetRenderObject()
+            .As<CPRenderObject>()
+            ->GetVertices();
     }
 
     InterfaceWorld world;

@@ -371,7 +371,7 @@ TEST_F(RaceScriptTest, ObjectsAreFoundShownPushedAndSeen)
     ASSERT_TRUE(world.Init());
     auto* physics = new CPPhysicData(root);
     physics->SetBox(1.0f, 1.0f, 1.0f, 4.0f);
-    root->SetPhysicData(CPObjectPtr(physics));
+    root->Parts().SetPhysicData(CPObjectPtr(physics));
     ASSERT_TRUE(world.AddLevelObject(CPObjectPtr(root), 1, 1));
     PhRigidBody* body = physics->GetRigidBody();
     ASSERT_NE(body, nullptr);
@@ -384,7 +384,7 @@ TEST_F(RaceScriptTest, ObjectsAreFoundShownPushedAndSeen)
     EXPECT_GT(after.z, before.z);
     EXPECT_FLOAT_EQ(after.x, before.x);
     EXPECT_TRUE(std::isfinite(after.z));
-    root->SetPhysicData(CPObjectPtr());
+    root->Parts().SetPhysicData(CPObjectPtr());
 
     // Seen when the main camera's view holds its box.
     CPPerspectiveCamera* view = camera->GetMainCamera();

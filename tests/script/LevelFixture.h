@@ -54,7 +54,7 @@ class LevelScriptTest : public ScriptTest {
     static CPCar* GiveCar(CPPlayer* car)
     {
         auto* model = new CPCar(car);
-        car->SetPhysicsObject(CPObjectPtr(model));
+        car->Parts().SetPhysicsObject(CPObjectPtr(model));
         return model;
     }
 

@@ -88,7 +88,7 @@ TEST_F(LightningScriptTest, AStrikeThatHitsACarSparksThereAndIsNotDrawn)
 {
     CPPlayer* car = AddOpponent("bmw", CPPlayer::kDarkSide, {4.2f, 0, 1});
     car->SetBoundingBox(CPBoundingBox({0, 0, 0}, {0.5f, 0.5f, 0.5f}));
-    car->GetPartBoxes().push_back(CPBoundingBox({0, 0, 0}, {0.5f, 0.5f, 0.5f}));
+    car->Placement().GetPartBoxes().push_back(CPBoundingBox({0, 0, 0}, {0.5f, 0.5f, 0.5f}));
     car->UpdateBounds();
     Strike("StartLighting('bolt', 0, 0, 1, 1, 0, 0)");
 

@@ -176,7 +176,7 @@ TEST_F(ProgressBindingsTest, TheShownCheckpointMovesToTheGroundWithItsFarViewAnd
     checkpoint->SetBoundingBox(CPBoundingBox(Vector3{}, Vector3{1, 1, 1}));
     auto* physics = new CPPhysicData(checkpoint);
     physics->SetKinematicBody(&body);
-    checkpoint->SetPhysicData(CPObjectPtr(physics));
+    checkpoint->Parts().SetPhysicData(CPObjectPtr(physics));
     checkpoint->SetPosition(Vector3{1, 2, 3});
     checkpoint->UpdateBounds();
 
@@ -205,7 +205,7 @@ TEST_F(ProgressBindingsTest, TheShownCheckpointMovesToTheGroundWithItsFarViewAnd
         EXPECT_FLOAT_EQ(body.position.x, c.position.x) << c.arguments;
         EXPECT_FLOAT_EQ(body.position.z, 0.0f) << c.arguments;
         // The bounds follow: the box's centre is the new place.
-        EXPECT_FLOAT_EQ(checkpoint->GetOwnBox().centre.x, c.position.x) << c.arguments;
+        EXPECT_FLOAT_EQ(checkpoint->Placement().GetOwnBox().centre.x, c.position.x) << c.arguments;
     }
 
     level.reset(); // no level: nothing to move, no error

@@ -46,7 +46,7 @@ class StartAnimationTest : public ScriptTest {
         auto* animated = new CPAnimatedObject();
         animated->AddAnimation("walk", cache.GetAnimation("walk", reader, 0xFFFFFFFF));
         animated->SetOwner(&object);
-        object.SetRenderObject(CPObjectPtr(animated), CPGameObject::kAnimatedObject);
+        object.Parts().SetRenderObject(CPObjectPtr(animated), CPGameObject::kAnimatedObject);
         return animated;
     }
     void Advance(float seconds)

@@ -41,18 +41,21 @@ std::vector<CPGameObject*> Tree(CPGameObject* root)
         return ::testing::AssertionFailure() << "trees of " << a.size() << " and " << b.size() << " objects";
     for (std::size_t i = 0; i < a.size(); ++i) {
         const std::string& name = a[i]->GetName();
-        if (std::memcmp(&a[i]->GetWorldMatrix(), &b[i]->GetWorldMatrix(), sizeof(Matrix4)) != 0)
+        if (std::memcmp(&a[i]->Placement().GetWorldMatrix(), &b[i]->Placement().GetWorldMatrix(),
+                        sizeof(Matrix4)) != 0)
             return ::testing::AssertionFailure() << name << ": world matrices differ";
-        if (!SameBox(a[i]->GetOwnBox(), b[i]->GetOwnBox()))
+        if (!SameBox(a[i]->Placement().GetOwnBox(), b[i]->Placement().GetOwnBox()))
             return ::testing::AssertionFailure() << name << ": own boxes differ";
-        if (!SameBox(a[i]->GetTreeBox(), b[i]->GetTreeBox()))
+        if (!SameBox(a[i]->Placement().GetTreeBox(), b[i]->Placement().GetTreeBox()))
             return ::testing::AssertionFailure() << name << ": tree boxes differ";
-        const CPBoundingBox& oa = a[i]->GetBoundingBox();
-        const CPBoundingBox& ob = b[i]->GetBoundingBox();
+        const CPBoundingBox& oa = a[i]->Placement().GetBoundingBox();
+        const CPBoundingBox& ob = b[i]->Placement().GetBoundingBox();
         if (!SameBits(oa.minimum, ob.minimum) || !SameBits(oa.maximum, ob.maximum))
             return ::testing::AssertionFailure() << name << ": oriented boxes differ";
-        const std::vector<CPBoundingBox>& pa = static_cast<const CPGameObject*>(a[i])->GetPartBoxes();
-        const std::vector<CPBoundingBox>& pb = static_cast<const CPGameObject*>(b[i])->GetPartBoxes();
+        const std::vector<CPBoundingBox>& pa =
+            static_cast<const CPGameObject*>(a[i])->Placement().GetPartBoxes();
+        const std::vector<CPBoundingBox>& pb =
+            static_cast<const CPGameObject*>(b[i])->Placement().GetPartBoxes();
         for (std::size_t k = 0; k < pa.size() && k < pb.size(); ++k) {
             if (!SameBits(pa[k].minimum, pb[k].minimum) || !SameBits(pa[k].maximum, pb[k].maximum))
                 return ::testing::AssertionFailure() << name << ": part box " << k << " differs";
@@ -88,10 +91,10 @@ class SampleCarBoundsTest : public ::testing::Test {
         for (CPGameObject* car : {placed, rebuilt}) {
             for (const char* wheel : {"w0", "w1", "w2", "w3"})
                 car->FindObjectInTree(wheel).As<CPGameObject>()->SetRotation(spin);
-            car->FollowBody(place, turn);
+            car->Placement().FollowBody(place, turn);
         }
         placed->UpdateBounds();
-        rebuilt->UpdatePlacement();
+        rebuilt->Placement().UpdatePlacement();
     }
 
     Matrix4 saved;
@@ -109,7 +112,8 @@ TEST_F(SampleCarBoundsTest, BoxesPlacedWithTheCarAreThoseBuiltPartByPart)
     for (int frame = 0; frame < 40; ++frame) {
         Frame(frame);
         // The culling reads the car's own box first, each frame.
-        ASSERT_TRUE(SameBox(placed->GetOwnBox(), rebuilt->GetOwnBox())) << "frame " << frame;
+        ASSERT_TRUE(SameBox(placed->Placement().GetOwnBox(), rebuilt->Placement().GetOwnBox()))
+            << "frame " << frame;
         if (frame % 7 == 0) {
             ASSERT_TRUE(SameTrees(placed, rebuilt)) << "frame " << frame;
         }
@@ -134,7 +138,7 @@ TEST_F(SampleCarBoundsTest, AFlashThatNoLongerNestsIsTakenInAgain)
     } cases[] = {
         {"wider than the next", "flare_mgun_01", "flare_mgun_02",
          [](CPGameObject& flash, CPGameObject&) {
-             CPBoundingBox box = flash.GetBoundingBox();
+             CPBoundingBox box = flash.Placement().GetBoundingBox();
              box.halfExtents.x = 0.6f;
              flash.SetBoundingBox(box);
          }},
@@ -143,10 +147,10 @@ TEST_F(SampleCarBoundsTest, AFlashThatNoLongerNestsIsTakenInAgain)
              flash.SetPosition({0.0f, -0.9f, 0.2f});
          }},
         {"casting a shadow the next does not", "flare_mgun_01", "flare_mgun_02",
-         [](CPGameObject&, CPGameObject& next) { next.SetShadow(false); }},
+         [](CPGameObject&, CPGameObject& next) { next.Placement().SetShadow(false); }},
         {"centred away from the next", "flare_mgun_01", "flare_mgun_02",
          [](CPGameObject& flash, CPGameObject&) {
-             CPBoundingBox box = flash.GetBoundingBox();
+             CPBoundingBox box = flash.Placement().GetBoundingBox();
              box.centre.z = 0.3f;
              flash.SetBoundingBox(box);
          }},
@@ -163,7 +167,8 @@ TEST_F(SampleCarBoundsTest, AFlashThatNoLongerNestsIsTakenInAgain)
          }},
         {"given a part box of its own", "flare_rlauncher_01", "flare_rlauncher_02",
          [](CPGameObject& flash, CPGameObject&) {
-             flash.GetPartBoxes().emplace_back(Vector3{0.0f, 0.0f, 0.0f}, Vector3{0.7f, 0.02f, 0.02f});
+             flash.Placement().GetPartBoxes().emplace_back(Vector3{0.0f, 0.0f, 0.0f},
+                                                           Vector3{0.7f, 0.02f, 0.02f});
          }},
         {"given a part of its own", "flare_rlauncher_02", "flare_rlauncher_03",
          [](CPGameObject& flash, CPGameObject&) {

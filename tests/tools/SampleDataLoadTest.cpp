@@ -49,7 +49,7 @@ namespace {
 std::vector<std::string> ChildNames(const CPGameObject& object)
 {
     std::vector<std::string> names;
-    for (const CPObjectPtr& child : object.GetChildren())
+    for (const CPObjectPtr& child : object.Tree().GetChildren())
         names.push_back(child.As<CPGameObject>()->GetName());
     return names;
 }
@@ -80,12 +80,12 @@ TEST(SampleDataLoad, ScenesOfTheLevelsAndTheirObjects)
         for (const char* name : {"start_post_left", "start_post_right", "start_banner"})
             expected.push_back(name);
         EXPECT_EQ(ChildNames(*level), expected);
-        for (const CPObjectPtr& child : level->GetChildren()) {
+        for (const CPObjectPtr& child : level->Tree().GetChildren()) {
             const CPGameObject& part = *child.As<CPGameObject>();
             if (part.GetName().rfind("walls_", 0) == 0)
-                EXPECT_GE(part.GetPartBoxes().size(), 2u * 4u) << part.GetName();
+                EXPECT_GE(part.Placement().GetPartBoxes().size(), 2u * 4u) << part.GetName();
             else
-                EXPECT_EQ(part.GetPartBoxes().size(), 1u) << part.GetName();
+                EXPECT_EQ(part.Placement().GetPartBoxes().size(), 1u) << part.GetName();
         }
     }
     for (const char* scene : {"road_phys1.rdf", "road_phys2.rdf", "land.rdf", "checkpoint.rdf",
@@ -117,7 +117,7 @@ TEST(SampleDataLoad, ScenesOfTheLevelsAndTheirObjects)
 std::string TextureOf(const CPGameObject& object)
 {
     CPObjectPtr material;
-    if (const CPObject* mesh = object.GetRenderObject().Get())
+    if (const CPObject* mesh = object.Parts().GetRenderObject().Get())
         static_cast<const CPRenderObject*>(mesh)->GetMaterial(material);
     const auto* found = material.As<CPMaterial>();
     const CPTextureBlock* block = found ? found->GetTextureBlock() : nullptr;
@@ -169,8 +169,8 @@ TEST(SampleDataLoad, CarsHaveABodyACabFourWheelsTwoGunsAndTheirDescription)
                 parts.insert(parts.begin(), "stvol");
             EXPECT_EQ(ChildNames(*weapon.As<CPGameObject>()), parts);
         }
-        EXPECT_NE(car->GetPhysicData(), nullptr);
-        EXPECT_NE(car->GetDescription().RootElement(), nullptr);
+        EXPECT_NE(car->Parts().GetPhysicData(), nullptr);
+        EXPECT_NE(car->Data().GetDescription().RootElement(), nullptr);
         CPCar handling(car);
         EXPECT_TRUE(handling.ReadDescription(false));
         if (scene.find("tvr") == 0) {
