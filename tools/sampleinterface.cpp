@@ -343,6 +343,7 @@ std::string Options()
         y += 28;
     }
     t += Text("brightness", 572, y + 5, "options_setting", "center");
+    t += Text("screen", 572, y + 33, "options_setting", "center");
     // Every key back where the game shipped it.
     y += 56;
     t += Button("default_keys", 566, y, 236, 24) +
@@ -361,6 +362,8 @@ std::string HeadsUp()
     t += Text("place", 16, 12, "hud_place", "lu") + Text("lap", 200, 12, "hud_lap", "lu");
     t += Text("time", 512, 12, "hud_time", "cu") + Text("speed", 860, 12, "hud_speed", "ru");
     t += Text("rule", 380, 60, "hud_rule", "cu");
+    // "R" right of the speed while the car backs up.
+    t += Text("gear", 872, 12, "hud_gear", "lu");
     t += "window\ndamage_bar 16,720,200,16,128,96,128,16,true,ld\n";
     t += "window\nnitro_bar 16,742,200,16,128,112,128,16,true,ld\n";
     // Over the health bar while the nitro burns.

@@ -65,6 +65,8 @@
 --                 ("rival_bars")
 --   nitrolabel.lua "Nitro on" over the health bar while the nitro burns
 --                 ("nitro_label")
+--   gear.lua      "R" beside the speed while the car backs up ("gear")
+--   guides.lua    the race's guide lines on F3 ("guides")
 --   jingle.lua    the results' tune, won or lost
 --   circuits.lua  the circuit the next Start races ("circuits")
 --   tuning.lua    the car's top speed and grip, a step at a time ("tuning")
@@ -104,6 +106,8 @@ RequireScript("screens.lua")
 RequireScript("radar.lua")
 RequireScript("rivalbars.lua")
 RequireScript("nitrolabel.lua")
+RequireScript("gear.lua")
+RequireScript("guides.lua")
 RequireScript("jingle.lua")
 RequireScript("circuits.lua")
 RequireScript("tuning.lua")

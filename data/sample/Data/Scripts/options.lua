@@ -83,6 +83,8 @@ local function showSettings()
     SetText(screen, "camera_text", "Camera " .. (game.cameraView + 1) .. game.cameraLens(game.cameraView))
     -- The engine keeps the brightness it starts with: shown, not set.
     SetText(screen, "brightness", "Brightness " .. percent(GetBrightness()))
+    -- So is the picture's width, the launcher's or the window's.
+    SetText(screen, "screen", "Screen width " .. GetCurrentResolution())
 end
 
 -- The lens flare of the race under way, from where its sun shines; none
