@@ -296,12 +296,14 @@ bool CPRender::AddLight(const Light& light)
     return true;
 }
 
-// The lamps of a scene shine by the light coefficient, which the scripts
-// turn up at night; the sun and the sky's light stay as the sky sets them.
-Light CPRender::ScaledByCoefficient(const Light& light) const
+namespace {
+
+// A light of the table as the device gets it. The lamps of a scene shine by
+// the light coefficient, which the scripts turn up at night; the sun and the
+// sky's light stay as the sky sets them.
+Light ScaledByCoefficient(const Light& light, float coefficient)
 {
     Light scaled = light;
-    const float coefficient = m_gameValues.GetLightCoefficient();
     if (light.type == LightType::Directional || coefficient == 1.0f)
         return scaled;
     for (ColorValue* colour : {&scaled.diffuse, &scaled.specular, &scaled.ambient}) {
@@ -312,13 +314,15 @@ Light CPRender::ScaledByCoefficient(const Light& light) const
     return scaled;
 }
 
+} // namespace
+
 void CPRender::ApplyLights()
 {
     m_lightsApplied = true;
     if (m_device) {
         std::int32_t i = 0;
         for (; i < m_lightCount; ++i) {
-            m_device->SetLight(i, ScaledByCoefficient(m_lights[i]));
+            m_device->SetLight(i, ScaledByCoefficient(m_lights[i], m_gameValues.GetLightCoefficient()));
             if (m_lights[i].type == LightType::Directional)
                 m_mainLight = m_lights[i];
             m_device->LightEnable(i, true);

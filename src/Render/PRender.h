@@ -121,9 +121,6 @@ class CPRender {
     // Every frame applies the table once: the sky does it after adding the
     // sun light, and the frame itself when nothing did before its objects.
     void ApplyLights();
-    // A light of the table as the device gets it: lamps and other point
-    // lights scaled by the light coefficient.
-    platform::Light ScaledByCoefficient(const platform::Light& light) const;
     const platform::Light& GetMainLight() const { return m_mainLight; }
 
     // Fills decal geometry on the terrain under a footprint: the box of the

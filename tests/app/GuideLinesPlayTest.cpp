@@ -36,7 +36,8 @@ std::vector<Line> RedLines(const platform::HeadlessGraphicsDevice& device)
     std::vector<Line> lines;
     const std::vector<std::uint8_t>& bytes = device.GetLastFrameUserBytes();
     for (const platform::DrawRecord& draw : device.GetLastFrameDraws()) {
-        if (draw.kind != platform::DrawRecord::Kind::UserPrimitive || draw.type != platform::PrimitiveType::LineList)
+        if (draw.kind != platform::DrawRecord::Kind::UserPrimitive ||
+            draw.type != platform::PrimitiveType::LineList)
             continue;
         for (std::uint32_t i = 0; i + 1 < draw.vertexCount; i += 2) {
             CPMeshVertex a, b;
@@ -100,12 +101,14 @@ TEST_F(GuideLinesPlay, F3DrawsTheCarsBoxesInViewAndTheCamerasAimUntilPressedAgai
     // The player's box is the car's size, not a point.
     float length = 0.0f;
     for (std::size_t i = 0; i < 12; ++i)
-        length = std::max(length, std::hypot(lines[i].to.x - lines[i].from.x, lines[i].to.y - lines[i].from.y));
+        length =
+            std::max(length, std::hypot(lines[i].to.x - lines[i].from.x, lines[i].to.y - lines[i].from.y));
     EXPECT_GT(length, 2.0f);
     // The cross stands at the car the camera chases.
     const Line& arm = lines.back();
     const Vector3 car = cars[0]->GetPosition();
-    EXPECT_LT(std::hypot((arm.from.x + arm.to.x) * 0.5f - car.x, (arm.from.y + arm.to.y) * 0.5f - car.y), 10.0f);
+    EXPECT_LT(std::hypot((arm.from.x + arm.to.x) * 0.5f - car.x, (arm.from.y + arm.to.y) * 0.5f - car.y),
+              10.0f);
 
     ASSERT_TRUE(RunTo(kOff + 5));
     EXPECT_TRUE(Lines().empty());

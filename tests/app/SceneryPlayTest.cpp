@@ -2,7 +2,8 @@
 // host: by the start the barrier's arm and the gate's wings move through
 // their part animations while the race runs, and the barrier's warning
 // lamp glows at the cars that come; the super weapon the car starts with
-// goes off once, its sparks bursting round the player's car. (tests/window/SceneryShotTest.cpp looks at the pictures.)
+// goes off once, its sparks bursting round the player's car. (tests/window/SceneryShotTest.cpp looks at the
+// pictures.)
 #include <cmath>
 #include <string>
 #include <vector>

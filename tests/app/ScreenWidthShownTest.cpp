@@ -19,7 +19,8 @@ TEST_F(ScreenWidthShown, TheOptionsShowThePicturesWidth)
     const struct {
         int width, height;
         const char* shown;
-    } cases[] = {{0, 0, "Screen width 640"}, {800, 600, "Screen width 800"}, {1280, 720, "Screen width 1280"}};
+    } cases[] = {
+        {0, 0, "Screen width 640"}, {800, 600, "Screen width 800"}, {1280, 720, "Screen width 1280"}};
     for (const auto& c : cases) {
         GameHost::Options options = PlaythroughOptions("options-kept.input");
         options.screen.width = c.width;
