@@ -155,11 +155,8 @@ void CPPlayerWeapons::BurnHitSet(float dt)
             flameTimer += kFlameInterval;
         }
     }
-    // Only what the flame reached in this frame burns. Clearing a set
-    // wipes its whole bucket table even when it holds nothing, every frame
-    // of every car.
-    if (!hitSet.empty())
-        hitSet.clear();
+    // Only what the flame reached in this frame burns.
+    hitSet.clear();
 }
 
 void CPPlayerWeapons::SpinBarrel(float dt)
@@ -336,7 +333,7 @@ void CPPlayerWeapons::OnShotHit(CPShotHit& hit)
     CPObject* struck = ray.hitOwner ? ray.hitOwner.Get() : ray.hitObject.Get();
     if (!struck || struck == hit.shooter || struck == static_cast<CPObject*>(&m_car))
         return;
-    hitSet.insert(struck);
+    hitSet.Insert(struck);
     if (hit.life)
         *hit.life = 1000.0f;
 }

@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 
 #include "core/Object.h"
+#include "game/HitList.h"
 #include "game/ShopItems.h"
 #include "game/ShotHit.h"
 #include "platform/MathTypes.h"
@@ -75,8 +75,9 @@ class CPPlayerWeapons {
     bool firePressed = false;
     std::int32_t weaponKind = 0;
     float fireCooldown = 0.0f;
-    // Objects the flame thrower reached this frame (not counted).
-    std::unordered_set<CPObject*> hitSet{100};
+    // Objects the flame thrower reached this frame, in the order reached
+    // (not counted).
+    CPHitList hitSet{100};
     float ammunitionUseFactor = 1.0f;
     float fireRateFactor = 1.0f;
     // The target of the last weapon step (not counted).

@@ -310,7 +310,7 @@ TEST_F(WeaponTest, FlameBurnsWhatItReachedEveryFifthOfASecond)
     CPShotHit hit{{0.0f, -2.0f, 1.0f}, {0.0f, -7.0f, 1.0f}, car, &life};
     car->OnShotHit(hit);
     EXPECT_FLOAT_EQ(life, 1000.0f);
-    EXPECT_EQ(car->weapons.hitSet.count(barrel), 1u);
+    EXPECT_TRUE(car->weapons.hitSet.Contains(barrel));
 
     // The damage clock: 0 when pressed, -0.1 in the first frame (nothing
     // in the set yet), 0.1 after it; it comes to 0 again in this frame.
