@@ -27,11 +27,7 @@ std::array<HResult, kMediaFailureKinds>& Failures() { return GetSystem().mediaFa
 
 HResult FailureOf(MediaFailure what) { return Failures()[static_cast<std::size_t>(what)]; }
 
-std::size_t& LiveGraphs()
-{
-    static std::size_t count = 0;
-    return count;
-}
+std::size_t& LiveGraphs() { return GetSystem().mediaCounts->graphs; }
 
 std::uint32_t U32At(const std::uint8_t* bytes, std::size_t at)
 {

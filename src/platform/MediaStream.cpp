@@ -22,11 +22,7 @@ static_assert(static_cast<std::size_t>(VideoFailure::Count) == kVideoFailureKind
 
 std::array<HResult, kVideoFailureKinds>& Failures() { return GetSystem().videoFailures; }
 
-std::size_t& LiveObjects()
-{
-    static std::size_t count = 0;
-    return count;
-}
+std::size_t& LiveObjects() { return GetSystem().mediaCounts->videoObjects; }
 
 // The AVI header lies at the start of the file; this much holds it even
 // behind padding.

@@ -87,9 +87,12 @@ int ExitStatusOf(int status)
 
 Shell& GetShell()
 {
-    static SystemShell systemShell(std::cout);
-    Shell* installed = GetSystem().shell;
-    return installed ? *installed : systemShell;
+    System& system = GetSystem();
+    if (system.shell)
+        return *system.shell;
+    if (!system.desktopShell)
+        system.desktopShell = std::make_shared<SystemShell>(std::cout);
+    return *system.desktopShell;
 }
 
 std::string GetProgramFolder()

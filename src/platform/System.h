@@ -1,9 +1,12 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -20,6 +23,16 @@ namespace platform {
 class MusicOutput;
 class Shell;
 struct FolderListings;
+struct VideoLibraryState;
+
+// A video library state of its own, nothing loaded (VideoLibrary.cpp).
+std::shared_ptr<VideoLibraryState> MakeVideoLibraryState();
+
+// Media graphs and video objects made and not yet released.
+struct MediaCounts {
+    std::size_t graphs = 0;
+    std::size_t videoObjects = 0;
+};
 
 // How many kinds of media and video call a test can plan to fail
 // (MediaFailure and VideoFailure in HeadlessMedia.h).
@@ -29,7 +42,9 @@ constexpr std::size_t kVideoFailureKinds = 13;
 // The process's ties to the machine in one place: where time, pauses and
 // the calendar come from, the desktop's shell and the user at the dialogs,
 // where the files are, what the embedded objects and the music are made
-// and heard through, the random numbers, and the failures a test planned.
+// and heard through, the random numbers, and the failures a test planned;
+// and what the platform keeps while the process runs: the clock's start,
+// the media objects alive, the desktop's shell, the video libraries' load.
 // One is in force at a time: the process's own until the services' owner
 // puts its own in force (SystemScope), which starts as a copy of the one it
 // replaces. An empty or null hook means the machine's own behaviour.
@@ -69,6 +84,19 @@ struct System {
     int embeddingStarts = 0;
     // The folder listings a FolderListingScope keeps; null while none lives.
     FolderListings* folderListings = nullptr;
+
+    // Where the machine's clock counts from when no hook is set: the first
+    // system's making, which every copy carries on.
+    std::chrono::steady_clock::time_point clockStart = std::chrono::steady_clock::now();
+    // Shared by every copy: an object is counted whichever system made it
+    // and whichever is in force when it goes.
+    std::shared_ptr<MediaCounts> mediaCounts = std::make_shared<MediaCounts>();
+    // The desktop's own shell, where no shell is set; made when first asked
+    // for and shared by the copies made after.
+    std::shared_ptr<Shell> desktopShell;
+    // The video libraries' load, shared by every copy: whatever is open at
+    // once, under whichever system, holds one load.
+    std::shared_ptr<VideoLibraryState> videoLibrary = MakeVideoLibraryState();
     // Whether the headless device checks every index a draw reads: on in
     // the builds that look for faults, off where the checks cost speed.
 #if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)

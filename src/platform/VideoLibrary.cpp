@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/System.h"
 #include "platform/VideoFunctions.h"
 
 namespace platform {
@@ -34,11 +35,6 @@ struct LoadedLibrary {
                 dlclose(*handle);
     }
 };
-
-std::mutex g_mutex;
-std::weak_ptr<const VideoFunctions> g_loaded;
-VideoLibraryNames g_names = DefaultVideoLibraryNames();
-std::atomic<std::uint32_t> g_loads{0};
 
 std::string LoaderError()
 {
@@ -81,27 +77,46 @@ bool Load(LoadedLibrary& library, const VideoLibraryNames& names, std::string* e
 
 } // namespace
 
+// The load that whatever is open shares, the files the next load opens and
+// how often they were loaded, under one lock.
+struct VideoLibraryState {
+    std::mutex mutex;
+    std::weak_ptr<const VideoFunctions> loaded;
+    VideoLibraryNames names = DefaultVideoLibraryNames();
+    std::atomic<std::uint32_t> loads{0};
+};
+
+std::shared_ptr<VideoLibraryState> MakeVideoLibraryState() { return std::make_shared<VideoLibraryState>(); }
+
+namespace {
+
+VideoLibraryState& State() { return *GetSystem().videoLibrary; }
+
+} // namespace
+
 std::shared_ptr<const VideoFunctions> AcquireVideoLibrary(std::string* error)
 {
-    const std::lock_guard<std::mutex> lock(g_mutex);
-    if (std::shared_ptr<const VideoFunctions> loaded = g_loaded.lock())
+    VideoLibraryState& state = State();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    if (std::shared_ptr<const VideoFunctions> loaded = state.loaded.lock())
         return loaded;
     auto library = std::make_shared<LoadedLibrary>();
-    if (!Load(*library, g_names, error))
+    if (!Load(*library, state.names, error))
         return nullptr;
     std::shared_ptr<const VideoFunctions> functions(library, &library->functions);
-    g_loaded = functions;
-    ++g_loads;
+    state.loaded = functions;
+    ++state.loads;
     return functions;
 }
 
 bool IsVideoLibraryLoaded()
 {
-    const std::lock_guard<std::mutex> lock(g_mutex);
-    return !g_loaded.expired();
+    VideoLibraryState& state = State();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    return !state.loaded.expired();
 }
 
-std::uint32_t VideoLibraryLoads() { return g_loads; }
+std::uint32_t VideoLibraryLoads() { return State().loads; }
 
 bool VideoLibraryStaysLoaded() { return kStaysLoaded; }
 
@@ -115,9 +130,10 @@ VideoLibraryNames DefaultVideoLibraryNames()
 
 VideoLibraryNames SetVideoLibraryNames(const VideoLibraryNames& names)
 {
-    const std::lock_guard<std::mutex> lock(g_mutex);
-    VideoLibraryNames previous = g_names;
-    g_names = names;
+    VideoLibraryState& state = State();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    VideoLibraryNames previous = state.names;
+    state.names = names;
     return previous;
 }
 
