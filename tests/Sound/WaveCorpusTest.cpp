@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SoundTestSupport.h"
+#include "support/SourcePaths.h"
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include "script/ScriptHost.h"
 #include "support/SampleCopy.h"
 #include "support/SampleHost.h"
+#include "support/SourcePaths.h"
 
 namespace {
 

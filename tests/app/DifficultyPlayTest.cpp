@@ -14,6 +14,7 @@
 #include "game/Player.h"
 #include "interface/Interface.h"
 #include "support/SampleHost.h"
+#include "support/SourcePaths.h"
 
 namespace {
 

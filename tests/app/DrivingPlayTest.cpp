@@ -24,6 +24,7 @@
 #include "interface/Interface.h"
 #include "interface/Window.h"
 #include "support/SampleCopy.h"
+#include "support/SourcePaths.h"
 
 namespace {
 

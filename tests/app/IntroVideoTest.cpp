@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/SampleHost.h"
+#include "support/SourcePaths.h"
 
 #include "Render/PAVIPlayer.h"
 #include "Render/PAVIPlayer1.h"

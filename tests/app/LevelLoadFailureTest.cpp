@@ -20,6 +20,7 @@
 #include "support/ScratchFolder.h"
 #include "support/RunProgram.h"
 #include "support/ToolPath.h"
+#include "support/SourcePaths.h"
 
 namespace {
 

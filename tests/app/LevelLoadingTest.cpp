@@ -18,6 +18,7 @@
 #include "support/SampleCopy.h"
 #include "support/RaceCars.h"
 #include "support/ScratchFolder.h"
+#include "support/SourcePaths.h"
 
 namespace fs = std::filesystem;
 

@@ -15,6 +15,7 @@
 #include "platform/FileSystem.h"
 #include "platform/LocalTime.h"
 #include "support/SampleHost.h"
+#include "support/SourcePaths.h"
 #include "platform/System.h"
 
 namespace {

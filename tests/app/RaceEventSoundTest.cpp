@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "support/SampleHost.h"
+#include "support/SourcePaths.h"
 
 #include "Render/PerspectiveCamera.h"
 #include "Sound/NSound.h"

@@ -19,6 +19,7 @@
 #include "interface/Window.h"
 #include "script/ScriptHost.h"
 #include "support/SampleHost.h"
+#include "support/SourcePaths.h"
 
 namespace {
 

@@ -31,6 +31,7 @@
 #include "script/ScriptHost.h"
 #include "support/LuaGlobals.h"
 #include "support/ScratchFolder.h"
+#include "support/SourcePaths.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "game/GameData.h"
 #include "interface/Interface.h"
 #include "support/SampleHost.h"
+#include "support/SourcePaths.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "platform/HeadlessInputDevice.h"
 #include "platform/VectorMath.h"
 #include "support/SampleCopy.h"
+#include "support/SourcePaths.h"
 
 namespace {
 

@@ -30,6 +30,7 @@
 #include "support/SampleCopy.h"
 #include "support/LuaGlobals.h"
 #include "support/ScratchFolder.h"
+#include "support/SourcePaths.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ScratchFolder.h"
+#include "support/SourcePaths.h"
 
 #include "SampleOutput.h"
 

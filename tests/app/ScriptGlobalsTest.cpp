@@ -16,6 +16,7 @@
 #include <lua.hpp>
 
 #include "support/SampleHost.h"
+#include "support/SourcePaths.h"
 
 #include "app/GameHost.h"
 #include "script/ScriptHost.h"

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ScratchFolder.h"
+#include "support/SourcePaths.h"
 
 namespace fs = std::filesystem;
 

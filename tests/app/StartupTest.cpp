@@ -13,6 +13,7 @@
 #include "support/ScratchFolder.h"
 #include "support/RunProgram.h"
 #include "support/ToolPath.h"
+#include "support/SourcePaths.h"
 
 #include "app/GameHost.h"
 #include "platform/Dialog.h"

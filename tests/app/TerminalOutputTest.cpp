@@ -14,6 +14,7 @@
 #include "support/SampleHost.h"
 #include "support/ScratchFolder.h"
 #include "support/ToolPath.h"
+#include "support/SourcePaths.h"
 
 #include "script/ScriptHost.h"
 
@@ -80,8 +81,8 @@ TEST(TerminalOutput, ScriptLinesStandAloneAndAgreeWithTheClosingLine)
         GTEST_SKIP() << "no script(1) to give the game a terminal";
     ScratchFolder data;
     fs::copy(std::string(RS_SOURCE_DIR) + "/data/sample", data.GetPath(), fs::copy_options::recursive);
-    const std::string command = "\"" + game + "\" --data \"" + data.GetPath() +
-                                "\" --autopilot --input \"" RS_SOURCE_DIR "/scripts/sample-race.input\"";
+    const std::string command = "\"" + game + "\" --data \"" + data.GetPath() + "\" --autopilot --input \"" +
+                                std::string(RS_SOURCE_DIR) + "/scripts/sample-race.input\"";
     const ProgramRun run = RunProgram("script -qfec '" + command + "' /dev/null");
     ASSERT_EQ(run.status, 0) << run.output;
     ASSERT_NE(run.output.find("\rLap 1/3  place "), std::string::npos) << "no progress line was shown";

@@ -11,6 +11,7 @@
 #include "core/PackFile.h"
 #include "game/Level.h"
 #include "support/TestEngine.h"
+#include "support/SourcePaths.h"
 
 namespace {
 

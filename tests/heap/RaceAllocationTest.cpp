@@ -22,6 +22,7 @@
 #include "platform/HeadlessInputDevice.h"
 #include "script/ScriptHost.h"
 #include "support/ScratchFolder.h"
+#include "support/SourcePaths.h"
 
 namespace fs = std::filesystem;
 

@@ -14,6 +14,7 @@
 #include "app/GameHost.h"
 #include "app/RaceWatch.h"
 #include "support/ScratchFolder.h"
+#include "support/SourcePaths.h"
 
 namespace fs = std::filesystem;
 

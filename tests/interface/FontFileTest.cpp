@@ -9,6 +9,7 @@
 #include "InterfaceTestWorld.h"
 #include "core/GameObject.h"
 #include "interface/FontFile.h"
+#include "support/SourcePaths.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "launcher/LauncherApp.h"
 #include "launcher/WebHost.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,8 @@ class LauncherProgram : public ::testing::Test {
     {
         std::ofstream(folder + "/input.txt") << input;
         std::string command = "cd '" + folder + "' && env -u DISPLAY -u WAYLAND_DISPLAY " + environment +
-                              " '" RS_LAUNCHER_PROGRAM "' --record-shell requests.txt " + arguments +
-                              " < input.txt > output.txt 2> errors.txt";
+                              " '" + std::string(RS_LAUNCHER_PROGRAM) + "' --record-shell requests.txt " +
+                              arguments + " < input.txt > output.txt 2> errors.txt";
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }

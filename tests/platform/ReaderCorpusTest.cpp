@@ -14,6 +14,7 @@
 #include "platform/Image.h"
 #include "platform/Texture.h"
 #include "platform/TextureLoader.h"
+#include "support/SourcePaths.h"
 
 using namespace platform;
 

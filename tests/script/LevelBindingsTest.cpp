@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/Math.h"
 #include "platform/System.h"
+#include "support/SourcePaths.h"
 
 namespace {
 

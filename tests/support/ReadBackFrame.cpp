@@ -1,9 +1,11 @@
 #include "support/ReadBackFrame.h"
 
 #include <filesystem>
+#include <string>
 #include <fstream>
 
 #include "support/ScratchFolder.h"
+#include "support/SourcePaths.h"
 
 Rgb Frame::Mean(const Rect& r) const
 {
@@ -23,7 +25,7 @@ Rgb Frame::Mean(const Rect& r) const
 
 void PrepareSampleData(ScratchFolder& data, int width, int height, bool fullscreen)
 {
-    std::filesystem::copy(RS_SOURCE_DIR "/data/sample", data.GetPath(),
+    std::filesystem::copy(std::string(RS_SOURCE_DIR) + "/data/sample", data.GetPath(),
                           std::filesystem::copy_options::recursive);
     std::ofstream(data.Path("config.cfg"), std::ios::binary)
         << "Fullscreen = " << (fullscreen ? 1 : 0) << "\r\nScreenHeight = " << height

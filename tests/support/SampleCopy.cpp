@@ -1,4 +1,5 @@
 #include "support/SampleCopy.h"
+#include "support/SourcePaths.h"
 
 #include <filesystem>
 #include <string>

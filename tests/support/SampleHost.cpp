@@ -1,4 +1,5 @@
 #include "support/SampleHost.h"
+#include "support/SourcePaths.h"
 
 #include "interface/Button.h"
 #include "interface/Interface.h"

@@ -1,4 +1,5 @@
 #include "support/WindowedGame.h"
+#include "support/SourcePaths.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -13,6 +13,7 @@
 
 #include "support/ScratchFolder.h"
 #include "support/ToolPath.h"
+#include "support/SourcePaths.h"
 
 namespace fs = std::filesystem;
 

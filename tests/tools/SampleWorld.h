@@ -21,6 +21,7 @@
 #include "platform/HeadlessGraphicsDevice.h"
 #include "support/ScratchFolder.h"
 #include "support/TestEngine.h"
+#include "support/SourcePaths.h"
 
 // The engine's singletons over the checked-in data folder and its packs.
 class SampleWorld {

@@ -12,6 +12,7 @@
 
 #include "support/ScratchFolder.h"
 #include "support/ToolPath.h"
+#include "support/SourcePaths.h"
 
 namespace fs = std::filesystem;
 

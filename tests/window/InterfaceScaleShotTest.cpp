@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/WindowedGame.h"
+#include "support/SourcePaths.h"
 
 #include "app/GameHost.h"
 #include "core/GameClock.h"
@@ -55,7 +56,8 @@ class InterfaceScaleShot : public ::testing::TestWithParam<Size>, protected Wind
         options.frames = 1;
         options.autopilot = true;
         std::string error;
-        ASSERT_TRUE(options.input.Load(RS_SOURCE_DIR "/scripts/sample-race.input", error)) << error;
+        ASSERT_TRUE(options.input.Load(std::string(RS_SOURCE_DIR) + "/scripts/sample-race.input", error))
+            << error;
         if (!Open(size.width, size.height, options))
             GTEST_SKIP() << "no OpenGL 3.3 window can be had here: " << WindowError();
         scale = GetGameSettings().interfaceScale;

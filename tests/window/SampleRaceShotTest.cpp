@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
 #include <fstream>
 #include <sstream>
 
 #include "support/ReadBackFrame.h"
 #include "WindowFixture.h"
 #include "support/ScratchFolder.h"
+#include "support/SourcePaths.h"
 
 #include "app/GameHost.h"
 #include "core/FileReader.h"
@@ -235,7 +237,8 @@ TEST_P(SampleRaceShot, ShowsSkyAboveRoadBelowAndTheHeadsUpDisplay)
     // The recorded race, whose clicks are on a 640 x 480 screen, plays
     // alike at every size: its click on Start starts the race.
     std::string error;
-    ASSERT_TRUE(options.input.Load(RS_SOURCE_DIR "/scripts/sample-race.input", error)) << error;
+    ASSERT_TRUE(options.input.Load(std::string(RS_SOURCE_DIR) + "/scripts/sample-race.input", error))
+        << error;
     options.dataRoot = data.GetPath();
     options.window = true;
     options.autopilot = true;

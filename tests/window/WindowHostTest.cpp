@@ -1,9 +1,11 @@
 // The game host in a window on the test level: what a person would see.
 #include <filesystem>
+#include <string>
 #include <map>
 
 #include "WindowFixture.h"
 #include "support/ScratchFolder.h"
+#include "support/SourcePaths.h"
 
 #include "app/GameHost.h"
 #include "platform/Dialog.h"
@@ -16,7 +18,8 @@ TEST(WindowHost, TheTestLevelShowsItsGroundAndTheClearColour)
     PreferOffscreenVideo();
     IgnoreDriverLeaks ignoreLeaks;
     ScratchFolder data;
-    std::filesystem::copy(RS_FIXTURES_DIR "/level", data.GetPath(), std::filesystem::copy_options::recursive);
+    std::filesystem::copy(std::string(RS_FIXTURES_DIR) + "/level", data.GetPath(),
+                          std::filesystem::copy_options::recursive);
     GameHost::Options options;
     options.frames = 3;
     options.dataRoot = data.GetPath();
