@@ -3,11 +3,13 @@
 // (a flag reset as a stray global leaves the real one stale). Once the
 // scripts have loaded, every new global is recorded as it is set, through
 // the README's recorded game and race and every playthrough in
-// scripts/play.
+// scripts/play, each played as far as its own run goes.
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,6 +78,9 @@ struct Recording {
     bool wholeGame;    // played to the scripts' exit, or to the race's end
 };
 
+// The test's name shows the recording, not the parameter's bytes.
+void PrintTo(const Recording& recording, std::ostream* out) { *out << recording.input; }
+
 // The README's two recordings, and every playthrough of scripts/play.
 std::vector<Recording> Recordings()
 {
@@ -93,22 +98,49 @@ std::vector<Recording> Recordings()
 }
 
 // The options line a playthrough may start with ("# options: ..."): which
-// of the autopilot and the whole game it asks for. Without one it is
-// played as the whole game with the autopilot.
+// of the autopilot and the whole game it asks for, and how many frames it
+// runs. Without one it is played as the whole game with the autopilot.
 struct GivenOptions {
     bool autopilot = true;
     bool wholeGame = true;
+    int frames = -1; // --frames N; -1 when not given
 };
 
 GivenOptions OptionsOf(const std::string& path)
 {
     std::ifstream file(path);
     std::string line;
-    while (std::getline(file, line))
-        if (line.rfind("# options:", 0) == 0)
-            return {line.find("--autopilot") != std::string::npos,
-                    line.find("--whole-game") != std::string::npos};
+    while (std::getline(file, line)) {
+        if (line.rfind("# options:", 0) != 0)
+            continue;
+        GivenOptions given{line.find("--autopilot") != std::string::npos,
+                           line.find("--whole-game") != std::string::npos};
+        const std::size_t at = line.find("--frames ");
+        if (at != std::string::npos)
+            given.frames = std::atoi(line.c_str() + at + 9);
+        return given;
+    }
     return {};
+}
+
+// Game time a whole game plays on after its input's last event, as
+// scripts/coverage.sh plays it: what that input brought about (a screen
+// opened, a race started) runs its scripts for a while. Further on the game
+// runs by itself, which the README's recorded game covers.
+constexpr int kSettleFrames = 600;
+
+// Frames a recording is played for, counted from the host's start: the
+// frames its options line gives; else a whole game's last input and the
+// settle, or a single race to its end (the race's frames past the last
+// input at most).
+int FramesToPlay(const GameHost::Options& options, int givenFrames)
+{
+    if (givenFrames >= 0)
+        return givenFrames;
+    const int last = options.input.GetEvents().empty() ? 0 : options.input.GetEvents().back().frame;
+    if (options.wholeGame)
+        return last + kSettleFrames;
+    return std::min(last + GameHost::kRaceFrames, GameHost::kGameFrames);
 }
 
 class ScriptGlobals : public SampleHostTest, public ::testing::WithParamInterface<Recording> {};
@@ -118,10 +150,12 @@ TEST_P(ScriptGlobals, NoScriptSetsAStrayGlobalWhileTheGamePlays)
     const std::string path = std::string(RS_SOURCE_DIR) + "/scripts/" + GetParam().input;
     GameHost::Options options = FrameOptions();
     options.wholeGame = GetParam().wholeGame;
+    int givenFrames = -1;
     if (GetParam().input.rfind("play/", 0) == 0) {
         const GivenOptions given = OptionsOf(path);
         options.autopilot = given.autopilot;
         options.wholeGame = given.wholeGame;
+        givenFrames = given.frames;
     }
     std::string error;
     ASSERT_TRUE(options.input.Load(path, error)) << error;
@@ -131,10 +165,8 @@ TEST_P(ScriptGlobals, NoScriptSetsAStrayGlobalWhileTheGamePlays)
     lua_State* L = host->GetScriptHost().GetState();
     ASSERT_NE(L, nullptr);
     WatchNewGlobals(L);
-    // Played to its end, or, for a playthrough that leaves the game
-    // running, a race's frames past its last input.
-    const int last = options.input.GetEvents().empty() ? 0 : options.input.GetEvents().back().frame;
-    const int most = std::min(last + GameHost::kRaceFrames, GameHost::kGameFrames);
+    // A quit, or a single race's end, ends it sooner.
+    const int most = FramesToPlay(options, givenFrames);
     for (int frame = 1; frame < most && Frames(1); ++frame) {
     }
     testing::internal::GetCapturedStdout(); // the game's lines, not this test's
