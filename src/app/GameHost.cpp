@@ -234,10 +234,11 @@ int GameHost::Run()
     while (!IsQuitAsked() && frame < GetFrameLimit() &&
            (PlaysUntilQuit() || m_options.wholeGame || !m_watch.IsOver())) {
         // Recorded input is played into the input state, in a window beside
-        // what the window's keyboard and mouse report. Its frames count from
+        // what the window's keyboard and mouse report, and its changes of
+        // the window's size or mode reach the window, or the headless one. Its frames count from
         // the host's start, so a run in several steps plays it as one run.
         if (m_devices.headlessInput)
-            m_options.input.Play(m_inputFrame, *m_devices.headlessInput);
+            PlayInput();
         // Nobody plays a demo race: the computer drives the player's car
         // there as it does everywhere under the autopilot.
         CPLevel* level = GetCurrentLevel();
@@ -254,6 +255,17 @@ int GameHost::Run()
     }
     terminal::ClearProgress();
     return frame;
+}
+
+void GameHost::PlayInput()
+{
+    InputScript::WindowChange window;
+    m_options.input.Play(m_inputFrame, *m_devices.headlessInput, window);
+    if (window.width > 0)
+        ResizeWindow(m_devices, static_cast<std::uint32_t>(window.width),
+                     static_cast<std::uint32_t>(window.height));
+    for (int i = 0; i < window.fullscreenSwitches; ++i)
+        SwitchFullscreen(m_devices);
 }
 
 bool GameHost::IsQuitAsked() const { return m_quit || platform::IsQuitPosted(); }

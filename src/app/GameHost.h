@@ -185,6 +185,9 @@ class GameHost {
     // sun light when no sky adds it, and the static scenery when no level
     // index walks it; and the frame's particles.
     void PrepareScene();
+    // The recording's events of this frame: keys and mouse into the input
+    // state, a new size or mode to the window.
+    void PlayInput();
     // Takes a level load the scripts reported as failed; ends a headless run.
     void TakeLevelFailure();
     // The Options screen's choices kept in config.cfg: put in play after the

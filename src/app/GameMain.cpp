@@ -20,7 +20,7 @@ void PrintUsage(const char* program)
         "Usage: %s [--frames N] [--data DIR] [--level NAME] [--seed N] [--autopilot]\n"
         "          [--input FILE] [--whole-game] [--sound] [--window] [--screenshot FILE]\n"
         "          [--max-fps N] [--no-vsync] [--size WxH] [--fullscreen] [--windowed]\n"
-        "          [--quad-tree DEPTH] [--help]\n"
+        "          [--quad-tree DEPTH] [--intro] [--help]\n"
         "Runs the game headless on the data folder DIR (default: the working\n"
         "directory) in frames of 1/60 s, then exits; in a window each frame\n"
         "steps as long as the last one took, so the game keeps real time. With --level it first loads\n"
@@ -33,6 +33,7 @@ void PrintUsage(const char* program)
         "  --autopilot   a computer driver steers the player's car\n"
         "  --input FILE  plays keys and mouse back from FILE, one event a line:\n"
         "                FRAME move X Y | press B | release B | keydown CODE | keyup CODE\n"
+        "                | resize W H (the window, in its pixels) | fullscreen (or back)\n"
         "                X Y on a 640 x 480 screen, or the size a line \"screen W H\" gives;\n"
         "                it plays alike at any screen size\n"
         "  --whole-game  the end of a race does not end the run: it goes on, race\n"
@@ -44,6 +45,7 @@ void PrintUsage(const char* program)
         "                full screen), 640 x 480 in a window without one\n"
         "                The game opens with its intro video (any key or a click\n"
         "                skips it), unless --input plays input back\n"
+        "  --intro       opens with the intro video headless and with --input too\n"
         "  --size WxH    the screen size instead, e.g. 1280x720\n"
         "  --fullscreen, --windowed  the mode instead; full screen fills the display\n"
         "                at the game's aspect, with bars where the display's differs\n"
@@ -91,6 +93,8 @@ bool ReadSwitch(const char* arg, GameHost::Options& options)
         options.screen.fullscreen = std::strcmp(arg, "--fullscreen") == 0 ? 1 : 0;
     } else if (std::strcmp(arg, "--no-vsync") == 0) {
         options.verticalSync = false;
+    } else if (std::strcmp(arg, "--intro") == 0) {
+        options.intro = true;
     } else {
         return false;
     }
@@ -229,7 +233,8 @@ int RunGame(CommandLine& line)
         options.progress = stdout;
     // The intro opens a game a player watches in a window; played-back
     // input clicks at fixed frames, which the intro would shift.
-    options.intro = options.window && options.input.GetEvents().empty();
+    // A recording that plays the intro asks for it (--intro).
+    options.intro = options.intro || (options.window && options.input.GetEvents().empty());
     // A level named here is what the run plays; the start script may be absent.
     options.needsStartScript = line.level.empty();
     GameHost host(options);

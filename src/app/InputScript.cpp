@@ -19,7 +19,9 @@ bool KindOf(const std::string& word, InputScript::Kind& kind)
                   {"press", InputScript::Kind::kPress},
                   {"release", InputScript::Kind::kRelease},
                   {"keydown", InputScript::Kind::kKeyDown},
-                  {"keyup", InputScript::Kind::kKeyUp}};
+                  {"keyup", InputScript::Kind::kKeyUp},
+                  {"resize", InputScript::Kind::kResize},
+                  {"fullscreen", InputScript::Kind::kFullscreen}};
     for (const auto& entry : kWords) {
         if (word == entry.word) {
             kind = entry.kind;
@@ -40,7 +42,7 @@ bool ParseEvent(const std::string& line, InputScript::Event& event, std::string&
         return false;
     }
     if (!(in >> word) || !KindOf(word, event.kind)) {
-        fault = "the event must be move, press, release, keydown or keyup";
+        fault = "the event must be move, press, release, keydown, keyup, resize or fullscreen";
         return false;
     }
     bool ok = false;
@@ -58,6 +60,14 @@ bool ParseEvent(const std::string& line, InputScript::Event& event, std::string&
     case InputScript::Kind::kKeyUp:
         ok = (in >> event.code) && event.code >= 0 && event.code < platform::InputDevice::kKeyCount;
         fault = word + " needs a scan code from 0 to 255";
+        break;
+    case InputScript::Kind::kResize:
+        ok = (in >> event.width >> event.height) && event.width > 0 && event.height > 0 &&
+             event.width <= InputScript::kLargestWindow && event.height <= InputScript::kLargestWindow;
+        fault = "resize needs a width and a height from 1 to " + std::to_string(InputScript::kLargestWindow);
+        break;
+    case InputScript::Kind::kFullscreen:
+        ok = true;
         break;
     }
     std::string rest;
@@ -142,8 +152,9 @@ bool InputScript::Load(const std::string& path, std::string& error)
     return true;
 }
 
-void InputScript::Play(int frame, platform::HeadlessInputDevice& device)
+void InputScript::Play(int frame, platform::HeadlessInputDevice& device, WindowChange& window)
 {
+    window = WindowChange{};
     // Events of frames already run are past.
     while (m_next < m_events.size() && m_events[m_next].frame < frame)
         ++m_next;
@@ -163,6 +174,13 @@ void InputScript::Play(int frame, platform::HeadlessInputDevice& device)
         case Kind::kKeyDown:
         case Kind::kKeyUp:
             device.SetKey(event.code, event.kind == Kind::kKeyDown);
+            break;
+        case Kind::kResize:
+            window.width = event.width;
+            window.height = event.height;
+            break;
+        case Kind::kFullscreen:
+            ++window.fullscreenSwitches;
             break;
         }
     }

@@ -24,16 +24,27 @@ class HeadlessInputDevice;
 //   32 release 0         and up again
 //   40 keydown 28        a key goes down, by keyboard scan code
 //   41 keyup 28
+//   50 resize 800 500    the player sizes the window to 800 x 500 pixels
+//   60 fullscreen        the player switches to full screen, or back
 class InputScript {
   public:
-    enum class Kind { kMove, kPress, kRelease, kKeyDown, kKeyUp };
+    enum class Kind { kMove, kPress, kRelease, kKeyDown, kKeyUp, kResize, kFullscreen };
     struct Event {
         int frame = 0;
         Kind kind = Kind::kMove;
         float x = 0.0f;
         float y = 0.0f;
-        int code = 0; // button index or scan code
+        int code = 0;  // button index or scan code
+        int width = 0; // the window's new size
+        int height = 0;
     };
+    // What a frame's events ask of the window.
+    struct WindowChange {
+        int width = 0; // 0 when the size stays
+        int height = 0;
+        int fullscreenSwitches = 0;
+    };
+    static constexpr int kLargestWindow = 16384;
 
     // Reads the events from text; false, with the line and the fault in
     // `error`, at the first line that is not an event (nothing is kept).
@@ -41,8 +52,15 @@ class InputScript {
     // Reads the file; false when it cannot be read or parsed.
     bool Load(const std::string& path, std::string& error);
 
-    // Hands the device every event of that frame, in file order.
-    void Play(int frame, platform::HeadlessInputDevice& device);
+    // Hands the device every event of that frame, in file order, and says
+    // in `window` what the frame asks of the window.
+    void Play(int frame, platform::HeadlessInputDevice& device, WindowChange& window);
+    // The same for a player that has no window to change.
+    void Play(int frame, platform::HeadlessInputDevice& device)
+    {
+        WindowChange unused;
+        Play(frame, device, unused);
+    }
 
     const std::vector<Event>& GetEvents() const { return m_events; }
 

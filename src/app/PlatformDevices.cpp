@@ -86,6 +86,26 @@ bool PumpWindowEvents(PlatformDevices& devices)
     return true;
 }
 
+void ResizeWindow(PlatformDevices& devices, std::uint32_t width, std::uint32_t height)
+{
+    if (devices.headlessGraphics)
+        devices.headlessGraphics->ResizeWindow(width, height);
+#if RS_HAVE_WINDOW
+    if (devices.windowGraphics)
+        devices.windowGraphics->ResizeWindow(width, height);
+#endif
+}
+
+void SwitchFullscreen(PlatformDevices& devices)
+{
+    if (devices.headlessGraphics)
+        devices.headlessGraphics->SwitchFullscreen();
+#if RS_HAVE_WINDOW
+    if (devices.windowGraphics)
+        devices.windowGraphics->SwitchFullscreen();
+#endif
+}
+
 std::uint64_t CountDraws(const PlatformDevices& devices)
 {
     if (devices.headlessGraphics)

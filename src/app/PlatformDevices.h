@@ -61,6 +61,12 @@ PlatformDevices MakeWindowDevices(const platform::PresentParameters& screen, std
 // window to or from full screen.
 bool PumpWindowEvents(PlatformDevices& devices);
 
+// The window changed as a player changes it, in a window or headless: a
+// new size, or full screen and back. The renderer resets the device
+// before its next frame, as for the player's own change.
+void ResizeWindow(PlatformDevices& devices, std::uint32_t width, std::uint32_t height);
+void SwitchFullscreen(PlatformDevices& devices);
+
 // Draws the graphics device accepted so far, headless or in a window.
 std::uint64_t CountDraws(const PlatformDevices& devices);
 

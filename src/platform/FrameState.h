@@ -32,6 +32,14 @@ class FrameState {
     void Lose() { m_status = Status::Lost; }
     // A lost device may now be reset.
     void AllowReset();
+    // A working device must be reset before its next frame, as a window's
+    // back buffer must when the window's size or mode changed; a lost one
+    // stays lost.
+    void RequireReset()
+    {
+        if (m_status == Status::Operational)
+            m_status = Status::NotReset;
+    }
     // Whether a reset may go ahead: kDeviceLost while lost; kInvalidCall
     // while default-pool resources live, and the device then waits for a
     // reset even if it worked.

@@ -16,7 +16,8 @@ template <class Enum> std::size_t Slot(Enum value) { return static_cast<std::siz
 } // namespace
 
 HeadlessGraphicsDevice::HeadlessGraphicsDevice(const PresentParameters& parameters, const DeviceCaps& caps)
-    : m_parameters(parameters), m_caps(caps)
+    : m_parameters(parameters), m_caps(caps), m_windowWidth(parameters.backBufferWidth),
+      m_windowHeight(parameters.backBufferHeight)
 {
     // Room for a busy frame's draws and user vertices in both lists, as
     // they swap every frame: a race's frames then record without
@@ -457,6 +458,21 @@ HResult HeadlessGraphicsDevice::TestCooperativeLevel() const { return m_frame.Te
 void HeadlessGraphicsDevice::LoseDevice() { m_frame.Lose(); }
 
 void HeadlessGraphicsDevice::AllowReset() { m_frame.AllowReset(); }
+
+void HeadlessGraphicsDevice::ResizeWindow(std::uint32_t width, std::uint32_t height)
+{
+    if (width == 0 || height == 0 || (width == m_windowWidth && height == m_windowHeight))
+        return;
+    m_windowWidth = width;
+    m_windowHeight = height;
+    m_frame.RequireReset();
+}
+
+void HeadlessGraphicsDevice::SwitchFullscreen()
+{
+    m_parameters.windowed = !m_parameters.windowed;
+    m_frame.RequireReset();
+}
 
 HResult HeadlessGraphicsDevice::Reset(const PresentParameters& parameters)
 {

@@ -178,6 +178,14 @@ class HeadlessGraphicsDevice : public GraphicsDevice, private ResourceOwner {
     // ---- Test controls and readings ----
     void LoseDevice(); // the device is lost and may not be reset yet
     void AllowReset(); // a lost device may now be reset
+    // The window a player would see, changed as in a window: a new size
+    // (the back buffer keeps the game's), or full screen and back (the
+    // next reset takes the other mode). Either needs a reset before the
+    // next frame; a size the window already has changes nothing.
+    void ResizeWindow(std::uint32_t width, std::uint32_t height);
+    void SwitchFullscreen();
+    std::uint32_t GetWindowWidth() const { return m_windowWidth; }
+    std::uint32_t GetWindowHeight() const { return m_windowHeight; }
     // Refuses `count` calls of a kind after letting `skip` more succeed.
     void FailNext(DeviceFailure what, std::uint32_t count = 1, std::uint32_t skip = 0);
     bool ConsumeFailure(DeviceFailure what);
@@ -214,6 +222,8 @@ class HeadlessGraphicsDevice : public GraphicsDevice, private ResourceOwner {
     PresentParameters m_parameters;
     DeviceCaps m_caps;
     FrameState m_frame;
+    std::uint32_t m_windowWidth = 0;
+    std::uint32_t m_windowHeight = 0;
 
     DeviceStates m_states;
     std::array<Texture*, kMaxSamplers> m_textures{};

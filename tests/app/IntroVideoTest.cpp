@@ -165,4 +165,30 @@ TEST_F(IntroVideo, WithTheMusicOffTheMenusPictureIsHeard)
     EXPECT_NE(preview->GetBasicAudio(), nullptr) << "the picture is heard";
 }
 
+// scripts/play/intro.input, played as the game's own options ask (the
+// intro even with input played back): the intro heard on the second
+// player, skipped by a key at its frame; the menu's picture on the first
+// player under the music, until Start.
+TEST_F(IntroVideo, TheRecordedIntroIsSkippedToTheMenuAndItsPicture)
+{
+    GameHost::Options options = FrameOptions();
+    options.wholeGame = true;
+    options.intro = true;
+    std::string error;
+    ASSERT_TRUE(options.input.Load(std::string(RS_SOURCE_DIR) + "/scripts/play/intro.input", error)) << error;
+    MakeHost(options);
+    ASSERT_TRUE(RunTo(10));
+    ExpectIntroShown();
+    ASSERT_TRUE(RunTo(90));
+    EXPECT_TRUE(GetAVIPlayer1()->IsRunning()) << "it plays on until the key";
+    EXPECT_NE(ActiveScreenWith("skip"), nullptr);
+    ASSERT_TRUE(RunTo(95));
+    ExpectMenuAfterIntro();
+    EXPECT_TRUE(GetAVIPlayer()->IsNoSound()) << "silent under the music";
+    ASSERT_TRUE(RunTo(230));
+    ASSERT_NE(GetCurrentLevel(), nullptr) << "Start began the race";
+    EXPECT_FALSE(GetAVIPlayer()->IsRunning());
+    EXPECT_FALSE(GetAVIPlayer1()->IsRunning());
+}
+
 } // namespace

@@ -97,6 +97,10 @@ TEST(InputScriptTest, ReadsEventsByFrameAndNamesTheFirstBadLine)
         {"1 press 8", "line 1: press needs a mouse button"},
         {"1 keyup 256", "line 1: keyup needs a scan code"},
         {"1 press 0 0", "line 1: unexpected \"0\""},
+        {"1 resize 800", "line 1: resize needs a width and a height"},
+        {"1 resize 0 600", "line 1: resize needs a width and a height"},
+        {"1 resize 800 20000", "line 1: resize needs a width and a height"},
+        {"1 fullscreen 1", "line 1: unexpected \"1\""},
     };
     for (const auto& entry : bad) {
         InputScript kept;
@@ -114,17 +118,42 @@ TEST(InputScriptTest, PlaysEachFrameItsEventsOnce)
     std::string error;
     ASSERT_TRUE(script.Parse("2 move 10 20\n2 press 0\n3 keydown 28\n4 release 0\n4 keyup 28\n", error));
     platform::HeadlessInputDevice device;
-    script.Play(0, device);
-    script.Play(1, device);
+    InputScript::WindowChange window;
+    script.Play(0, device, window);
+    script.Play(1, device, window);
     EXPECT_FALSE(device.IsButtonDown(0));
-    script.Play(2, device);
+    script.Play(2, device, window);
     EXPECT_TRUE(device.IsButtonDown(0));
     EXPECT_EQ(device.GetMouseX(), 10.0f);
     EXPECT_EQ(device.GetMouseY(), 20.0f);
     // A frame skipped leaves its events behind.
-    script.Play(4, device);
+    script.Play(4, device, window);
     EXPECT_FALSE(device.IsKeyDown(28));
     EXPECT_FALSE(device.IsButtonDown(0));
+}
+
+// The window's events reach the frame they name, once; the last size of a
+// frame wins, and each switch counts.
+TEST(InputScriptTest, SaysWhatEachFrameAsksOfTheWindow)
+{
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("1 resize 800 500\n1 resize 1024 600\n2 fullscreen\n2 fullscreen\n", error))
+        << error;
+    platform::HeadlessInputDevice device;
+    InputScript::WindowChange window;
+    script.Play(0, device, window);
+    EXPECT_EQ(window.width, 0);
+    EXPECT_EQ(window.fullscreenSwitches, 0);
+    script.Play(1, device, window);
+    EXPECT_EQ(window.width, 1024);
+    EXPECT_EQ(window.height, 600);
+    EXPECT_EQ(window.fullscreenSwitches, 0);
+    script.Play(2, device, window);
+    EXPECT_EQ(window.width, 0) << "the size asked once";
+    EXPECT_EQ(window.fullscreenSwitches, 2);
+    script.Play(3, device, window);
+    EXPECT_EQ(window.fullscreenSwitches, 0);
 }
 
 class FixtureRace : public ::testing::Test {

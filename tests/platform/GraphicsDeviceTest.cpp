@@ -335,6 +335,38 @@ TEST(GraphicsDevice, LossAndResetFollowTheCooperativeLevel)
     managed->Release();
 }
 
+// The window's changes, as a player makes them, ask for a reset that the
+// renderer's next frame makes; a lost device stays lost.
+TEST(GraphicsDevice, AWindowResizedOrSwitchedNeedsAReset)
+{
+    PresentParameters screen;
+    screen.backBufferWidth = 640;
+    screen.backBufferHeight = 480;
+    HeadlessGraphicsDevice device(screen);
+    device.ResizeWindow(640, 480);
+    EXPECT_EQ(device.TestCooperativeLevel(), S_OK) << "the size it has";
+    device.ResizeWindow(0, 300);
+    EXPECT_EQ(device.TestCooperativeLevel(), S_OK) << "no size";
+
+    device.ResizeWindow(800, 500);
+    EXPECT_EQ(device.TestCooperativeLevel(), kDeviceNotReset);
+    EXPECT_EQ(device.Present(), kDeviceLost);
+    ASSERT_EQ(device.Reset(device.GetPresentParameters()), S_OK);
+    EXPECT_EQ(device.GetPresentParameters().backBufferWidth, 640u) << "the game's screen keeps its size";
+    EXPECT_EQ(device.GetWindowWidth(), 800u);
+    EXPECT_EQ(device.GetWindowHeight(), 500u);
+
+    device.SwitchFullscreen();
+    EXPECT_EQ(device.TestCooperativeLevel(), kDeviceNotReset);
+    ASSERT_EQ(device.Reset(device.GetPresentParameters()), S_OK);
+    EXPECT_FALSE(device.GetPresentParameters().windowed);
+    EXPECT_EQ(device.GetResetCount(), 2u);
+
+    device.LoseDevice();
+    device.SwitchFullscreen();
+    EXPECT_EQ(device.TestCooperativeLevel(), kDeviceLost);
+}
+
 TEST(GraphicsDevice, ResourcesOutliveTheirDevice)
 {
     Texture* texture = nullptr;

@@ -5,6 +5,7 @@
 // one drawn before: the menu's panel, buttons and labels, and a race's
 // scene from the dynamic buffers.
 #include <memory>
+#include <string>
 
 #include <SDL.h>
 
@@ -149,6 +150,40 @@ TEST_F(DeviceReset, FullScreenAndBackEachResetTheDevice)
     EXPECT_GE(device->GetResetCount(), resets + 2);
     EXPECT_EQ(device->TestCooperativeLevel(), S_OK);
     EXPECT_LT(ShareChanged(before, Read()), 0.01);
+}
+
+// A recording's window events, played in a window: the window is sized and
+// switched as the player would, and the device resets for each.
+class RecordedDeviceReset : public ::testing::Test, protected WindowedGame {};
+
+TEST_F(RecordedDeviceReset, ARecordingResizesAndSwitchesTheWindow)
+{
+    GameHost::Options options;
+    options.frames = 1;
+    std::string error;
+    ASSERT_TRUE(options.input.Parse("5 resize 800 500\n10 fullscreen\n15 fullscreen\n", error)) << error;
+    if (!Open(kWidth, kHeight, options))
+        GTEST_SKIP() << "no OpenGL 3.3 window can be had here: " << WindowError();
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NO_FATAL_FAILURE(RunFrames(5));
+    const Frame before = Read();
+    const std::uint32_t resets = device->GetResetCount();
+
+    ASSERT_NO_FATAL_FAILURE(RunFrames(3));
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    if (w != 800 || h != 500)
+        GTEST_SKIP() << "this video driver does not resize its windows";
+    EXPECT_EQ(device->GetResetCount(), resets + 1);
+
+    ASSERT_NO_FATAL_FAILURE(RunFrames(4));
+    EXPECT_FALSE(device->GetPresentParameters().windowed) << "full screen from frame 10";
+    ASSERT_NO_FATAL_FAILURE(RunFrames(6));
+    EXPECT_TRUE(device->GetPresentParameters().windowed) << "and back at frame 15";
+    EXPECT_GE(device->GetResetCount(), resets + 3);
+    EXPECT_EQ(device->TestCooperativeLevel(), S_OK);
+    EXPECT_LT(ShareChanged(before, Read()), 0.01) << "the menu is drawn as before";
 }
 
 #endif

@@ -349,6 +349,12 @@ void GlGraphicsDevice::SwitchFullscreen()
     NeedReset();
 }
 
+void GlGraphicsDevice::ResizeWindow(std::uint32_t width, std::uint32_t height)
+{
+    if (width > 0 && height > 0)
+        m_window->Resize(width, height, m_applied.windowed);
+}
+
 HResult GlGraphicsDevice::TestCooperativeLevel() const { return m_frame.TestCooperativeLevel(); }
 
 HResult GlGraphicsDevice::Reset(const PresentParameters& parameters)

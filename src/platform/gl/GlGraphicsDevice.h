@@ -122,6 +122,9 @@ class GlGraphicsDevice : public GraphicsDevice, private ResourceOwner {
     // the device answers kDeviceNotReset. Switching to or from full screen
     // takes the other mode into the parameters the next reset applies.
     void SwitchFullscreen();
+    // Sizes the window as a player would drag it (recorded input does):
+    // the present that sees the new size asks for the reset.
+    void ResizeWindow(std::uint32_t width, std::uint32_t height);
     // Resets that went ahead since the device was made.
     std::uint32_t GetResetCount() const { return m_resets; }
 
