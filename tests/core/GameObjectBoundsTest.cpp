@@ -261,6 +261,29 @@ TEST_F(GameObjectRayTest, PickableParentIsHitFirst)
     EXPECT_NEAR(ray.length, 9.0f, 1e-4f);
 }
 
+// A part without boxes of its own passes the ray on to its children, but
+// a branch with no part box anywhere below, or one only seen, is passed by.
+TEST_F(GameObjectRayTest, BoxesBelowAPartWithoutBoxesAreHit)
+{
+    CPGameObject* mount = Trees::Child(group, "mount");
+    mount->SetPosition({-5.0f, 0.0f, 0.0f});
+    CPGameObject* deep = Trees::Child(mount, "deep");
+    deep->Placement().GetPartBoxes().push_back(Cube({0.0f, 0.0f, 0.0f}, 1.0f));
+    CPGameObject* bare = Trees::Child(group, "bare");
+    bare->SetPosition({-7.0f, 0.0f, 0.0f});
+    Trees::Child(bare, "bare leaf")->SetPosition({1.0f, 0.0f, 0.0f});
+    CPGameObject* seen = Trees::Child(group, "seen");
+    seen->Placement().SetVisualOnly(true);
+    Trees::Child(seen, "seen leaf")->Placement().GetPartBoxes().push_back(Cube({-8.0f, 0.0f, 0.0f}, 1.0f));
+    group->SetPosition({});
+    group->UpdateBounds();
+
+    ASSERT_TRUE(group->IntersectRay(ray));
+
+    EXPECT_EQ(ray.hitObject.Get(), deep);
+    EXPECT_NEAR(ray.length, 4.0f, 1e-4f);
+}
+
 TEST_F(GameObjectRayTest, RayThatFallsShortOrPointsAwayHitsNothing)
 {
     struct Case {
