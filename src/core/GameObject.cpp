@@ -25,6 +25,12 @@ const char kDescriptionFolder[] = "Data\\Descriptions\\";
 // Damage reaches the enemy behaviour scaled by this factor.
 constexpr float kEnemyDamageFactor = 1.0f;
 
+// Whether a ray can hit anything in the object's subtree: its tree box
+// takes in every part box below it but those of seen-only parts, which no
+// ray meets, so an empty one holds none. Most parts of a car (its guns,
+// their flashes, its wheels) hold none, and every shot's ray walked them.
+bool HoldsPartBoxes(const CPGameObject& object) { return !object.Placement().GetTreeBox().IsEmpty(); }
+
 // Begins a task in the kernel with a priority. A task that was ended but
 // not yet swept out of the list leaves its old place first, so that it is
 // never listed twice.
@@ -192,7 +198,7 @@ bool CPGameObject::IntersectRay(RayQuery& ray)
     }
     for (std::size_t i = 0; i < m_tree.GetChildren().size(); ++i) {
         CPGameObject* child = m_tree.GetChildAt(i);
-        if (!child->Placement().IsVisualOnly() && child->IntersectRay(ray))
+        if (!child->Placement().IsVisualOnly() && HoldsPartBoxes(*child) && child->IntersectRay(ray))
             hit = true;
     }
     return hit;

@@ -29,6 +29,7 @@ std::size_t CPObjectPlacement::ChildCount() const { return m_object.Tree().GetCh
 
 void CPObjectPlacement::MarkMoved()
 {
+    TouchTree();
     m_localStale = true;
     m_boundsValid = false;
     m_dirty = true;
@@ -154,14 +155,17 @@ void CPObjectPlacement::PlaceChild(CPObjectPlacement& child, bool withBoxes)
 void CPObjectPlacement::PlaceTwin(CPObjectPlacement& child, const CPObjectPlacement& twin)
 {
     // Equal local matrices under one parent give equal world matrices to
-    // the bit; as Place without boxes of a part with no children and no
-    // levels of detail, whose local matrix is fresh.
+    // the bit, and so on down the two subtrees, which Covers found to
+    // match part for part; as Place without boxes of parts with no levels
+    // of detail, whose local matrices are fresh.
     child.m_parentMatrix = m_worldMatrix;
     child.m_worldMatrix = twin.m_worldMatrix;
     child.m_boxesStale = true;
     child.m_boundsValid = true;
     child.m_dirty = false;
     child.HandOverTransform();
+    for (std::size_t i = 0; i < child.ChildCount(); ++i)
+        child.PlaceTwin(child.ChildAt(i), twin.ChildAt(i));
 }
 
 void CPObjectPlacement::PlaceChildrenWithBoxes()
@@ -177,7 +181,7 @@ void CPObjectPlacement::PlaceChildrenWithBoxes()
             ++last;
         CPObjectPlacement& cover = ChildAt(last);
         PlaceChild(cover, true);
-        const bool covered = last > i && cover.m_extremesExact;
+        const bool covered = last > i && cover.ExtremesExactBelow();
         for (; i < last; ++i) {
             if (covered) {
                 PlaceTwin(ChildAt(i), cover);
@@ -193,6 +197,8 @@ void CPObjectPlacement::PlaceChildrenWithBoxes()
 
 bool CPObjectPlacement::Covers(CPObjectPlacement& inner)
 {
+    if (ChildCount() != 0 || inner.ChildCount() != 0)
+        return CoversTree(inner);
     // Equal local matrices under one parent give equal world matrices to
     // the bit. Boxes about them that nest in the parts' own space keep
     // nesting in the world and in the shadow: rounded products and sums
@@ -218,14 +224,63 @@ bool CPObjectPlacement::Covers(CPObjectPlacement& inner)
     return m_coverLocalsEqual;
 }
 
+bool CPObjectPlacement::CoversTree(CPObjectPlacement& inner)
+{
+    // A car's guns stand in one place, each with its flashes, and most of
+    // them differ by the width of a tube: the same holds of subtrees as of
+    // single parts when they match part for part, each pair by its shape
+    // and its local matrix. The answer holds while nothing in either
+    // subtree is moved or reshaped.
+    if (m_coverTreeInner != &inner || m_coverTreeStamp != m_treeStamp ||
+        m_coverInnerTreeStamp != inner.m_treeStamp) {
+        m_coverTreeInner = &inner;
+        m_coverTreeStamp = m_treeStamp;
+        m_coverInnerTreeStamp = inner.m_treeStamp;
+        m_coverTreeAnswer = MatchesTree(inner);
+    }
+    return m_coverTreeAnswer;
+}
+
+bool CPObjectPlacement::MatchesTree(CPObjectPlacement& inner)
+{
+    if (ChildCount() != inner.ChildCount() || !NestsAlone(inner))
+        return false;
+    RefreshLocalMatrix();
+    inner.RefreshLocalMatrix();
+    if (!BitwiseEqual(m_localMatrix, inner.m_localMatrix))
+        return false;
+    for (std::size_t i = 0; i < ChildCount(); ++i) {
+        if (!ChildAt(i).MatchesTree(inner.ChildAt(i)))
+            return false;
+    }
+    return true;
+}
+
+bool CPObjectPlacement::ExtremesExactBelow() const
+{
+    if (!m_extremesExact)
+        return false;
+    // A child left for later was covered by the last part of its run, a
+    // sibling checked here; it nests in that one by shape.
+    for (std::size_t i = 0; i < ChildCount(); ++i) {
+        const CPObjectPlacement& child = ChildAt(i);
+        if (!child.m_boxesStale && !child.ExtremesExactBelow())
+            return false;
+    }
+    return true;
+}
+
 bool CPObjectPlacement::NestsByShape(const CPObjectPlacement& inner) const
 {
-    // Both parts stand alone: no children, part boxes or levels of detail.
-    const CPObjectTree& tree = m_object.Tree();
-    const CPObjectTree& innerTree = inner.m_object.Tree();
-    if (!tree.GetChildren().empty() || !innerTree.GetChildren().empty() || !m_partBoxes.empty() ||
-        !inner.m_partBoxes.empty() || tree.GetLinkedObjects().size() > 1 ||
-        innerTree.GetLinkedObjects().size() > 1)
+    return ChildCount() == 0 && inner.ChildCount() == 0 && NestsAlone(inner);
+}
+
+bool CPObjectPlacement::NestsAlone(const CPObjectPlacement& inner) const
+{
+    // Both parts stand alone but for their children: no part boxes or
+    // levels of detail.
+    if (!m_partBoxes.empty() || !inner.m_partBoxes.empty() || m_object.Tree().GetLinkedObjects().size() > 1 ||
+        inner.m_object.Tree().GetLinkedObjects().size() > 1)
         return false;
     if (!m_orientedAtOrigin || !inner.m_orientedAtOrigin || (inner.m_shadow && !m_shadow))
         return false;
@@ -235,7 +290,18 @@ bool CPObjectPlacement::NestsByShape(const CPObjectPlacement& inner) const
     return m_orientedBox.Encloses(inner.m_orientedBox);
 }
 
-void CPObjectPlacement::Reshaped() { m_shapeStamp = NextStamp(); }
+void CPObjectPlacement::Reshaped()
+{
+    m_shapeStamp = NextStamp();
+    TouchTree();
+}
+
+void CPObjectPlacement::TouchTree()
+{
+    const std::uint64_t stamp = NextStamp();
+    for (CPGameObject* up = &m_object; up; up = up->Tree().GetParentObject())
+        up->Placement().m_treeStamp = stamp;
+}
 
 void CPObjectPlacement::PlaceOwnBoxes()
 {

@@ -172,8 +172,18 @@ class CPObjectPlacement {
     // parent, takes in every box the inner part would add to the parent's
     // boxes, provided its own extremes come out exact.
     bool Covers(CPObjectPlacement& inner);
-    // The part of Covers that holds until either part is reshaped.
+    // Covers of parts with children: the two subtrees match part for part.
+    bool CoversTree(CPObjectPlacement& inner);
+    bool MatchesTree(CPObjectPlacement& inner);
+    // Renews the tree stamp of the object and of its ancestors.
+    void TouchTree();
+    // Whether the placement with boxes just made found the extremes exact
+    // here and in the subtree's parts whose boxes it built.
+    bool ExtremesExactBelow() const;
+    // The part of Covers of lone parts that holds until either is reshaped.
     bool NestsByShape(const CPObjectPlacement& inner) const;
+    // NestsByShape but for the children.
+    bool NestsAlone(const CPObjectPlacement& inner) const;
     // The boxes from the matrices as they stand, the object's own first,
     // then each child's merged in (stale children built first), then the
     // shadow.
@@ -225,6 +235,14 @@ class CPObjectPlacement {
     std::uint64_t m_coverInnerLocalStamp = 0;
     bool m_coverShapesNest = false;
     bool m_coverLocalsEqual = false;
+    // Renewed whenever the object or anything below it is moved or
+    // reshaped; CoversTree's answer for the part before this one, with the
+    // tree stamps it was found under.
+    std::uint64_t m_treeStamp = 0;
+    const CPObjectPlacement* m_coverTreeInner = nullptr;
+    std::uint64_t m_coverTreeStamp = 0;
+    std::uint64_t m_coverInnerTreeStamp = 0;
+    bool m_coverTreeAnswer = false;
     bool m_boundsValid = true;
     bool m_shadow = true;
     bool m_visualOnly = false;

@@ -261,6 +261,29 @@ TEST_F(GameObjectRayTest, PickableParentIsHitFirst)
     EXPECT_NEAR(ray.length, 9.0f, 1e-4f);
 }
 
+// A part without boxes of its own passes the ray on to its children, but
+// a branch with no part box anywhere below, or one only seen, is passed by.
+TEST_F(GameObjectRayTest, BoxesBelowAPartWithoutBoxesAreHit)
+{
+    CPGameObject* mount = Trees::Child(group, "mount");
+    mount->SetPosition({-5.0f, 0.0f, 0.0f});
+    CPGameObject* deep = Trees::Child(mount, "deep");
+    deep->Placement().GetPartBoxes().push_back(Cube({0.0f, 0.0f, 0.0f}, 1.0f));
+    CPGameObject* bare = Trees::Child(group, "bare");
+    bare->SetPosition({-7.0f, 0.0f, 0.0f});
+    Trees::Child(bare, "bare leaf")->SetPosition({1.0f, 0.0f, 0.0f});
+    CPGameObject* seen = Trees::Child(group, "seen");
+    seen->Placement().SetVisualOnly(true);
+    Trees::Child(seen, "seen leaf")->Placement().GetPartBoxes().push_back(Cube({-8.0f, 0.0f, 0.0f}, 1.0f));
+    group->SetPosition({});
+    group->UpdateBounds();
+
+    ASSERT_TRUE(group->IntersectRay(ray));
+
+    EXPECT_EQ(ray.hitObject.Get(), deep);
+    EXPECT_NEAR(ray.length, 4.0f, 1e-4f);
+}
+
 TEST_F(GameObjectRayTest, RayThatFallsShortOrPointsAwayHitsNothing)
 {
     struct Case {
@@ -546,6 +569,172 @@ TEST_F(GunFlaresTest, FlaresAtOnePlaceEachFollowTheirOwnPlacement)
             gun->SetRotation({0.0f, 0.0f, std::sin(-0.2f * frame), std::cos(-0.2f * frame)});
             gun->Placement().UpdatePlacement();
             EXPECT_TRUE(FlaresInPlace()) << "after the aim";
+        }
+    }
+}
+
+namespace {
+
+// The guns of a car at one place, each with flares of growing size at its
+// muzzle, under a slanted sun. The guns differ by their barrels: a run of
+// them each inside the next. "Rack" puts them side by side under the car;
+// "apart" puts a part that is only seen between each two, which takes no
+// room in the car's boxes but keeps any gun from taking its neighbour's
+// place, so that every gun is placed on its own there.
+class GunRackTest : public ::testing::Test {
+  protected:
+    struct Car {
+        CPGameObject* body = nullptr;
+        std::vector<CPGameObject*> guns;
+        std::vector<CPGameObject*> flares; // four a gun
+        std::vector<CPRenderObject*> meshes;
+    };
+    static constexpr int kGuns = 4;
+    static constexpr int kFlares = 4;
+
+    void SetUp() override
+    {
+        saved = GetShadowMatrix();
+        SetShadowMatrix(ShadowMatrix({0.4f, -0.3f, -1.0f, 0.0f}, {0.0f, 0.0f, -1.0f, 0.5f}));
+        Make(rack, false);
+        Make(apart, true);
+    }
+    void TearDown() override { SetShadowMatrix(saved); }
+
+    void Make(Car& car, bool apartGuns)
+    {
+        car.body = trees.Root("car");
+        car.body->SetBoundingBox(CPBoundingBox({0.0f, 0.0f, 0.5f}, {1.0f, 2.0f, 0.5f}));
+        car.body->Placement().GetPartBoxes().push_back(Cube({0.0f, 0.0f, 0.5f}, 0.8f));
+        for (int g = 0; g < kGuns; ++g) {
+            if (apartGuns && g > 0)
+                Trees::Child(car.body, "between")->Placement().SetVisualOnly(true);
+            CPGameObject* gun = Trees::Child(car.body, "gun" + std::to_string(g));
+            gun->SetPosition({-1.2f, 0.3f, 0.8f});
+            const float tube = 0.06f + 0.01f * static_cast<float>(g);
+            gun->SetBoundingBox(CPBoundingBox({0.0f, -0.4f, 0.0f}, {0.14f, 0.6f, tube + 0.02f}));
+            AddMesh(car, gun);
+            car.guns.push_back(gun);
+            for (int i = 0; i < kFlares; ++i) {
+                CPGameObject* flare = Trees::Child(gun, "flare" + std::to_string(i));
+                flare->SetPosition({0.0f, -1.0f, 0.02f});
+                const float size = 0.15f + 0.04f * static_cast<float>(i);
+                flare->SetBoundingBox(CPBoundingBox({}, {size, 0.05f, size}));
+                AddMesh(car, flare);
+                car.flares.push_back(flare);
+            }
+        }
+    }
+    static void AddMesh(Car& car, CPGameObject* part)
+    {
+        auto* mesh = new CPRenderObject(part);
+        part->Parts().SetRenderObject(CPObjectPtr(mesh), CPGameObject::kMeshObject);
+        car.meshes.push_back(mesh);
+    }
+
+    static std::vector<CPGameObject*> Parts(const Car& car)
+    {
+        std::vector<CPGameObject*> parts{car.body};
+        parts.insert(parts.end(), car.guns.begin(), car.guns.end());
+        parts.insert(parts.end(), car.flares.begin(), car.flares.end());
+        return parts;
+    }
+
+    // The car follows its body; then, if asked, the gun in hand is aimed
+    // and placed on its own, as the weapons aim every frame.
+    void Frame(int frame, int aimedGun)
+    {
+        const Vector3 place{0.3f * frame, 10.0f - 0.7f * frame, 0.05f * frame};
+        const Quaternion heading{0.0f, 0.0f, std::sin(0.05f * frame), std::cos(0.05f * frame)};
+        for (Car* car : {&rack, &apart}) {
+            car->body->Placement().FollowBody(place, heading);
+            car->body->UpdateBounds();
+            if (aimedGun >= 0) {
+                CPGameObject* gun = car->guns[static_cast<std::size_t>(aimedGun)];
+                gun->SetRotation({0.0f, 0.0f, std::sin(-0.2f * frame), std::cos(-0.2f * frame)});
+                gun->Placement().UpdatePlacement();
+            }
+        }
+    }
+
+    // The car's own and tree boxes as the frame left them, then every
+    // part's matrices, mesh transform and boxes, read.
+    ::testing::AssertionResult SameEverywhere() const
+    {
+        if (auto r = SameBox(rack.body->Placement().GetOwnBox(), apart.body->Placement().GetOwnBox()); !r)
+            return r << " (own box of the car)";
+        if (auto r = SameBox(rack.body->Placement().GetTreeBox(), apart.body->Placement().GetTreeBox()); !r)
+            return r << " (tree box of the car)";
+        const std::vector<CPGameObject*> a = Parts(rack), b = Parts(apart);
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (auto r = SameMatrix(a[i]->Placement().GetWorldMatrix(), b[i]->Placement().GetWorldMatrix());
+                !r)
+                return r << " (world matrix of " << a[i]->GetName() << ")";
+            if (auto r = SameBox(a[i]->Placement().GetOwnBox(), b[i]->Placement().GetOwnBox()); !r)
+                return r << " (own box of " << a[i]->GetName() << ")";
+        }
+        for (std::size_t i = 0; i < rack.meshes.size(); ++i) {
+            if (auto r = SameMatrix(rack.meshes[i]->GetTransform(), apart.meshes[i]->GetTransform()); !r)
+                return r << " (mesh " << i << ")";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    Matrix4 saved;
+    Trees trees;
+    Car rack;
+    Car apart;
+};
+
+} // namespace
+
+// Guns side by side at one place, each inside the next with its flares,
+// are placed as the same guns placed one by one, frame after frame: when
+// only the car moves, when a gun is aimed away from the others, and when a
+// part below a gun moves off its place, takes another shape or stops
+// casting its shadow.
+TEST_F(GunRackTest, GunsAtOnePlaceAreThoseOfGunsPlacedAlone)
+{
+    struct Step {
+        const char* name;
+        int aimedGun; // -1: none
+        void (*change)(std::vector<CPGameObject*>& flares, std::vector<CPGameObject*>& guns);
+    };
+    const Step steps[] = {
+        {"only the car moves", -1, nullptr},
+        {"the widest gun aimed", kGuns - 1, nullptr},
+        {"an inner gun aimed", 1, nullptr},
+        {"a flare of an inner gun moved off", -1,
+         [](std::vector<CPGameObject*>& flares, std::vector<CPGameObject*>&) {
+             flares[kFlares + 2]->SetPosition({0.3f, -1.0f, 0.02f});
+         }},
+        {"it moves back", -1,
+         [](std::vector<CPGameObject*>& flares, std::vector<CPGameObject*>&) {
+             flares[kFlares + 2]->SetPosition({0.0f, -1.0f, 0.02f});
+         }},
+        {"a flare of an inner gun grown past the outer one's", -1,
+         [](std::vector<CPGameObject*>& flares, std::vector<CPGameObject*>&) {
+             flares[kFlares + 3]->SetBoundingBox(CPBoundingBox({}, {0.5f, 0.05f, 0.5f}));
+         }},
+        {"the widest gun's flare grown as well", -1,
+         [](std::vector<CPGameObject*>& flares, std::vector<CPGameObject*>&) {
+             flares[(kGuns - 1) * kFlares + 3]->SetBoundingBox(CPBoundingBox({}, {0.6f, 0.05f, 0.6f}));
+         }},
+        {"an inner gun casts a shadow the outer one does not", -1,
+         [](std::vector<CPGameObject*>&, std::vector<CPGameObject*>& guns) {
+             guns[kGuns - 1]->Placement().SetShadow(false);
+         }},
+    };
+    int frame = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.change) {
+            step.change(rack.flares, rack.guns);
+            step.change(apart.flares, apart.guns);
+        }
+        for (int i = 0; i < 2; ++i) {
+            Frame(++frame, step.aimedGun);
+            EXPECT_TRUE(SameEverywhere()) << "frame " << frame;
         }
     }
 }
