@@ -71,7 +71,8 @@
 --   circuits.lua  the circuit the next Start races ("circuits")
 --   tuning.lua    the car's top speed and grip, a step at a time ("tuning")
 --   race_extras.lua the pick-ups left on the road, the wrong-way sign's
---                 turn ("race_extras")
+--                 turn ("race_extras"), the time trial's moving last gate
+--                 ("moving_gate")
 --   video.lua     the intro and the main menu's video ("video"); run last,
 --                 as the intro holds the menu and its music just begun
 -- Each file makes its script objects as it runs, and the kernel steps the
