@@ -364,6 +364,8 @@ std::string HeadsUp()
     t += Text("rule", 380, 60, "hud_rule", "cu");
     // "R" right of the speed while the car backs up.
     t += Text("gear", 872, 12, "hud_gear", "lu");
+    // Under the place: how many pick-ups still lie on the road this lap.
+    t += Text("pickups", 16, 44, "hud_pickups", "lu");
     t += "window\ndamage_bar 16,720,200,16,128,96,128,16,true,ld\n";
     t += "window\nnitro_bar 16,742,200,16,128,112,128,16,true,ld\n";
     // Over the health bar while the nitro burns.

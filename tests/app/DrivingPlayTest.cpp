@@ -2,8 +2,8 @@
 // scripts/play/driving.input while the computer drives: the nitro key
 // pushes the car on while its charge lasts and the display's bar shows the
 // charge spent; a drift on the hand brake is paid for by its length; and
-// the car turned round shows the wrong-way sign until it is back on its
-// way.
+// the car turned round shows the wrong-way sign, with the way to turn,
+// until it is back on its way.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -32,6 +32,10 @@ constexpr int kFrames = 4000;
 // The nitro key's two seconds in the playthrough.
 constexpr int kNitroDown = 1200, kNitroUp = 1320;
 constexpr float kFullBar = 200.0f;
+// The first frames of the full left lock, which tell which way "left"
+// turns the car.
+constexpr int kLeftLock = 2400, kLeftLockTurned = 2420;
+constexpr float kPi = 3.14159265f;
 
 std::string Playthrough()
 {
@@ -74,6 +78,15 @@ float NitroBar()
     return bar ? bar->GetVertices()[1].position.x : -1.0f;
 }
 
+// The angle from a to b, between -pi and pi.
+float TurnFrom(float a, float b)
+{
+    float d = std::fmod(b - a, 2.0f * kPi);
+    if (d < 0.0f)
+        d += 2.0f * kPi;
+    return d > kPi ? d - 2.0f * kPi : d;
+}
+
 CPPlayer* PlayersCar()
 {
     CPLevel* level = GetCurrentLevel();
@@ -90,6 +103,8 @@ struct Record {
     float moneyBefore = 0.0f, moneyAfter = 0.0f;
     int wrongWayShown = 0;  // frames the display said so
     int wrongWayFrames = 0; // frames the race found the car facing back
+    // Frames the sign's turn was the one towards the race's way, and not.
+    int turnRight = 0, turnWrong = 0;
     std::string out;
 };
 
@@ -107,6 +122,7 @@ void Play(const std::string& input, Record& record)
     testing::internal::CaptureStdout();
     GameHost host(options);
     Vector3 from{};
+    float leftFrom = 0.0f, leftTurn = 0.0f;
     for (int frame = 0; frame < kFrames; ++frame) {
         script.Play(frame, *host.GetHeadlessInput());
         ASSERT_GT(host.Run(), 0) << "the game ended at frame " << frame;
@@ -129,10 +145,24 @@ void Play(const std::string& input, Record& record)
         }
         if (car->GetCar()->GetNitro() > 0.0f)
             ++record.nitroFrames;
-        const bool back = GetCurrentLevel()->IsMovingBackwards();
-        record.wrongWayFrames += back ? 1 : 0;
-        record.wrongWayShown += DisplayText("message") == "Wrong way!" ? 1 : 0;
         record.moneyAfter = data->money;
+        const CPLevel* level = GetCurrentLevel();
+        const float heading = race::HeadingOf(race::Forward(*car));
+        if (frame == kLeftLock)
+            leftFrom = heading;
+        if (frame == kLeftLockTurned)
+            leftTurn = TurnFrom(leftFrom, heading);
+        const bool back = level->IsMovingBackwards();
+        record.wrongWayFrames += back ? 1 : 0;
+        const std::string message = DisplayText("message");
+        if (message.rfind("Wrong way!", 0) != 0)
+            continue;
+        ++record.wrongWayShown;
+        const float way = level->race.heading + (level->race.reversed ? kPi : 0.0f);
+        const bool towardsLeft = (TurnFrom(heading, way) > 0.0f) == (leftTurn > 0.0f);
+        const std::string expected = towardsLeft ? "Wrong way! Turn left" : "Wrong way! Turn right";
+        if (leftTurn != 0.0f && back)
+            ++(message == expected ? record.turnRight : record.turnWrong);
     }
     record.out = testing::internal::GetCapturedStdout();
 }
@@ -194,12 +224,17 @@ TEST_F(DrivingPlay, ADriftOnTheHandBrakeIsPaidByItsLength)
 }
 
 // The drift swings the car round: the race finds it facing back along the
-// track and the display says so while it does; the computer turns it
-// round again, and the sign goes.
+// track and the display says so while it does, with the shorter turn back
+// to the race's way, left as the left lock turns the car; the computer
+// turns it round again, and the sign goes.
 TEST_F(DrivingPlay, TheCarTurnedRoundShowsTheWrongWaySignUntilItIsBackOnItsWay)
 {
     ASSERT_GT(played->wrongWayFrames, 30);
     EXPECT_GT(played->wrongWayShown, 30);
+    EXPECT_GT(played->turnRight, 30);
+    // The sign is said again each second: the car turning meanwhile may
+    // pass the point where the other way round becomes the shorter.
+    EXPECT_LT(played->turnWrong, played->turnRight / 10);
     EXPECT_NE(played->out.find("script: wrong way"), std::string::npos);
     EXPECT_NE(played->out.find("script: right way again"), std::string::npos);
 }

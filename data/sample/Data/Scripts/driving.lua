@@ -86,7 +86,7 @@ local function watchDirection(dt)
     wrongWayTime = wrongWayTime - dt
     if wrongWayTime <= 0 then
         wrongWayTime = WRONG_WAY_AGAIN
-        game.say("Wrong way!")
+        game.say(game.wrongWaySign and game.wrongWaySign() or "Wrong way!")
     end
 end
 

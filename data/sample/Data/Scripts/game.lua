@@ -39,6 +39,7 @@
 --   jingle.lua    resultsJingle
 --   circuits.lua  openCircuits
 --   tuning.lua    openTuning
+--   race_extras.lua wrongWayTurn, wrongWaySign
 
 local floor, format, pairs = math.floor, string.format, pairs
 

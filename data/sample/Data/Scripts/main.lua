@@ -70,6 +70,9 @@
 --   jingle.lua    the results' tune, won or lost
 --   circuits.lua  the circuit the next Start races ("circuits")
 --   tuning.lua    the car's top speed and grip, a step at a time ("tuning")
+--   race_extras.lua the pick-ups left on the road, the wrong-way sign's
+--                 turn ("race_extras"), the time trial's moving last gate
+--                 ("moving_gate")
 --   video.lua     the intro and the main menu's video ("video"); run last,
 --                 as the intro holds the menu and its music just begun
 -- Each file makes its script objects as it runs, and the kernel steps the
@@ -111,6 +114,7 @@ RequireScript("guides.lua")
 RequireScript("jingle.lua")
 RequireScript("circuits.lua")
 RequireScript("tuning.lua")
+RequireScript("race_extras.lua")
 
 -- The game's mix: the sounds of the race well above the music under them.
 SetSoundVolume(0.8)
