@@ -39,6 +39,8 @@
 --   jingle.lua    resultsJingle
 --   circuits.lua  openCircuits
 --   tuning.lua    openTuning
+--   garage.lua    showEngine, autoFit, checkKit
+--   manual.lua    openManual
 
 local floor, format, pairs = math.floor, string.format, pairs
 

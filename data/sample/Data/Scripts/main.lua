@@ -70,6 +70,9 @@
 --   jingle.lua    the results' tune, won or lost
 --   circuits.lua  the circuit the next Start races ("circuits")
 --   tuning.lua    the car's top speed and grip, a step at a time ("tuning")
+--   garage.lua    the shop's Auto, the engine's badge, the starting kit
+--                 checked against what the shop sells
+--   manual.lua    the main menu's Help: the manual on the desktop
 --   video.lua     the intro and the main menu's video ("video"); run last,
 --                 as the intro holds the menu and its music just begun
 -- Each file makes its script objects as it runs, and the kernel steps the
@@ -111,6 +114,8 @@ RequireScript("guides.lua")
 RequireScript("jingle.lua")
 RequireScript("circuits.lua")
 RequireScript("tuning.lua")
+RequireScript("garage.lua")
+RequireScript("manual.lua")
 
 -- The game's mix: the sounds of the race well above the music under them.
 SetSoundVolume(0.8)
@@ -123,5 +128,6 @@ game.screens.menu = CreateInterface("mainmenu", 0)
 game.titleMenu(game.screens.menu)
 game.refreshMenu()
 game.show("menu")
+game.checkKit()
 PlayMusic(game.MENU_MUSIC)
 RequireScript("video.lua")
