@@ -52,7 +52,17 @@ const char kShop[] =
     "bumper bumper1 bumper1_name 250 0.8 bumper1_text 1\n"
     "equipment nitro1 nitro1_name 350 1.0 nitro1_text 1\n"
     "armour armour1 armour1_name 600 0.7 armour1_text 1\n"
-    "engine engine1 engine1_name 900 1.1 1.1 1.0 1.0 1.0 engine1_text 2\n";
+    "engine engine1 engine1_name 900 1.1 1.1 1.0 1.0 1.0 engine1_text 2\n"
+    // What the shop's Auto chooses from, three a mission: the dearest one
+    // the money and the car's own kit pay for. A new profile's 1500 and
+    // its starting kit buy the second, the engine with it.
+    "// preset key weapon1 weapon2 weapon3 equipment1 equipment2 bumper engine armour super count mine\n"
+    "preset starter mgun - - - - - - - - 0 -\n"
+    "preset runner mgun - - - - - engine1 - - 0 -\n"
+    "preset raider mgun rlauncher - nitro1 - - engine1 armour1 - 0 mine1\n"
+    "preset gunner hmgun mgun - - - bumper1 engine1 - - 0 -\n"
+    "preset bomber hmgun plasma - nitro1 - bumper1 engine1 armour1 smartbomb 1 mine1\n"
+    "preset tank gauss plasma hmgun nitro1 - bumper1 engine1 armour1 smartbomb 2 mine1\n";
 
 // The texts the screens show by key; what changes during a race the
 // scripts set themselves.
@@ -81,6 +91,8 @@ const char kTexts[] = "// Texts of the screens, by the keys their files name\n"
                       "profile_name_label = Name\n"
                       "title_shop = Shop\n"
                       "menu_buy = Buy\n"
+                      "menu_auto = Auto\n"
+                      "menu_help = Help\n"
                       "menu_prev = Previous\n"
                       "menu_next_item = Next\n"
                       "title_options = Options\n"
@@ -138,6 +150,20 @@ const char kTexts[] = "// Texts of the screens, by the keys their files name\n"
 // the left Ctrl key, the next weapon on Tab, the super weapon on X, a mine
 // on Z, Escape for the menu ("menu", which the sample scripts handle), an
 // ability used on A and the nitro on N; written as the game writes the file.
+// The player's manual the main menu's Help opens on the desktop.
+const char kManual[] = "Road Sprint: how to play\n"
+                       "\n"
+                       "Start races the next circuit: three laps against five rivals.\n"
+                       "Finish first, second or third to win the prize money.\n"
+                       "Profile keeps your money and records in one of six slots.\n"
+                       "Shop sells guns, mines, armour and more; Auto fits the best kit\n"
+                       "your money pays for, selling back what the car carries.\n"
+                       "Options sets the keys, the volumes and the picture.\n"
+                       "\n"
+                       "Keys as shipped: Up and Down drive and brake, Left and Right steer,\n"
+                       "Space is the hand brake, Left Ctrl fires, Tab picks the next weapon,\n"
+                       "X fires the super weapon, Z lays a mine, N burns nitro, Escape pauses.\n";
+
 const char kActions[] = "accelerate;Accelerate;Up;false\r\n"
                         "brake;Brake;Down;false\r\n"
                         "left;Steer left;Left;false\r\n"
@@ -197,6 +223,7 @@ int main(int argc, char** argv)
                     sample::WriteFile(data / "coeff.dat", kCoefficients) &&
                     WriteScores(data / "scores.dat") && sample::WriteFile(data / "texts.txt", kTexts) &&
                     sample::WriteFile(data / "shop.txt", kShop) &&
+                    sample::WriteFile(data / "manual.txt", kManual) &&
                     sample::WriteFile(data / ".." / "Actions.cfg", kActions) &&
                     // The keys as shipped, which the options screen can put back.
                     sample::WriteFile(data / ".." / "ActionsDefault.cfg", kActions) &&

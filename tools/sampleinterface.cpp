@@ -262,6 +262,8 @@ std::string MainMenu()
     t += MainMenuTrial();
     t += MainMenuCircuitsAndTuning();
     t += MainMenuReverse();
+    // Help, small in the panel's top corner: the manual on the desktop.
+    t += Button("manual", 644, 180, 64, 48) + Text("manual_text", 648, 196, "menu_help", "center");
     return t + Cursor();
 }
 
@@ -298,7 +300,9 @@ std::string Profiles()
 }
 
 // One item at a time: its name, price and text, stepped through with
-// Previous and Next; Buy fits it with the money won.
+// Previous and Next; Buy fits it with the money won. Auto, small in the
+// panel's corner, fits the best kit the money pays for; the engine's
+// badge beside the car's line shows once the car has the engine.
 std::string Shop()
 {
     std::string t = "// Shop: the items on offer, one at a time, and what the car carries\n" + Header("shop");
@@ -310,6 +314,7 @@ std::string Shop()
     t += Text("text", 260, 330, "shop_text", "center");
     t += Text("fitted", 260, 390, "shop_fitted", "center");
     t += Text("message", 260, 430, "shop_message", "center");
+    t += "window\nengine1 744,380,48,48,1,1,126,126,false,center\n";
     const char* buttons[][2] = {
         {"prev", "menu_prev"}, {"next", "menu_next_item"}, {"buy", "menu_buy"}, {"back", "menu_back"}};
     for (int i = 0; i < 4; ++i) {
@@ -318,6 +323,7 @@ std::string Shop()
         t += Button(buttons[i][0], x, y) +
              Text(std::string(buttons[i][0]) + "_text", x + 46, y + 16, buttons[i][1], "center");
     }
+    t += Button("auto", 736, 176, 64, 48) + Text("auto_text", 744, 192, "menu_auto", "center");
     return t + Cursor();
 }
 

@@ -150,10 +150,14 @@ class CPGameData {
     static constexpr const char* kTextFile = "Data\\texts.txt";
     // Fills the seven shop tables from lines "KIND KEY FIELD..." with the
     // fields of the kind's record in its own order; KIND is one of weapon,
-    // mine, super, bumper, equipment, armour, engine. Items add to what
-    // the tables held. A line of an unknown kind, of the wrong number of
-    // fields or with a number that does not read is logged and skipped;
-    // false when the file cannot be read or had such a line.
+    // mine, super, bumper, equipment, armour, engine. A "preset" line
+    // appends a configuration to the presets: KEY names it for the file's
+    // reader, its eleven fields are the car's configuration in the order
+    // of CPCarSettings, "-" for an empty slot, each item one that an
+    // earlier line put in the shop. Items add to what the tables held. A
+    // line of an unknown kind, of the wrong number of fields, with a
+    // number that does not read or a preset item the shop lacks is logged
+    // and skipped; false when the file cannot be read or had such a line.
     bool LoadShop(const std::string& fileName);
     static constexpr const char* kShopFile = "Data\\shop.txt";
 
@@ -223,6 +227,10 @@ class CPGameData {
     CPEnemyDataTable enemyData;
 
   private:
+    // A "preset" line's fields after its key; false when they do not make
+    // a configuration of the shop's items.
+    bool AddPreset(const std::vector<std::string>& fields);
+
     // The entries the index forms found, null until found; cleared with
     // the maps.
     std::array<Vector2*, kOpponentPositionRoom> m_positionEntries{};

@@ -123,6 +123,38 @@ CPEngineInfo ReadEngine(FieldReader& in)
     return item;
 }
 
+// A slot of a preset: "-" leaves it empty; anything else must be an item
+// the table already holds, so a preset never fits what the shop cannot
+// price.
+template <class Item> std::string PresetItem(FieldReader& in, const CPShopTable<Item>& table, bool& known)
+{
+    const std::string key = in.Text();
+    if (key == "-")
+        return std::string();
+    if (!table.Find(key))
+        known = false;
+    return key;
+}
+
+// The eleven fields in the order of the car's configuration.
+bool ReadPreset(const CPGameData& d, const std::vector<std::string>& fields, CPCarSettings& preset)
+{
+    FieldReader in(fields);
+    bool known = true;
+    preset.weapon1 = PresetItem(in, d.weapons, known);
+    preset.weapon2 = PresetItem(in, d.weapons, known);
+    preset.weapon3 = PresetItem(in, d.weapons, known);
+    preset.equipment1 = PresetItem(in, d.equipment, known);
+    preset.equipment2 = PresetItem(in, d.equipment, known);
+    preset.bumper = PresetItem(in, d.bumpers, known);
+    preset.engine = PresetItem(in, d.engines, known);
+    preset.armour = PresetItem(in, d.armour, known);
+    preset.superWeapon = PresetItem(in, d.superWeapons, known);
+    preset.superWeaponCount = in.Whole();
+    preset.mine = PresetItem(in, d.mines, known);
+    return known && in.Done() && preset.superWeaponCount >= 0;
+}
+
 // Reads the record and adds it only when the whole line was good.
 template <class Item>
 bool AddItem(CPShopTable<Item>& table, const std::string& key, const std::vector<std::string>& fields,
@@ -137,6 +169,15 @@ bool AddItem(CPShopTable<Item>& table, const std::string& key, const std::vector
 }
 
 } // namespace
+
+bool CPGameData::AddPreset(const std::vector<std::string>& fields)
+{
+    CPCarSettings preset;
+    if (!ReadPreset(*this, fields, preset))
+        return false;
+    presets.push_back(preset);
+    return true;
+}
 
 bool CPGameData::LoadShop(const std::string& fileName)
 {
@@ -177,6 +218,8 @@ bool CPGameData::LoadShop(const std::string& fileName)
             added = AddItem(armour, key, fields, ReadPart);
         else if (kind == "engine")
             added = AddItem(engines, key, fields, ReadEngine);
+        else if (kind == "preset")
+            added = AddPreset(fields);
         if (added)
             continue;
         LogLine("\"" + fileName + "\" line " + std::to_string(text.GetLineCount()) +

@@ -93,7 +93,9 @@ int NewPlayer(lua_State* L)
         return 1;
     }
     data->playerName = name;
-    lua_pushboolean(L, data->WriteSave(CPGameData::SaveFileName(0)));
+    // Into the profile's own slot, as SaveGame chooses it: always writing
+    // slot 0 would put this profile over whichever one is kept there.
+    lua_pushboolean(L, data->SaveGame());
     return 1;
 }
 

@@ -26,16 +26,19 @@ constexpr float kTuningSteps[CPCarHandling::kTuningCount] = {
     1.0f,  1.0f,  1.0f,  0.05f, 1.0f,  1.0f,  0.1f, 0.05f, 0.05f,
 };
 
-// A file that opens for reading; a folder is not one.
-bool FileOpens(const std::string& path)
+// Where a file that opens for reading sits on this system; empty when the
+// file does not open (a folder is not one).
+std::string OpenableFile(const std::string& path)
 {
     std::string hostPath;
     if (path.empty() || !platform::ResolveExistingPath(path, hostPath))
-        return false;
+        return std::string();
     platform::FileHandle file(platform::OpenFile(path, "rb"));
     std::uint64_t size = 0;
-    return file && platform::MeasureFile(file.get(), size);
+    return file && platform::MeasureFile(file.get(), size) ? hostPath : std::string();
 }
+
+bool FileOpens(const std::string& path) { return !OpenableFile(path).empty(); }
 
 void OpenWithDesktop(const std::string& address)
 {
@@ -68,9 +71,12 @@ int GoURLlink(lua_State* L)
 
 int GoURL(lua_State* L)
 {
-    const std::string path = LuaToText(L, 1);
-    if (FileOpens(path))
-        OpenWithDesktop(path);
+    // The desktop is given the file as it sits on this system: the game's
+    // own name of it, relative to the data folder and with its separators,
+    // means nothing to the desktop's handler.
+    const std::string hostPath = OpenableFile(LuaToText(L, 1));
+    if (!hostPath.empty())
+        OpenWithDesktop(hostPath);
     return 0;
 }
 

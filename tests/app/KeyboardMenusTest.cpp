@@ -156,8 +156,8 @@ TEST_F(KeyboardMenus, EveryMenuFromTheProfileToTheRace)
 
     // The shop: Down to Buy, Space buys; what is left of the money falls
     // short of the item, so Buy is held and loses the choice. Left runs
-    // from the last button, Back, up past the held Buy to Previous, and
-    // wraps round to Back.
+    // from the last button, Auto, by Back and up past the held Buy to
+    // Previous, and wraps round to Auto, then Back.
     Taps(kDown, 3);
     Tap(kReturn);
     ASSERT_NE(ActiveButton("buy"), nullptr) << "Return did not open the shop";
@@ -165,8 +165,10 @@ TEST_F(KeyboardMenus, EveryMenuFromTheProfileToTheRace)
     EXPECT_TRUE(Chosen("buy"));
     Tap(kSpace);
     EXPECT_FALSE(Chosen("buy"));
-    Taps(kLeft, 3);
+    Taps(kLeft, 4);
     EXPECT_TRUE(Chosen("prev"));
+    Tap(kLeft);
+    EXPECT_TRUE(Chosen("auto"));
     Tap(kLeft);
     EXPECT_TRUE(Chosen("back"));
     Tap(kReturn);

@@ -491,6 +491,35 @@ TEST_F(GameDataFilesTest, TheShopFileFillsEveryTableInItsOrderAndSkipsBadLines)
     EXPECT_EQ(data.weapons.Find("gun2"), nullptr);
 }
 
+// Presets name items of the lines before them; one that names an item the
+// shop lacks, or has a slot too few, is not offered.
+TEST_F(GameDataFilesTest, PresetLinesAddConfigurationsOfTheShopsItemsInFileOrder)
+{
+    folder.Write("Data/shop.txt",
+                 "weapon mgun mgun_name 500 1 0.5 2 8.0 0.25 100 10.0 1.5 mgun_text 1\n"
+                 "engine eng1 eng_name 900 1 2 3 4 5 eng_text 3\n"
+                 "mine mine1 mine_name 300 5 1.0 2.0 3 4.0 5.0 6.0 mine_text 1\n"
+                 "preset light mgun - - - - - - - - 0 -\n"
+                 "preset heavy mgun mgun - - - - eng1 - - 0 mine1\n"
+                 "preset odd laser - - - - - - - - 0 -\n"    // line 6: no such weapon
+                 "preset short mgun - - - - - - - - 0\n"     // line 7: no mine slot
+                 "preset count mgun - - - - - - - - x -\n"); // line 8: a count that is no number
+    EXPECT_FALSE(data.LoadShop(CPGameData::kShopFile));
+
+    ASSERT_EQ(data.presets.size(), 2u);
+    CPCarSettings light;
+    light.weapon1 = "mgun";
+    EXPECT_TRUE(data.presets[0] == light);
+    CPCarSettings heavy = light;
+    heavy.weapon2 = "mgun";
+    heavy.engine = "eng1";
+    heavy.mine = "mine1";
+    EXPECT_TRUE(data.presets[1] == heavy);
+    EXPECT_EQ(data.GetCarSettingsPrice(data.presets[1]), 2200.0);
+    for (const char* line : {"line 6 ", "line 7 ", "line 8 "})
+        EXPECT_TRUE(log.Contains(std::string(line) + "is not an item of the shop")) << line;
+}
+
 TEST_F(GameDataFilesTest, AShopFileThatCannotBeReadLeavesTheShopEmpty)
 {
     EXPECT_FALSE(data.LoadShop(CPGameData::kShopFile));

@@ -489,17 +489,33 @@ TEST_F(SaveBindingsTest, ProbingFreeSlotsLogsNothing)
     EXPECT_TRUE(log.Contains("save4.sav")) << log.Text();
 }
 
-TEST_F(SaveBindingsTest, NewPlayerWritesSlotZeroAndKeepsTheSlotNumber)
+// A new player is saved where its profile is kept, or in the first free
+// slot: never over another profile's save.
+TEST_F(SaveBindingsTest, NewPlayerSavesTheProfileInItsOwnSlotAndNoOtherOnesSlot)
 {
+    data.profileName = "Zed";
+    ASSERT_TRUE(Run("SaveGame()"));
+    const std::string zeds = SlotFile(0);
     data.profileName = "Ann";
     data.saveSlot = 3;
-    ASSERT_TRUE(Run("NewPlayer('uaz')"));
+    ASSERT_TRUE(Run("saved = tostring(NewPlayer('uaz'))"));
+    EXPECT_EQ(GlobalString("saved"), "true");
     EXPECT_EQ(data.playerName, "uaz");
     EXPECT_EQ(data.saveSlot, 3);
+    EXPECT_EQ(SlotFile(0), zeds) << "another profile's save was written over";
     CPGameData loaded;
-    ASSERT_TRUE(loaded.LoadSave("save0.sav"));
+    ASSERT_TRUE(loaded.LoadSave("save3.sav"));
     EXPECT_EQ(loaded.playerName, "uaz");
     EXPECT_EQ(loaded.profileName, "Ann");
+
+    // A profile without a slot yet takes the first free one.
+    data.profileName = "Bo";
+    data.saveSlot = -1;
+    ASSERT_TRUE(Run("NewPlayer('bmw')"));
+    EXPECT_EQ(data.saveSlot, 1);
+    EXPECT_EQ(SlotFile(0), zeds);
+    ASSERT_TRUE(loaded.LoadSave("save1.sav"));
+    EXPECT_EQ(loaded.playerName, "bmw");
 }
 
 TEST_F(SaveBindingsTest, SetProfileNameResetsOnlyForAnotherName)

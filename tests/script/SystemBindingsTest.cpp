@@ -56,8 +56,10 @@ TEST_F(SystemBindingsTest, AddressesAndExistingDocumentsGoToTheDesktop)
     folder.Write("Data/Docs/Manual.txt", "read me");
     Do("GoURLlink('http://example.test/stats'); GoURL('Data\\\\Docs\\\\Manual.txt'); "
        "GoURL('Data\\\\nothing.txt')");
+    // The document as it sits on disk: the game's name of it, relative to
+    // its data folder and with backslashes, would reach nothing there.
     const std::vector<std::string> expected = {"open http://example.test/stats",
-                                               "open Data\\Docs\\Manual.txt"};
+                                               "open " + folder.GetPath() + "/Data/Docs/Manual.txt"};
     EXPECT_EQ(shell.GetRequests(), expected);
     shell.FailRequests(true);
     Do("GoURLlink('http://example.test/')");

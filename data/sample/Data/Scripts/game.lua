@@ -40,6 +40,8 @@
 --   circuits.lua  openCircuits
 --   tuning.lua    openTuning
 --   race_extras.lua wrongWayTurn, wrongWaySign
+--   garage.lua    showEngine, autoFit, checkKit
+--   manual.lua    openManual
 
 local floor, format, pairs = math.floor, string.format, pairs
 

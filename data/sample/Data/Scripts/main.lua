@@ -73,6 +73,9 @@
 --   race_extras.lua the pick-ups left on the road, the wrong-way sign's
 --                 turn ("race_extras"), the time trial's moving last gate
 --                 ("moving_gate")
+--   garage.lua    the shop's Auto, the engine's badge, the starting kit
+--                 checked against what the shop sells
+--   manual.lua    the main menu's Help: the manual on the desktop
 --   video.lua     the intro and the main menu's video ("video"); run last,
 --                 as the intro holds the menu and its music just begun
 -- Each file makes its script objects as it runs, and the kernel steps the
@@ -115,6 +118,8 @@ RequireScript("jingle.lua")
 RequireScript("circuits.lua")
 RequireScript("tuning.lua")
 RequireScript("race_extras.lua")
+RequireScript("garage.lua")
+RequireScript("manual.lua")
 
 -- The game's mix: the sounds of the race well above the music under them.
 SetSoundVolume(0.8)
@@ -127,5 +132,6 @@ game.screens.menu = CreateInterface("mainmenu", 0)
 game.titleMenu(game.screens.menu)
 game.refreshMenu()
 game.show("menu")
+game.checkKit()
 PlayMusic(game.MENU_MUSIC)
 RequireScript("video.lua")

@@ -81,6 +81,8 @@ local function onMenuCommand(command, p1)
             game.openTuning()
         elseif p1 == "reverse" then
             game.startReverseRace()
+        elseif p1 == "manual" then
+            game.openManual()
         end
     elseif command == "set_money" or command == "change_money" then
         game.money = tonumber(p1) or game.money

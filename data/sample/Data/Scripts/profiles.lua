@@ -72,17 +72,18 @@ local function newProfile()
     local name = typedName()
     SetEditBoxText(screens.profile, NAME_BOX, "")
     SetProfileName(name)
-    SetPlayerName(name)
     InitPlayer()
+    game.checkKit()
     game.setMoney(START_MONEY)
     SetNumRacesPassed(0)
     -- The enemies brought down are the profile's score.
     SetKills(0)
     game.circuit = 1
-    -- The first free slot takes it; with all six taken, the oldest save
-    -- makes way, which the screen tells.
+    -- The driver takes the profile's name, and the profile is saved: the
+    -- first free slot takes it; with all six taken, the oldest save makes
+    -- way, which the screen tells.
     local _, before = GetSaves()
-    SaveGame()
+    NewPlayer(name)
     print(format("script: new profile %s, money %d", name, START_MONEY))
     local _, after = GetSaves()
     for slot = 1, 6 do
@@ -100,6 +101,7 @@ local function loadProfile()
     end
     LoadGame(saveName(profiles.chosen))
     InitPlayer()
+    game.checkKit()
     game.setMoney(GetPoints())
     SetKills(0)
     game.circuit = 1

@@ -139,6 +139,7 @@ local function refreshShop(message)
     SetText(screen, "fitted", fittedLine())
     SetText(screen, "message", message or "")
     game.priceShown(screen, item and item.price, message)
+    game.showEngine(screen)
 end
 
 local function buy()
@@ -183,6 +184,8 @@ local function onShopCommand(command, p1)
         shop.index = shop.index < #shop.items and shop.index + 1 or 1
     elseif p1 == "buy" then
         message = buy()
+    elseif p1 == "auto" then
+        message = game.autoFit()
     elseif p1 == "back" then
         game.backToMenu()
         return
