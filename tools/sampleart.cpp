@@ -332,11 +332,30 @@ bool WriteGlowEffects(const fs::path& folder)
            sample::WriteFile(folder / "light_nofog.fx", Effect("Lightning", 1, add + "FogEnable = false; "));
 }
 
+// Lit by the scene: every value the frame sets once for all the effects of
+// the common pool (camera, light, ambient). Materials that name it with the
+// "shared" option share those values; the first one loaded sets them.
+std::string SharedLitEffect()
+{
+    return "// Lit, its scene values shared through the pool\n"
+           "float4x4 g_mViewInv : VIEWINVERSE;\n"
+           "float4 g_vLight : LIGHTDIRECTION;\n"
+           "float4 g_vLightColor : LIGHTCOLOR;\n"
+           "float4x4 g_mWorldViewProjection : WORLDVIEWPROJECTION;\n"
+           "float4x4 g_mViewProjection : VIEWPROJECTION;\n"
+           "float4x4 g_mWorldView : WORLDVIEW;\n"
+           "float4 g_vAmbient : AMBIENT;\n"
+           "float4 g_vCameraPos : CAMERAPOSITION;\n"
+           "texture tex0;\n"
+           "technique Lit { pass P0 { } }\n";
+}
+
 bool WriteEffects(const fs::path& folder)
 {
     const std::string blend = "AlphaBlendEnable = true; ZWriteEnable = false; ";
     const std::pair<const char*, std::string> effects[] = {
         {"diffuse.fx", Effect("Diffuse", 1, "")},
+        {"lit.fx", SharedLitEffect()},
         {"terrain2.fx", Effect("Terrain", 2, "")},
         {"simple.fx", Effect("Simple", 1, "")},
         {"error.fx", Effect("Error", 0, "")},
@@ -560,6 +579,8 @@ std::string Particles()
         {"iskra", "particle_add.fx", "spark.tga", 0.4, 0.15, 0.0, -9.8, 12},
         {"dust", "particle.fx", "dust.tga", 1.2, 0.8, 1.5, 0.0, 4},
         {"smoke", "particle.fx", "smoke.tga", 2.5, 1.0, 2.0, 0.6, 3},
+        // A car's exhaust: small grey puffs that swell and rise as they go.
+        {"exhaust", "particle.fx", "smoke.tga", 1.1, 0.22, 1.1, -0.5, 1},
     };
     for (const auto& p : prototypes)
         t += std::string("[") + p.name + "]\nkind = particles\neffectfile = " + p.effect +
@@ -574,14 +595,17 @@ std::string Particles()
         double speed;
         int cone;
         double spread;
+        const char* direction;
     } emitters[] = {
-        {"sparks", "iskra", 6.0, 60, 0.1},
-        {"wheel_dust", "dust", 1.0, 30, 0.3},
-        {"engine_smoke", "smoke", 0.8, 20, 0.2},
+        {"sparks", "iskra", 6.0, 60, 0.1, "0.000,0.000,1.000"},
+        {"wheel_dust", "dust", 1.0, 30, 0.3, "0.000,0.000,1.000"},
+        {"engine_smoke", "smoke", 0.8, 20, 0.2, "0.000,0.000,1.000"},
+        // Out of the pipe backwards (the car's +y), a little upwards.
+        {"exhaust", "exhaust", 1.6, 16, 0.04, "0.000,1.000,0.250"},
     };
     for (const auto& e : emitters)
         t += std::string("[") + e.name + "]\nkind = emitter\neffect = " + e.effect +
-             "\ndirection = 0.000,0.000,1.000\nspeed = " + Num(e.speed) +
+             "\ndirection = " + e.direction + "\nspeed = " + Num(e.speed) +
              "\ncone = " + std::to_string(e.cone) + "\nspread = " + Num(e.spread) + "," + Num(e.spread) +
              "," + Num(e.spread) +
              "\nparam_a = 0.000\nparam_b = 0.000\nparam_d = 0.000\nvector_c = 0.000,0.000,0.000\nflag = 0\n";

@@ -211,9 +211,21 @@ std::string MeshDescription(const CarShape& car)
 // of grid slot N to "rivalN": activated at the level's start, a car tells
 // its script its address, and the script arms it, takes its hits and (the
 // player's) hands it to each frame's scene.
-std::string SceneLines(const std::string& colour, const std::string& script, const std::string& description)
+// The exhaust pipe's smoke: a particle system under the rear bumper, on
+// the right, puffing back along the road. The race opens its interval
+// with the throttle; this one is the idle's.
+std::string ExhaustLine(const CarShape& car)
+{
+    // name, parent, x, y, z, interval, emitters
+    return "psystem = exhaust,body," + Num(car.track * 0.55) + "," + Num(car.body.y + 0.15) + "," +
+           Num(car.wheelRadius * 0.8) + ",0.4,exhaust\n";
+}
+
+std::string SceneLines(const CarShape& car, const std::string& colour, const std::string& script,
+                       const std::string& description)
 {
     std::string lines = "description = " + description + ".xml\n";
+    lines += ExhaustLine(car);
     lines += sample::Section("body", "diffuse.fx", "car_" + colour + ".tga") + "shadow = 1\n";
     if (!script.empty())
         lines += "script = " + script + "\n";
@@ -283,7 +295,7 @@ bool WriteModel(const CarShape& car, const std::string& colour, bool players, co
     const std::string meshFile = std::string(car.model) + ".p3d";
     return sample::WriteFile(sources / (meshFile + ".txt"),
                              MeshDescription(car) + "scene\n" +
-                                 SceneLines(colour, players ? "jeep" : "", car.model)) &&
+                                 SceneLines(car, colour, players ? "jeep" : "", car.model)) &&
            sample::WriteFile(descriptions / (std::string(car.model) + ".xml"), Description(car));
 }
 
@@ -291,7 +303,7 @@ bool WriteScene(const fs::path& file, const CarShape& car, const std::string& co
                 const std::string& script, const std::string& description)
 {
     return sample::WriteFile(file, "mesh = " + std::string(car.model) + ".p3d\n" +
-                                       SceneLines(colour, script, description));
+                                       SceneLines(car, colour, script, description));
 }
 
 // The model of an opponent slot with the slot's own tuning.

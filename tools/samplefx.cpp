@@ -39,11 +39,13 @@ std::string Lamp()
     mesh.Box(Point{0, -0.9, 3.0}, Point{0.3, 1.2, 3.1});
     mesh.EndNode();
     mesh.Line("scene");
-    // A metal pole: the environment effect gives it its sheen.
-    mesh.Line(sample::Section("lamp", "diffuse.fx", "pole.tga") + "vertexeffect = environment 4");
+    // A metal pole: the environment effect gives it its sheen; lit by the
+    // scene's values that the sign's frame shares.
+    mesh.Line(sample::Section("lamp", "lit.fx,shared", "pole.tga") + "vertexeffect = environment 4");
     // name, x, y, z, size, parent, direction, cone limit (0: always shown)
     mesh.Line("sprite = halo,0,-1.9,5.6,1.4,,0,0,0,0");
-    mesh.Line(sample::Section("halo", "glow_add.fx", "halo.tga"));
+    // The lamp's glow shivers a little, as a hot lamp's does.
+    mesh.Line(sample::Section("halo", "glow_add.fx", "halo.tga") + "vertexeffect = flick 9,170,255");
     // name, parent, spare, x, y, z, red, green, blue, attenuation, range
     mesh.Line("light = lamplight,lamp,0,0,-1.9,5.2,1.0,0.85,0.55,0.12,16");
     return mesh.Text();
@@ -131,7 +133,7 @@ std::string Sign()
         const char* texture;
         const char* vertexEffect;
     } looks[] = {
-        {"frame", "diffuse.fx", "chrome.tga", "environment 6"},
+        {"frame", "lit.fx,shared", "chrome.tga", "environment 6"},
         {"board", "diffuse.fx", "sign.tga", "movingtex 0.6,0"},
         {"blinker", "glow_add.fx", "lamp.tga", "flick 5,40,255"},
         {"screen", "diffuse.fx", "puffs.tga", "anim 2,2,3"},

@@ -1,6 +1,7 @@
 #include "Render/AnimatedObject.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "Render/Animation.h"
 #include "Render/PartAnimation.h"
@@ -23,11 +24,45 @@ int RestingFrame(const CPAnimation& animation)
     return std::max(0, static_cast<int>(animation.GetFrames().size()) - 2);
 }
 
+// The live animated objects in the order they were made, never in the
+// order of their addresses, so the events they send come in the same order
+// on every run.
+std::vector<CPAnimatedObject*>& LiveAnimatedObjects()
+{
+    static std::vector<CPAnimatedObject*> live;
+    return live;
+}
+
+bool IsInGame(const CPGameObject* owner)
+{
+    if (!owner || !owner->IsActive())
+        return false;
+    for (const CPGameObject* level = owner; level; level = level->Tree().GetParentObject())
+        if (!level->IsVisible())
+            return false;
+    return true;
+}
+
 } // namespace
 
-CPAnimatedObject::CPAnimatedObject() : m_animations(kBucketHint) {}
+CPAnimatedObject::CPAnimatedObject() : m_animations(kBucketHint) { LiveAnimatedObjects().push_back(this); }
 
-CPAnimatedObject::~CPAnimatedObject() = default;
+CPAnimatedObject::~CPAnimatedObject()
+{
+    auto& live = LiveAnimatedObjects();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+void AdvanceAnimatedObjects(double gameTime)
+{
+    // By index: an event may make or free animated objects.
+    auto& live = LiveAnimatedObjects();
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        CPAnimatedObject* animated = live[i];
+        if (IsInGame(animated->GetOwner()))
+            animated->Advance(gameTime);
+    }
+}
 
 // --- Animations --------------------------------------------------------------
 
@@ -64,6 +99,7 @@ bool CPAnimatedObject::StartAnimation(const CPAnimationRequest& request, bool re
     m_currentFrame = -1;
     m_listener = request.listener;
     m_stopped = false;
+    m_advancedAt = -1.0e300;
     if (m_hasEffects)
         m_effects.Reset();
     return true;
@@ -157,8 +193,18 @@ void CPAnimatedObject::WriteVertices(CPMeshVertex* vertices, std::uint16_t* indi
 {
     if (!m_animation)
         return;
+    Advance(GetGameClock().gameTime);
+    if (const CPAnimationFrame* frame = FrameAt(m_currentFrame))
+        WriteFrame(*frame, vertices, indices, base);
+}
+
+void CPAnimatedObject::Advance(double gameTime)
+{
+    if (!m_animation || gameTime == m_advancedAt)
+        return;
+    m_advancedAt = gameTime;
     if (!m_stopped) {
-        const int chosen = m_animation->ChooseFrame(ElapsedAt(GetGameClock().gameTime));
+        const int chosen = m_animation->ChooseFrame(ElapsedAt(gameTime));
         if (chosen < 0)
             return;
         if (m_currentFrame >= 0 && m_currentFrame > chosen) {
@@ -185,8 +231,6 @@ void CPAnimatedObject::WriteVertices(CPMeshVertex* vertices, std::uint16_t* indi
                 m_owner->HandleEnemyHit();
         }
     }
-    if (const CPAnimationFrame* frame = FrameAt(m_currentFrame))
-        WriteFrame(*frame, vertices, indices, base);
 }
 
 void CPAnimatedObject::WriteFrame(const CPAnimationFrame& frame, CPMeshVertex* vertices,

@@ -45,10 +45,10 @@ class CPAnimatedObject : public CPRenderable, public CPRenderPart {
     // asking changes nothing and sends nothing.
     int GetVertexCount() override;
     int GetIndexCount() override;
-    // Picks the frame for the game time (stopping and reporting on the way),
-    // writes its vertices placed by the owner, runs the effect chain over
-    // them and writes the indices plus `base`, with the winding turned for
-    // a mirroring owner.
+    // Advances to the game time (unless the frame has done so already),
+    // writes the frame's vertices placed by the owner, runs the effect
+    // chain over them and writes the indices plus `base`, with the winding
+    // turned for a mirroring owner.
     void WriteVertices(CPMeshVertex* vertices, std::uint16_t* indices, std::uint16_t base,
                        int unused) override;
     void WriteIndices(std::uint16_t*, int, std::uint16_t&, std::uint16_t&) override {}
@@ -81,7 +81,13 @@ class CPAnimatedObject : public CPRenderable, public CPRenderPart {
     const std::string& GetName() const { return m_name; }
     bool IsStopped() const { return m_stopped; }
     int GetLoopsDone() const { return m_loopsDone; }
-    // Index of the frame shown last; -1 before the first write.
+    // Picks the frame for the game time, counting passes, stopping at the
+    // loop limit and telling the listener and the owner of the stop and of
+    // the report frame. Once per game time: a second call at the same time
+    // (the draw after the frame's own advance) does nothing.
+    void Advance(double gameTime);
+
+    // Index of the frame shown last; -1 before the first advance.
     int GetCurrentFrame() const { return m_currentFrame; }
 
   private:
@@ -112,4 +118,13 @@ class CPAnimatedObject : public CPRenderable, public CPRenderPart {
     std::string m_name;
     bool m_hasEffects = false;
     CPVertexEffectChain m_effects;
+    // The game time of the last advance; none yet after a start.
+    double m_advancedAt = -1.0e300;
 };
+
+// Advances every animated object whose owner is in the running game (active
+// and shown), in the order they were made, to the game time. The host
+// calls it once a frame before drawing: what an animation tells its
+// listener and owner (an enemy's attack, its shot) then happens whether or
+// not the object is drawn, or drawn twice.
+void AdvanceAnimatedObjects(double gameTime);

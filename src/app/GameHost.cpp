@@ -3,12 +3,14 @@
 #include <limits>
 
 #include "DynamicSky/Skyscape.h"
+#include "Render/AnimatedObject.h"
 #include "Render/EffectManager.h"
 #include "Render/ParticleFile.h"
 #include "Render/PRender.h"
 #include "Render/RenderSky.h"
 #include "app/SoundListener.h"
 #include "app/StartupCheck.h"
+#include "core/GameClock.h"
 #include "core/GameSettings.h"
 #include "core/SettingsFile.h"
 #include "core/Log.h"
@@ -307,6 +309,9 @@ void GameHost::RunFrame()
     //    without a level) the host steps it itself, once a frame.
     if (!m_physicsWorld->IsRunning())
         m_physicsWorld->Step();
+    //    Animations move on (and tell of their stops and report frames)
+    //    whether or not they are drawn.
+    AdvanceAnimatedObjects(GetGameClock().gameTime);
     // 3. Render: the scene completed, the sky, lights, passes and overlays
     //    drawn, and 4. presented.
     PrepareScene();

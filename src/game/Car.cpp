@@ -7,6 +7,7 @@
 #include "core/GameClock.h"
 #include "core/GameObject.h"
 #include "core/Log.h"
+#include "game/CarExhaust.h"
 #include "game/GameData.h"
 #include "game/GameImports.h"
 #include "physics/PhysicData.h"
@@ -59,6 +60,7 @@ void CPCar::SetControls(float throttle, float steering)
             ShowLight(m_litBackLights, true);
         }
     }
+    car_exhaust::Follow(m_owner, throttle);
     const float magnitude = std::min(std::fabs(steering), kMaxSteering);
     m_steering = steering > 0.0f ? magnitude : (steering < 0.0f ? -magnitude : 0.0f);
     m_controlsChanged = true;

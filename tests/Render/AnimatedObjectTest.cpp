@@ -361,3 +361,44 @@ TEST_F(AnimatedObjectTest, GameObjectsStartAnimationsAndAttachFireThroughTheirTr
     rootAnimated->GetMaterial(material);
     EXPECT_FALSE(material); // the root has no fire material
 }
+
+// What an animation tells its listener and its owner (an enemy's attack and
+// its shot) must not wait for the object to be drawn: the frame's advance
+// moves every animated object of the running game, drawn or not, and a draw
+// at the same game time adds nothing. An object outside the game (its
+// owner not active, or hidden) is left for its draws.
+TEST_F(AnimatedObjectTest, TheFramesAdvanceTellsOfReportsAndStopsWithoutADraw)
+{
+    owner.Activate(0);
+    ASSERT_TRUE(owner.IsActive());
+    Start(Request("walk", 1, 2));
+    const std::string handle = FormatObjectHandle(&listener);
+    const auto advance = [&](float dt) {
+        kernel.StepTasks(dt);
+        AdvanceAnimatedObjects(GetGameClock().gameTime);
+    };
+    advance(0.6f);
+    EXPECT_EQ(object.GetCurrentFrame(), 2);
+    EXPECT_EQ(Heard(), std::vector<std::string>{"animation_report(" + handle + ")"});
+    EXPECT_EQ(enemy.calls, std::vector<std::string>{"Strike"});
+    // Drawn at the same time, twice: the same frame, no second report.
+    EXPECT_EQ(Draw(0.0f), 2);
+    EXPECT_EQ(Draw(0.0f), 2);
+    EXPECT_TRUE(Heard().empty());
+    advance(0.6f); // wraps at 1.2 s: the loop limit stops it
+    EXPECT_TRUE(object.IsStopped());
+    EXPECT_EQ(Heard(), std::vector<std::string>{"animation_stopped(" + handle + ")"});
+    EXPECT_EQ(enemy.calls, (std::vector<std::string>{"Strike", "PlayAttackAnimation"}));
+
+    // Hidden, it is not the game's: the advance leaves it where it was.
+    Start(Request("walk", 0, 2));
+    owner.SetVisible(false);
+    advance(0.6f);
+    EXPECT_EQ(object.GetCurrentFrame(), -1);
+    EXPECT_TRUE(Heard().empty());
+    owner.SetVisible(true);
+    owner.Deactivate();
+    advance(0.1f);
+    EXPECT_EQ(object.GetCurrentFrame(), -1);
+    EXPECT_TRUE(Heard().empty());
+}
