@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "support/SampleHost.h"
+#include "support/SourcePaths.h"
 
 #include "Render/EffectLibrary.h"
 #include "Render/EffectManager.h"
