@@ -156,8 +156,14 @@ TEST(SampleDataLoad, CarsHaveABodyACabFourWheelsTwoGunsAndTheirDescription)
                                             "plasma", "shotgun",   "gauss",  "firethrower", "lightning"};
         std::vector<std::string> children{"cab"};
         children.insert(children.end(), guns.begin(), guns.end());
-        children.insert(children.end(), {"w0", "w1", "w2", "w3"});
+        children.insert(children.end(), {"w0", "w1", "w2", "w3", "exhaust"});
         EXPECT_EQ(ChildNames(*car), children);
+        // The exhaust's smoke puffs from the tail (forward is -y), only seen.
+        const auto* exhaust = car->GetChildByName("exhaust").As<CPGameObject>();
+        ASSERT_NE(exhaust, nullptr);
+        EXPECT_EQ(exhaust->Parts().GetRenderKind(), CPGameObject::kTaskObject);
+        EXPECT_TRUE(exhaust->Placement().IsVisualOnly());
+        EXPECT_GT(exhaust->GetPosition().y, 1.5f);
         // Each gun of the shop with its four muzzle flashes, which the race
         // finds by name; the heavy gun's barrels spin on their own.
         for (const std::string& gun : guns) {
