@@ -12,6 +12,7 @@
 
 #include "app/GameHost.h"
 #include "core/GameSettings.h"
+#include "Render/PRender.h"
 #include "platform/Dialog.h"
 #if RS_HAVE_WINDOW
 #include "platform/gl/GlGraphicsDevice.h"
@@ -58,7 +59,8 @@ BENCHMARK(BM_WindowFrame1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
 // ("draw_ms"), waiting for the driver to finish them ("finish_ms"), showing
 // the frame ("present_ms") and in the game itself, its tasks, scripts and
 // scene ("game_ms", the rest); and the draws of a frame.
-void BM_SampleRaceFrame1280x720(benchmark::State& state)
+// `choose`, when given, sets the renderer's choices before the level loads.
+void SampleRaceFrame(benchmark::State& state, void (*choose)(benchmark::State&, CPRender&))
 {
     PreferOffscreenVideo();
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "rs-sample-race-bench";
@@ -72,6 +74,8 @@ void BM_SampleRaceFrame1280x720(benchmark::State& state)
     options.screen.width = 1280;
     options.screen.height = 720;
     auto host = std::make_unique<GameHost>(options);
+    if (choose && GetRender())
+        choose(state, *GetRender());
     if (!host->HasWindow() || !host->StartLevel("level1")) {
         state.SkipWithError("no window or no level");
         return;
@@ -102,7 +106,29 @@ void BM_SampleRaceFrame1280x720(benchmark::State& state)
     platform::ClearPostedQuit();
     std::filesystem::remove_all(data);
 }
+void BM_SampleRaceFrame1280x720(benchmark::State& state) { SampleRaceFrame(state, nullptr); }
 BENCHMARK(BM_SampleRaceFrame1280x720)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+
+// The same with the window's savings one by one: static meshes merged as
+// the level loads, the sky drawn behind the scene's opaque geometry, and a
+// mesh listed several times in a row drawn at its placements in one call.
+void BM_SampleRaceFrameSavings(benchmark::State& state)
+{
+    SampleRaceFrame(state, [](benchmark::State& chosen, CPRender& render) {
+        render.GetStaticBatches().SetEnabled(chosen.range(0) != 0);
+        render.SetSkyBehind(chosen.range(1) != 0);
+        render.GetStaticBatches().SetInstancing(chosen.range(2) != 0);
+    });
+}
+BENCHMARK(BM_SampleRaceFrameSavings)
+    ->ArgNames({"merged", "sky_behind", "instances"})
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({1, 1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(5.0);
 #endif
 
 } // namespace

@@ -498,10 +498,21 @@ void CPSkyscape::ColourRing(std::int32_t ring, const Vector3& colour, const Vect
 
 HResult CPSkyscape::Render(float frameTime)
 {
+    if (Failed(Step(frameTime)))
+        return E_FAIL;
+    const HResult result = DrawStepped();
+    if (platform::GraphicsDevice* device = GetSkyImports().device)
+        device->Clear(platform::clear::kZBuffer, 0xFF000000, 1.0f, 0);
+    MoveOn();
+    return result;
+}
+
+HResult CPSkyscape::Step(float frameTime)
+{
     if (m_keyframes.empty())
         return E_FAIL;
     const float s = frameTime * m_stepScale;
-    const float t = frameTime * m_timeScale;
+    m_frameStep = frameTime * m_timeScale;
 
     if (m_towardsOvercast)
         m_fade = std::min(m_fade + s, m_currentLayer.fadeTime);
@@ -523,30 +534,50 @@ HResult CPSkyscape::Render(float frameTime)
         m_current.partSizes[i] += m_rates.partSizes[i] * s;
     }
 
-    const bool recoloured = ColourDome();
+    m_recoloured = ColourDome();
     m_keyframeTimer += s;
-    m_layerTimer += t;
+    m_layerTimer += m_frameStep;
     ApplyAmbient();
+    StepParts();
+    m_stepped = true;
+    return S_OK;
+}
 
+HResult CPSkyscape::DrawBehind()
+{
+    if (!m_stepped)
+        return E_FAIL;
+    const HResult result = DrawStepped();
+    MoveOn();
+    return result;
+}
+
+HResult CPSkyscape::DrawStepped()
+{
     SetUseEffectB(false);
     // The buffers keep the dome's colours until they change.
     HResult result = S_OK;
-    if (recoloured || !m_domeFilled) {
+    if (m_recoloured || !m_domeFilled) {
         result = FillBuffers(SourceList(), GetIndices(), false);
         m_domeFilled = Succeeded(result);
     }
     if (Succeeded(result))
         result = Draw();
-    DrawParts(t);
-    if (platform::GraphicsDevice* device = GetSkyImports().device)
-        device->Clear(platform::clear::kZBuffer, 0xFF000000, 1.0f, 0);
-
-    AdvanceKeyframe();
-    AdvanceLayer();
+    for (const auto& part : m_parts)
+        part->Draw(m_frameStep);
     return result;
 }
 
-void CPSkyscape::DrawParts(float t)
+void CPSkyscape::MoveOn()
+{
+    m_stepped = false;
+    AdvanceKeyframe();
+    AdvanceLayer();
+}
+
+// The parts' sizes, angles and fading for the frame, and the sun's light;
+// the sun's position is the one it was last drawn at.
+void CPSkyscape::StepParts()
 {
     const float ratio = FadeRatio();
     const float others = 255.0f - 255.0f * ratio;
@@ -562,7 +593,6 @@ void CPSkyscape::DrawParts(float t)
             m_sunPosition = part.GetPosition() * 100.0f;
             UpdateSunLight(part);
         }
-        part.Draw(t);
     }
     // Without a sun the light table is still applied, so it empties every
     // frame.

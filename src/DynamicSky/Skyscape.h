@@ -43,6 +43,11 @@ class CPSkyscape : public CPVertexObject, public CPRenderSky {
     // Moves the sky on, feeds the scene's lights and fog, draws the dome
     // and the parts and clears the depth buffer. E_FAIL for an empty sky.
     HResult Render(float frameTime) override;
+    // The same in two steps, the drawing put off until the scene's opaque
+    // geometry is drawn; it then leaves the depth buffer as it is.
+    bool CanDrawBehind() const override { return true; }
+    HResult Step(float frameTime) override;
+    HResult DrawBehind() override;
 
     // The sky step is the frame time times this scale: 0, so the sky stays
     // on its starting keyframe and never fades; layers still switch on the
@@ -110,7 +115,11 @@ class CPSkyscape : public CPVertexObject, public CPRenderSky {
     // and the sun are bit for bit those the dome was coloured with last.
     bool ColourDome();
     void ColourRing(std::int32_t ring, const Vector3& colour, const Vector3& sun);
-    void DrawParts(float t);
+    void StepParts();
+    // The dome and the parts as the frame's step left them.
+    HResult DrawStepped();
+    // On to the next keyframe or cloud layer, once the frame's sky drew.
+    void MoveOn();
     void UpdateSunLight(const CPSkyPart& sun);
     void AdvanceKeyframe();
     void AdvanceLayer();
@@ -146,6 +155,11 @@ class CPSkyscape : public CPVertexObject, public CPRenderSky {
     std::uint32_t m_domeAlpha = 0;
     bool m_domeColoured = false;
     bool m_domeFilled = false;
+    // The frame's step, waiting for its drawing: whether the dome's
+    // colours changed, and the layer time the parts are drawn with.
+    bool m_stepped = false;
+    bool m_recoloured = false;
+    float m_frameStep = 0.0f;
     std::vector<CPCloudSet*> m_activeSets;
     CloudLayer m_currentLayer;
     std::int32_t m_layerIndex = 0;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/ObjectCast.h"
 #include "Render/BaseCamera.h"
@@ -20,7 +22,9 @@
 #include "Render/TextureBlock.h"
 #include "core/Log.h"
 #include "platform/Effect.h"
+#include "platform/EffectParameter.h"
 #include "platform/GraphicsDevice.h"
+#include "platform/InstancedDraws.h"
 #include "platform/Math.h"
 
 using namespace platform;
@@ -36,6 +40,33 @@ const void* TextureOf(const CPTexture* texture)
     return texture->GetCubeTexture();
 }
 
+// Whether an effect file's state value reads as set (true or a number
+// other than 0) or clear; anything else reads as neither.
+bool StateIs(const std::string& value, bool set)
+{
+    if (SameIgnoringCase(value, "true") || SameIgnoringCase(value, "false"))
+        return SameIgnoringCase(value, "true") == set;
+    char* end = nullptr;
+    const unsigned long number = std::strtoul(value.c_str(), &end, 0);
+    if (end == value.c_str() || *end != '\0')
+        return false;
+    return (number != 0) == set;
+}
+
+bool PassCovers(const EffectPass& pass)
+{
+    for (const auto& [name, value] : pass.states) {
+        if (SameIgnoringCase(name, "AlphaBlendEnable") && !StateIs(value, false))
+            return false;
+        if ((SameIgnoringCase(name, "ZEnable") || SameIgnoringCase(name, "ZWriteEnable")) &&
+            !StateIs(value, true))
+            return false;
+        if (SameIgnoringCase(name, "ZFunc"))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CPBatchRenderer::CPBatchRenderer(GraphicsDevice& device, CPEffectLibrary* effects)
@@ -44,6 +75,7 @@ CPBatchRenderer::CPBatchRenderer(GraphicsDevice& device, CPEffectLibrary* effect
 {
     CPEffect* shared = m_effects ? m_effects->GetSharedEffect() : nullptr;
     m_shared = shared ? shared->GetEffect() : nullptr;
+    m_instanced = dynamic_cast<InstancedDraws*>(&device);
 }
 
 void CPBatchRenderer::BeginPass(const CPBaseCamera& camera, const Matrix4& world, const Light& light,
@@ -205,6 +237,7 @@ int CPBatchRenderer::DrawStaticMeshes(CPIVBlock& batch)
     // never looks its material up.
     StaticDraw draw;
     const auto& listed = batch.GetRenderables();
+    const bool merging = m_staticBatches && m_staticBatches->IsEnabled();
     for (std::size_t i = 0; i < listed.size();) {
         const CPRenderObject* holder = nullptr;
         const CPStaticMesh* mesh = DrawnStaticMesh(listed[i++], &holder);
@@ -217,9 +250,9 @@ int CPBatchRenderer::DrawStaticMeshes(CPIVBlock& batch)
         // The meshes after it placed exactly where it is make one run.
         const Matrix4& transform = holder->GetTransform();
         std::array<const CPStaticMesh*, kMaxRun> run{mesh};
+        std::array<const CPRenderObject*, kMaxRun> holders{holder};
         std::size_t count = 1;
         std::size_t after = i;
-        const bool merging = m_staticBatches && m_staticBatches->IsEnabled();
         for (std::size_t k = i; merging && k < listed.size() && count < kMaxRun; ++k) {
             const CPRenderObject* next = nullptr;
             const CPStaticMesh* nextMesh = DrawnStaticMesh(listed[k], &next);
@@ -227,27 +260,32 @@ int CPBatchRenderer::DrawStaticMeshes(CPIVBlock& batch)
                 continue;
             if (!SamePlacement(next->GetTransform(), transform))
                 break;
+            holders[count] = next;
             run[count++] = nextMesh;
             after = k + 1;
         }
-        // The scene pass places by the identity: the mesh's own transform
-        // is then the product, to the bit, whenever the product would be.
-        if (m_passIsIdentity && IdentityKeeps(transform))
-            SetWorld(transform);
-        else
-            SetWorld(transform * m_passWorld);
+        SetWorld(Placed(transform));
         draw.placed = true;
-        const CPStaticMesh* merged = nullptr;
+        // Parts drawn in several passes each go pass by pass, part by part:
+        // the passes are known once the effect is begun.
         if (count > 1) {
-            // Parts drawn in several passes each go pass by pass, part by
-            // part: the passes are known once the effect is begun.
             OpenEffect(draw);
-            if (!(draw.material.fx && draw.passes > 1))
-                merged = m_staticBatches->Find(m_device, run.data(), count);
+            if (draw.material.fx && draw.passes > 1)
+                count = 1;
         }
-        if (merged)
-            i = after;
-        DrawStaticMesh(merged ? *merged : *mesh, draw);
+        if (count == 1) {
+            i = DrawInstances(listed, i - 1, draw);
+            continue;
+        }
+        // The run in the stretches the merged meshes hold, the rest part by
+        // part.
+        for (std::size_t j = 0; j < count;) {
+            CPStaticBatches::Range range;
+            const std::size_t taken = m_staticBatches->Find(&holders[j], &run[j], count - j, &range);
+            DrawStaticMesh(taken > 0 ? range : Whole(*run[j]), draw);
+            j += taken > 0 ? taken : 1;
+        }
+        i = after;
     }
     if (draw.begun)
         draw.material.fx->End();
@@ -255,6 +293,72 @@ int CPBatchRenderer::DrawStaticMeshes(CPIVBlock& batch)
     if (draw.placed)
         SetWorld(m_passWorld);
     return draw.draws;
+}
+
+// The scene pass places by the identity: a mesh's own transform is then
+// the product, to the bit, whenever the product would be.
+Matrix4 CPBatchRenderer::Placed(const Matrix4& transform) const
+{
+    if (m_passIsIdentity && IdentityKeeps(transform))
+        return transform;
+    return transform * m_passWorld;
+}
+
+std::size_t CPBatchRenderer::DrawInstances(const std::vector<CPObjectPtr>& listed, std::size_t first,
+                                           StaticDraw& draw)
+{
+    const CPRenderObject* holder = nullptr;
+    const CPStaticMesh* mesh = DrawnStaticMesh(listed[first], &holder);
+    // The same mesh listed next, wherever it stands, as far as one call
+    // of the device takes; an effect of several passes draws each alone.
+    std::array<Matrix4, InstancedDraws::kMaxInstances> worlds;
+    worlds[0] = Placed(holder->GetTransform());
+    std::uint32_t count = 1;
+    std::size_t after = first + 1;
+    if (m_instanced && m_staticBatches && m_staticBatches->IsInstancing()) {
+        OpenEffect(draw);
+        const bool onePass = !draw.material.fx || draw.passes == 1;
+        for (std::size_t k = after; onePass && k < listed.size() && count < worlds.size(); ++k) {
+            const CPRenderObject* next = nullptr;
+            if (DrawnStaticMesh(listed[k], &next) != mesh)
+                break;
+            worlds[count++] = Placed(next->GetTransform());
+            after = k + 1;
+        }
+    }
+    if (count == 1) {
+        DrawStaticMesh(Whole(*mesh), draw);
+        return after;
+    }
+    m_device.SetStreamSource(0, mesh->vertexBuffer, 0, sizeof(CPMeshVertex));
+    m_device.SetIndices(mesh->indexBuffer);
+    m_device.SetFVF(kMeshVertexFormat);
+    ++draw.draws;
+    const auto vertices = static_cast<std::uint32_t>(mesh->vertexCount);
+    const auto triangles = static_cast<std::uint32_t>(mesh->triangleCount);
+    const auto drawAll = [&] {
+        m_instanced->DrawIndexedInstances(PrimitiveType::TriangleList, 0, vertices, 0, triangles,
+                                          worlds.data(), count);
+    };
+    if (!draw.material.fx) {
+        m_device.SetTexture(0, draw.material.fixedTexture);
+        drawAll();
+    } else if (draw.begun) {
+        draw.material.fx->BeginPass(0);
+        drawAll();
+        draw.material.fx->EndPass();
+    }
+    // The device's world is the last placement; the shared effect's
+    // follows it.
+    if (m_shared)
+        SetSharedWorld(worlds[count - 1]);
+    return after;
+}
+
+CPStaticBatches::Range CPBatchRenderer::Whole(const CPStaticMesh& mesh)
+{
+    return {&mesh, 0, static_cast<std::uint32_t>(mesh.vertexCount), 0,
+            static_cast<std::uint32_t>(mesh.triangleCount)};
 }
 
 void CPBatchRenderer::OpenEffect(StaticDraw& draw)
@@ -267,23 +371,33 @@ void CPBatchRenderer::OpenEffect(StaticDraw& draw)
     draw.begun = Succeeded(material.fx->Begin(&draw.passes));
 }
 
-void CPBatchRenderer::DrawStaticMesh(const CPStaticMesh& mesh, StaticDraw& draw)
+void CPBatchRenderer::DrawStaticMesh(const CPStaticBatches::Range& range, StaticDraw& draw)
 {
     const MaterialDraw& material = draw.material;
+    const CPStaticMesh& mesh = *range.mesh;
     m_device.SetStreamSource(0, mesh.vertexBuffer, 0, sizeof(CPMeshVertex));
     m_device.SetIndices(mesh.indexBuffer);
     m_device.SetFVF(kMeshVertexFormat);
     ++draw.draws;
-    const auto vertexCount = static_cast<std::uint32_t>(mesh.vertexCount);
-    const auto triangles = static_cast<std::uint32_t>(mesh.triangleCount);
     if (!material.fx) {
         m_device.SetTexture(0, material.fixedTexture);
-        DrawTriangles(vertexCount, triangles);
+        DrawTriangles(range);
         return;
     }
     OpenEffect(draw);
-    if (draw.begun)
-        DrawEffectPasses(*material.fx, draw.passes, vertexCount, triangles);
+    if (!draw.begun)
+        return;
+    for (unsigned pass = 0; pass < draw.passes; ++pass) {
+        material.fx->BeginPass(pass);
+        DrawTriangles(range);
+        material.fx->EndPass();
+    }
+}
+
+inline void CPBatchRenderer::DrawTriangles(const CPStaticBatches::Range& range)
+{
+    m_device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, range.firstVertex, range.vertexCount,
+                                  range.firstIndex, range.triangles);
 }
 
 void CPBatchRenderer::SetSharedWorld(const Matrix4& world)
@@ -309,6 +423,26 @@ CPBatchRenderer::MaterialDraw CPBatchRenderer::Resolve(const CPObjectPtr& materi
         if (const CPTexture* first = draw.textures->GetTexture(0))
             draw.fixedTexture = first->GetTexture();
     return draw;
+}
+
+bool CPBatchRenderer::DrawsOpaque(const CPIVBlock& batch) const
+{
+    const std::uint32_t depthTest = m_device.GetRenderState(RenderState::ZFunc);
+    if (m_device.GetRenderState(RenderState::AlphaBlendEnable) != state::kFalse ||
+        m_device.GetRenderState(RenderState::ZEnable) == state::kZBufferOff ||
+        m_device.GetRenderState(RenderState::ZWriteEnable) == state::kFalse ||
+        (depthTest != state::kCompareLessEqual && depthTest != state::kCompareLess))
+        return false;
+    const Effect* fx = Resolve(batch.GetMaterial()).fx;
+    if (!fx)
+        return true;
+    const EffectTechnique* technique = fx->CurrentTechnique();
+    if (!technique)
+        return false;
+    for (const EffectPass& pass : technique->passes)
+        if (!PassCovers(pass))
+            return false;
+    return true;
 }
 
 void CPBatchRenderer::SetEffectValues(const MaterialDraw& material)

@@ -2,12 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "Render/StaticBatches.h"
 #include "platform/Light.h"
 #include "platform/MathTypes.h"
 
 namespace platform {
 class Effect;
+class InstancedDraws;
 class GraphicsDevice;
 class Texture;
 } // namespace platform
@@ -16,7 +19,6 @@ class CPBaseCamera;
 class CPEffect;
 class CPEffectLibrary;
 class CPIVBlock;
-class CPStaticBatches;
 class CPObjectPtr;
 class CPTextureBlock;
 struct CPStaticMesh;
@@ -47,6 +49,10 @@ class CPBatchRenderer {
     // from their own device buffers, each placed by its object's transform
     // within the pass, with the batch's material. Returns the number drawn.
     int DrawStaticMeshes(CPIVBlock& batch);
+    // Whether the batch's material covers what it draws over and writes
+    // its depth, as the device's states and its effect's passes set them:
+    // no blending, depth tested the usual way and written.
+    bool DrawsOpaque(const CPIVBlock& batch) const;
     // Runs of static meshes that share a placement are drawn merged, as
     // far as these merge them; none: part by part.
     void SetStaticBatches(CPStaticBatches* batches) { m_staticBatches = batches; }
@@ -78,8 +84,17 @@ class CPBatchRenderer {
     static constexpr std::size_t kMaxRun = 64;
     // The material's effect begun for the batch's static meshes, once.
     void OpenEffect(StaticDraw& draw);
-    // Draws one static mesh, placed already, with the batch's material.
-    void DrawStaticMesh(const CPStaticMesh& mesh, StaticDraw& draw);
+    // Draws a range of a static mesh, placed already, with the batch's
+    // material.
+    void DrawStaticMesh(const CPStaticBatches::Range& range, StaticDraw& draw);
+    void DrawTriangles(const CPStaticBatches::Range& range);
+    static CPStaticBatches::Range Whole(const CPStaticMesh& mesh);
+    // The world matrix of a mesh placed by `transform` within the pass.
+    Matrix4 Placed(const Matrix4& transform) const;
+    // Draws the static mesh listed at `first` and, where the device can,
+    // the same mesh listed right after it, each at its own placement, in
+    // one call. Returns where the listing goes on.
+    std::size_t DrawInstances(const std::vector<CPObjectPtr>& listed, std::size_t first, StaticDraw& draw);
 
     void DrawRange(CPIVBlock& batch);
     // The draws of the bound buffers with the material's effect and
@@ -100,6 +115,8 @@ class CPBatchRenderer {
     // The pool's shared effect, null without one.
     platform::Effect* m_shared = nullptr;
     CPStaticBatches* m_staticBatches = nullptr;
+    // The device's instanced draws, null where it has none.
+    platform::InstancedDraws* m_instanced = nullptr;
     float m_time = 0.0f;
     Matrix4 m_view;
     Matrix4 m_projection;

@@ -254,6 +254,12 @@ CPStaticMesh* CPRender::RegisterStaticMesh(const std::string& name, const CPMesh
     return m_staticMeshes.RegisterStaticMesh(m_device, name, vertices, indices, vertexCount, indexCount);
 }
 
+void CPRender::PrepareStaticBatches()
+{
+    if (m_device)
+        m_staticBatches.Prepare(*m_device, m_staticMeshes.GetStaticMeshHolders());
+}
+
 void CPRender::ReleaseStaticMeshes()
 {
     m_staticBatches.Clear();

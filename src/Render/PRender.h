@@ -107,6 +107,14 @@ class CPRender {
     // Static meshes drawn together merged into one draw (off until the
     // host turns it on); they go with the registered meshes.
     CPStaticBatches& GetStaticBatches() { return m_staticBatches; }
+    // Merges the meshes of the holders there are now, when merging is on:
+    // a level's, as it has loaded.
+    void PrepareStaticBatches();
+    // A sky that can is drawn behind the scene's opaque geometry, at the
+    // far plane, rather than first (off until the host turns it on): the
+    // picture is the same, and the pixels the scene covers are shaded once.
+    bool IsSkyBehind() const { return m_skyBehind; }
+    void SetSkyBehind(bool behind) { m_skyBehind = behind; }
     // The scene walk for a frame that has no level index to walk: lists in
     // the render list every static mesh that nothing listed this frame,
     // whose owner is shown and whose box the scene camera sees.
@@ -177,6 +185,8 @@ class CPRender {
   private:
     void UpdatePassCameras();
     void DrawSky(float frameTime);
+    // The sky put off by DrawSky, if it still waits.
+    void DrawSkyBehind();
     void DrawPasses(CPRenderList* list, float frameTime);
     void DrawDebugLines();
     void DrawFade();
@@ -193,6 +203,8 @@ class CPRender {
     std::array<platform::Light, kMaxLights> m_lights{};
     std::int32_t m_lightCount = 0;
     bool m_lightsApplied = false; // this frame
+    bool m_skyBehind = false;
+    bool m_skyWaiting = false; // stepped this frame, to be drawn behind the scene
     platform::GraphicsDevice* m_device;
     std::map<std::int32_t, CPRenderPass> m_passes;
     CPObjectPtr m_renderList;

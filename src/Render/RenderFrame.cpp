@@ -69,6 +69,16 @@ class SavedStates {
 // pass flattens onto the ground) draws only the options of its own range.
 bool Projects(const CPRenderPass& pass) { return pass.HasMatrix() && !IsIdentity(pass.GetMatrix()); }
 
+// The projection with every point's depth at the far plane (z = w), its
+// picture unchanged: a sky drawn with it after the scene's opaque geometry
+// shows only where nothing was drawn.
+Matrix4 AtFarPlane(Matrix4 projection)
+{
+    for (auto& row : projection.m)
+        row[2] = row[3];
+    return projection;
+}
+
 } // namespace
 
 bool CPRender::RestoreDevice()
@@ -122,6 +132,7 @@ bool CPRender::RenderFrame(float frameTime)
     if (!m_lightsApplied)
         ApplyLights();
     DrawPasses(list, frameTime);
+    DrawSkyBehind();
     DrawDebugLines();
     DrawFade();
     m_device->EndScene();
@@ -144,14 +155,34 @@ void CPRender::UpdatePassCameras()
 // from the origin along the camera's direction, out to the far projection.
 void CPRender::DrawSky(float frameTime)
 {
+    m_skyWaiting = false;
     if (!m_sky)
         return;
-    if (const CPPerspectiveCamera* scene = GetSceneCamera()) {
+    const CPPerspectiveCamera* scene = GetSceneCamera();
+    if (m_skyBehind && scene && m_sky->CanDrawBehind()) {
+        m_skyWaiting = Succeeded(m_sky->Step(frameTime));
+        return;
+    }
+    if (scene) {
         m_device->SetTransform(TransformState::World, IdentityMatrix());
         m_device->SetTransform(TransformState::View, scene->GetOrientationView());
         m_device->SetTransform(TransformState::Projection, scene->GetFarProjection());
     }
     m_sky->Render(frameTime);
+}
+
+void CPRender::DrawSkyBehind()
+{
+    if (!m_skyWaiting)
+        return;
+    m_skyWaiting = false;
+    const CPPerspectiveCamera* scene = GetSceneCamera();
+    if (!scene)
+        return;
+    m_device->SetTransform(TransformState::World, IdentityMatrix());
+    m_device->SetTransform(TransformState::View, scene->GetOrientationView());
+    m_device->SetTransform(TransformState::Projection, AtFarPlane(scene->GetFarProjection()));
+    m_sky->DrawBehind();
 }
 
 // The passes in ascending order. A batch is drawn in the last pass whose
@@ -201,6 +232,9 @@ void CPRender::DrawPasses(CPRenderList* list, float frameTime)
         seenThrough = passCamera(pass, seenThrough);
         if (!seenThrough)
             continue;
+        // The passes after the scene's draw over the sky.
+        if (entry->first > scenePass)
+            DrawSkyBehind();
         const Matrix4 world = pass.HasMatrix() ? pass.GetMatrix() : IdentityMatrix();
         m_device->SetTransform(TransformState::View, seenThrough->GetView());
         m_device->SetTransform(TransformState::Projection, seenThrough->GetProjection());
@@ -219,6 +253,13 @@ void CPRender::DrawPasses(CPRenderList* list, float frameTime)
             if (!begun) {
                 batches.BeginPass(*seenThrough, world, m_mainLight, ambient, frameTime);
                 begun = true;
+            }
+            // What blends or leaves the depth alone needs the sky under it.
+            if (m_skyWaiting && !batches.DrawsOpaque(*batch)) {
+                DrawSkyBehind();
+                m_device->SetTransform(TransformState::View, seenThrough->GetView());
+                m_device->SetTransform(TransformState::Projection, seenThrough->GetProjection());
+                m_device->SetTransform(TransformState::World, world);
             }
             batches.Draw(*batch);
             batches.DrawStaticMeshes(*batch);

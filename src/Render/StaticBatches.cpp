@@ -4,16 +4,22 @@
 #include <cstring>
 
 #include "Render/MeshVertex.h"
+#include "Render/RenderObject.h"
 #include "platform/GraphicsDevice.h"
 
 using namespace platform;
 
 namespace {
 
-bool SameRun(const std::vector<const CPStaticMesh*>& known, const CPStaticMesh* const* parts,
-             std::size_t count)
+constexpr std::size_t kMaxVertices = 0x10000; // what 16-bit indices reach
+
+// A mesh whose copies on this side are whole enough to merge.
+bool Mergeable(const CPStaticMesh* mesh)
 {
-    return known.size() == count && std::equal(known.begin(), known.end(), parts);
+    return mesh && mesh->vertexBuffer && mesh->indexBuffer && mesh->triangleCount > 0 &&
+           mesh->vertexCount > 0 && static_cast<std::size_t>(mesh->vertexCount) <= kMaxVertices &&
+           mesh->vertices.size() >= static_cast<std::size_t>(mesh->vertexCount) &&
+           mesh->indices.size() >= static_cast<std::size_t>(mesh->triangleCount) * 3;
 }
 
 // Copies the bytes into a freshly locked buffer.
@@ -27,78 +33,146 @@ template <class Buffer> bool Fill(Buffer* buffer, const void* bytes, std::size_t
     return true;
 }
 
+bool MakeBuffers(GraphicsDevice& device, CPStaticMesh& mesh)
+{
+    const auto vertexBytes = static_cast<std::uint32_t>(mesh.vertices.size() * sizeof(CPMeshVertex));
+    const auto indexBytes = static_cast<std::uint32_t>(mesh.indices.size() * sizeof(std::uint16_t));
+    return Succeeded(device.CreateVertexBuffer(vertexBytes, usage::kWriteOnly, kMeshVertexFormat,
+                                               ResourcePool::Managed, &mesh.vertexBuffer)) &&
+           Succeeded(device.CreateIndexBuffer(indexBytes, usage::kWriteOnly, IndexFormat::Index16,
+                                              ResourcePool::Managed, &mesh.indexBuffer)) &&
+           Fill(mesh.vertexBuffer, mesh.vertices.data(), vertexBytes) &&
+           Fill(mesh.indexBuffer, mesh.indices.data(), indexBytes);
+}
+
 } // namespace
 
-const CPStaticBatches::Merged* CPStaticBatches::Lookup(const CPStaticMesh* const* parts,
-                                                       std::size_t count) const
+void CPStaticBatches::Prepare(GraphicsDevice& device, const std::vector<CPRenderObject*>& holders)
 {
-    for (const Merged& merged : m_merged)
-        if (SameRun(merged.parts, parts, count))
-            return &merged;
-    return nullptr;
-}
-
-const CPStaticMesh* CPStaticBatches::Find(GraphicsDevice& device, const CPStaticMesh* const* parts,
-                                          std::size_t count)
-{
-    if (!m_enabled || count < 2)
-        return nullptr;
-    if (const Merged* merged = Lookup(parts, count))
-        return merged->mesh.get();
-    for (const auto& refused : m_refused)
-        if (SameRun(refused, parts, count))
-            return nullptr;
-    std::vector<const CPStaticMesh*> run(parts, parts + count);
-    std::unique_ptr<CPStaticMesh> mesh = m_merged.size() < kMaxMerged ? Make(device, parts, count) : nullptr;
-    if (!mesh) {
-        if (m_refused.size() < kMaxMerged)
-            m_refused.push_back(std::move(run));
-        return nullptr;
+    Clear();
+    if (!m_enabled)
+        return;
+    // The holders of each material in their order, the materials in the
+    // order they first come.
+    std::vector<std::pair<const CPObject*, Members>> byMaterial;
+    for (const CPRenderObject* holder : holders) {
+        const CPStaticMesh* mesh = holder ? holder->GetStaticMesh() : nullptr;
+        if (!Mergeable(mesh))
+            continue;
+        CPObjectPtr material;
+        holder->GetMaterial(material);
+        if (!material)
+            continue;
+        auto found = std::find_if(byMaterial.begin(), byMaterial.end(),
+                                  [&](const auto& entry) { return entry.first == material.Get(); });
+        if (found == byMaterial.end())
+            found = byMaterial.insert(byMaterial.end(), {material.Get(), {}});
+        found->second.emplace_back(holder, mesh);
     }
-    m_merged.push_back({std::move(run), std::move(mesh)});
-    return m_merged.back().mesh.get();
+    for (const auto& entry : byMaterial)
+        MergeRuns(device, entry.second);
+    std::sort(m_places.begin(), m_places.end());
 }
 
-std::unique_ptr<CPStaticMesh> CPStaticBatches::Make(GraphicsDevice& device, const CPStaticMesh* const* parts,
-                                                    std::size_t count)
+// A material's meshes in as many merged meshes as 16-bit indices need.
+void CPStaticBatches::MergeRuns(GraphicsDevice& device, const Members& members)
 {
-    auto mesh = std::make_unique<CPStaticMesh>();
-    for (std::size_t i = 0; i < count; ++i) {
-        const CPStaticMesh& part = *parts[i];
+    std::size_t begin = 0;
+    std::size_t vertices = 0;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const auto count = static_cast<std::size_t>(members[i].second->vertexCount);
+        if (vertices + count > kMaxVertices) {
+            Merge(device, members, begin, i);
+            begin = i;
+            vertices = 0;
+        }
+        vertices += count;
+    }
+    Merge(device, members, begin, members.size());
+}
+
+void CPStaticBatches::Merge(GraphicsDevice& device, const Members& members, std::size_t begin,
+                            std::size_t end)
+{
+    if (end - begin < 2)
+        return;
+    Merged merged;
+    merged.mesh = std::make_unique<CPStaticMesh>();
+    CPStaticMesh& mesh = *merged.mesh;
+    for (std::size_t i = begin; i < end; ++i) {
         // A part draws its vertex count and the indices of its whole
         // triangles; the merged mesh keeps just those.
-        const std::size_t base = mesh->vertices.size();
+        const CPStaticMesh& part = *members[i].second;
+        const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
+        merged.parts.push_back({&part, base, static_cast<std::uint32_t>(mesh.indices.size())});
+        mesh.vertices.insert(mesh.vertices.end(), part.vertices.begin(),
+                             part.vertices.begin() + part.vertexCount);
         const auto indexCount = static_cast<std::size_t>(part.triangleCount) * 3;
-        if (part.vertices.size() < static_cast<std::size_t>(part.vertexCount) ||
-            part.indices.size() < indexCount)
-            return nullptr;
-        mesh->vertices.insert(mesh->vertices.end(), part.vertices.begin(),
-                              part.vertices.begin() + part.vertexCount);
-        for (std::size_t k = 0; k < indexCount; ++k) {
-            const std::size_t index = base + part.indices[k];
-            if (index > 0xFFFF)
-                return nullptr;
-            mesh->indices.push_back(static_cast<std::uint16_t>(index));
-        }
+        for (std::size_t k = 0; k < indexCount; ++k)
+            mesh.indices.push_back(static_cast<std::uint16_t>(base + part.indices[k]));
     }
-    if (mesh->vertices.empty() || mesh->indices.empty() || mesh->vertices.size() > 0x10000)
-        return nullptr;
-    const auto vertexBytes = static_cast<std::uint32_t>(mesh->vertices.size() * sizeof(CPMeshVertex));
-    const auto indexBytes = static_cast<std::uint32_t>(mesh->indices.size() * sizeof(std::uint16_t));
-    if (Failed(device.CreateVertexBuffer(vertexBytes, usage::kWriteOnly, kMeshVertexFormat,
-                                         ResourcePool::Managed, &mesh->vertexBuffer)) ||
-        Failed(device.CreateIndexBuffer(indexBytes, usage::kWriteOnly, IndexFormat::Index16,
-                                        ResourcePool::Managed, &mesh->indexBuffer)) ||
-        !Fill(mesh->vertexBuffer, mesh->vertices.data(), vertexBytes) ||
-        !Fill(mesh->indexBuffer, mesh->indices.data(), indexBytes))
-        return nullptr;
-    mesh->vertexCount = static_cast<std::int32_t>(mesh->vertices.size());
-    mesh->triangleCount = static_cast<std::int32_t>(mesh->indices.size() / 3);
-    return mesh;
+    if (!MakeBuffers(device, mesh))
+        return;
+    mesh.vertexCount = static_cast<std::int32_t>(mesh.vertices.size());
+    mesh.triangleCount = static_cast<std::int32_t>(mesh.indices.size() / 3);
+    // The device keeps what it draws; the copies here are not read again.
+    mesh.vertices = {};
+    mesh.indices = {};
+    const auto index = static_cast<std::uint32_t>(m_merged.size());
+    for (std::size_t i = begin; i < end; ++i)
+        m_places.push_back({members[i].first, index, static_cast<std::uint32_t>(i - begin)});
+    m_merged.push_back(std::move(merged));
+    ++m_made;
+}
+
+const CPStaticBatches::Place* CPStaticBatches::Where(const CPRenderObject* holder) const
+{
+    const auto found = std::lower_bound(m_places.begin(), m_places.end(), Place{holder, 0, 0});
+    return found != m_places.end() && found->holder == holder ? &*found : nullptr;
+}
+
+std::size_t CPStaticBatches::Find(const CPRenderObject* const* holders, const CPStaticMesh* const* meshes,
+                                  std::size_t count, Range* range) const
+{
+    if (!m_enabled || count < 2)
+        return 0;
+    const Place* first = Where(holders[0]);
+    if (!first)
+        return 0;
+    const Merged& merged = m_merged[first->merged];
+    // A holder made where a merged one was, or drawing another mesh now,
+    // is not the part that was merged.
+    if (merged.parts[first->part].mesh != meshes[0])
+        return 0;
+    std::size_t taken = 1;
+    for (; taken < count; ++taken) {
+        const std::size_t part = first->part + taken;
+        const Place* place = part < merged.parts.size() ? Where(holders[taken]) : nullptr;
+        if (!place || place->merged != first->merged || place->part != part ||
+            merged.parts[part].mesh != meshes[taken])
+            break;
+    }
+    if (taken < 2)
+        return 0;
+    const std::size_t after = first->part + taken;
+    const Part& start = merged.parts[first->part];
+    const CPStaticMesh& mesh = *merged.mesh;
+    const std::uint32_t endVertex = after < merged.parts.size()
+                                        ? merged.parts[after].firstVertex
+                                        : static_cast<std::uint32_t>(mesh.vertexCount);
+    const std::uint32_t endIndex = after < merged.parts.size()
+                                       ? merged.parts[after].firstIndex
+                                       : static_cast<std::uint32_t>(mesh.triangleCount) * 3;
+    range->mesh = &mesh;
+    range->firstVertex = start.firstVertex;
+    range->vertexCount = endVertex - start.firstVertex;
+    range->firstIndex = start.firstIndex;
+    range->triangles = (endIndex - start.firstIndex) / 3;
+    return taken;
 }
 
 void CPStaticBatches::Clear()
 {
     m_merged.clear();
-    m_refused.clear();
+    m_places.clear();
 }

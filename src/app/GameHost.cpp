@@ -120,6 +120,8 @@ GameHost::GameHost(const Options& options)
     // A window's driver pays for every draw; the recorded calls of a run
     // without one stay those of the parts.
     m_render->GetStaticBatches().SetEnabled(m_devices.windowGraphics != nullptr);
+    // Nor do they shade the sky where the scene covers it.
+    m_render->SetSkyBehind(m_devices.windowGraphics != nullptr);
     m_physicsWorld = &m_services->PhysicsWorld();
     m_inputManager = &m_services->Input();
     // The heads-up display's texts need the screens' fonts, whose glyph

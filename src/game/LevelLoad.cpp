@@ -290,6 +290,10 @@ HResult CPLevel::Load(const std::string& name, bool noCheckpoints, bool recordMo
         DiscardContents();
     }
     state.FinishRaceState();
+    // Every static mesh of the level is known now: the race's frames merge
+    // none.
+    if (CPRender* render = GetGameImports().render; render && built)
+        render->PrepareStaticBatches();
     return built ? S_OK : E_FAIL;
 }
 

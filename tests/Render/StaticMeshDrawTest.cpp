@@ -3,6 +3,7 @@
 // their material and placement, through the scene camera; its lights and
 // its sky follow the frame.
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "support/ToolPath.h"
 
 #include "LoaderWorld.h"
+#include "Render/Material.h"
+#include "Render/PEffect.h"
 #include "Render/PerspectiveCamera.h"
 #include "Render/RenderImports.h"
 #include "Render/RenderList.h"
@@ -102,6 +105,9 @@ class StaticDraw : public ::testing::Test {
     }
 
     renderfiles::RenderWorld world;
+    // A material that blends, for the tests that need one.
+    CPEffect glassEffect;
+    std::unique_ptr<CPMaterial> glass;
     SceneObjects scene;
     CPRenderList list{&world.render};
     CPPerspectiveCamera* camera = nullptr;
@@ -124,6 +130,42 @@ struct WatchingSky : CPRenderSky {
         return S_OK;
     }
     HeadlessGraphicsDevice& device;
+    Matrix4 view;
+    Matrix4 projection;
+};
+
+// A sky that may wait to be drawn behind the scene: counts the frame's
+// draws when stepped and when drawn, and keeps the transforms it was drawn
+// with.
+struct WaitingSky : CPRenderSky {
+    WaitingSky(HeadlessGraphicsDevice& device, bool canWait) : device(device), canWait(canWait) {}
+    HResult Load(const std::string&) override { return S_OK; }
+    bool CanDrawBehind() const override { return canWait; }
+    HResult Render(float frameTime) override
+    {
+        Step(frameTime);
+        return DrawBehind();
+    }
+    HResult Step(float) override
+    {
+        drawsAtStep = device.GetFrameDraws().size();
+        Light sun;
+        sun.type = LightType::Directional;
+        sun.direction = {0, 0, -1};
+        GetRenderImports().render->AddLight(sun);
+        GetRenderImports().render->ApplyLights();
+        return S_OK;
+    }
+    HResult DrawBehind() override
+    {
+        drawsAtDraw = device.GetFrameDraws().size();
+        device.GetTransform(TransformState::View, &view);
+        device.GetTransform(TransformState::Projection, &projection);
+        return S_OK;
+    }
+    HeadlessGraphicsDevice& device;
+    bool canWait;
+    std::size_t drawsAtStep = 99, drawsAtDraw = 99;
     Matrix4 view;
     Matrix4 projection;
 };
@@ -351,45 +393,138 @@ TEST_F(StaticDraw, TheSkyIsDrawnThroughThisFramesCamera)
     EXPECT_NEAR(ahead.z, 1.0f, 1e-5f);
 }
 
-// Meshes of one material placed exactly alike go in one draw when the
-// renderer merges them: the merged mesh holds the parts' vertices one after
-// the other and their triangles in order; a mesh placed elsewhere breaks the
-// run and draws alone, as every mesh does with the merging off.
+// The level's meshes are merged material by material as the level has
+// loaded, in their holders' order. A frame draws the parts it lists one
+// after another in that order, placed alike, as one range of a merged mesh:
+// the parts' own triangles in their order. A part placed elsewhere, or
+// listed out of that order, draws alone from its own buffers, as every part
+// does with the merging off; and no frame merges anything.
 TEST_F(StaticDraw, MeshesPlacedAlikeAreDrawnMergedWhenAsked)
 {
     CPMaterial* rock = scene.Material(0);
     CPGameObject* first = Scenery("first", rock, {10, 0, 0});
     CPGameObject* second = Scenery("second", rock, {10, 0, 0});
+    CPGameObject* third = Scenery("third", rock, {10, 0, 0});
     CPGameObject* elsewhere = Scenery("elsewhere", rock, {20, 0, 0});
     CPStaticBatches& batches = world.render.GetStaticBatches();
     EXPECT_FALSE(batches.IsEnabled()) << "merging is the host's choice";
 
-    const auto frameDraws = [&] {
-        list.AddObjectTree(first);
-        list.AddObjectTree(second);
-        list.AddObjectTree(elsewhere);
+    const auto frameDraws = [&](const std::vector<CPGameObject*>& listed) {
+        for (CPGameObject* object : listed)
+            list.AddObjectTree(object);
         EXPECT_TRUE(world.render.RenderFrame(0.0f));
         return IndexedDraws(world.device);
     };
-    const std::vector<DrawRecord> apart = frameDraws();
-    ASSERT_EQ(apart.size(), 3u);
+    world.render.PrepareStaticBatches();
     EXPECT_EQ(batches.GetMergedCount(), 0u);
+    EXPECT_EQ(frameDraws({first, second, third, elsewhere}).size(), 4u);
 
     batches.SetEnabled(true);
-    const std::vector<DrawRecord> merged = frameDraws();
-    ASSERT_EQ(merged.size(), 2u);
+    world.render.PrepareStaticBatches();
     ASSERT_EQ(batches.GetMergedCount(), 1u);
-    EXPECT_EQ(merged[0].primitiveCount, 4u);
-    EXPECT_EQ(merged[0].vertexCount, 8u);
-    EXPECT_NE(merged[0].vertexBuffer, MeshOf(first)->vertexBuffer);
-    EXPECT_EQ(merged[1].vertexBuffer, MeshOf(elsewhere)->vertexBuffer);
-    const CPStaticMesh* parts[] = {MeshOf(first), MeshOf(second)};
-    const CPStaticMesh* mesh = batches.Find(world.device, parts, 2);
-    ASSERT_NE(mesh, nullptr);
-    EXPECT_EQ(mesh->indices, (std::vector<std::uint16_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
-    EXPECT_EQ(mesh->vertices[4].position.y, MeshOf(second)->vertices[0].position.y);
+    const std::size_t made = batches.GetMadeCount();
+
+    // Each draw: its triangles, where its indices and vertices start, and
+    // whether it draws from the part's own buffers.
+    struct Draw {
+        std::uint32_t triangles, startIndex, minIndex;
+        const CPGameObject* own;
+    };
+    struct Case {
+        const char* what;
+        std::vector<CPGameObject*> listed;
+        std::vector<Draw> draws;
+    };
+    const Case cases[] = {
+        {"all", {first, second, third, elsewhere}, {{6, 0, 0, nullptr}, {2, 0, 0, elsewhere}}},
+        {"the first hidden", {second, third}, {{4, 6, 4, nullptr}}},
+        {"the middle hidden", {first, third}, {{2, 0, 0, first}, {2, 0, 0, third}}},
+        {"the other way round", {third, second}, {{2, 0, 0, third}, {2, 0, 0, second}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<DrawRecord> draws = frameDraws(c.listed);
+        ASSERT_EQ(draws.size(), c.draws.size()) << c.what;
+        for (std::size_t i = 0; i < draws.size(); ++i) {
+            const Draw& expected = c.draws[i];
+            EXPECT_EQ(draws[i].primitiveCount, expected.triangles) << c.what << ", draw " << i;
+            EXPECT_EQ(draws[i].startIndex, expected.startIndex) << c.what << ", draw " << i;
+            EXPECT_EQ(draws[i].minIndex, expected.minIndex) << c.what << ", draw " << i;
+            EXPECT_EQ(draws[i].vertexCount, expected.triangles * 2) << c.what << ", draw " << i;
+            if (expected.own)
+                EXPECT_EQ(draws[i].vertexBuffer, MeshOf(expected.own)->vertexBuffer)
+                    << c.what << ", draw " << i;
+            else
+                EXPECT_NE(draws[i].vertexBuffer, MeshOf(first)->vertexBuffer) << c.what << ", draw " << i;
+        }
+    }
+    EXPECT_EQ(batches.GetMadeCount(), made) << "a frame merged meshes";
+
+    // The second and third parts' triangles, their indices moved past the
+    // first part's four vertices.
+    const CPRenderObject* holders[] = {first->Parts().GetRenderObject().As<CPRenderObject>(),
+                                       second->Parts().GetRenderObject().As<CPRenderObject>(),
+                                       third->Parts().GetRenderObject().As<CPRenderObject>()};
+    const CPStaticMesh* meshes[] = {MeshOf(first), MeshOf(second), MeshOf(third)};
+    CPStaticBatches::Range range;
+    ASSERT_EQ(batches.Find(holders + 1, meshes + 1, 2, &range), 2u);
+    void* data = nullptr;
+    ASSERT_TRUE(Succeeded(range.mesh->indexBuffer->Lock(0, 0, &data, 0)));
+    const auto* indices = static_cast<const std::uint16_t*>(data) + range.firstIndex;
+    EXPECT_EQ(std::vector<std::uint16_t>(indices, indices + 12),
+              (std::vector<std::uint16_t>{4, 5, 6, 4, 6, 7, 8, 9, 10, 8, 10, 11}));
+    range.mesh->indexBuffer->Unlock();
+    // A part that is not the one merged is not drawn from the merge.
+    const CPStaticMesh* other[] = {MeshOf(elsewhere), MeshOf(third)};
+    EXPECT_EQ(batches.Find(holders + 1, other, 2, &range), 0u);
 
     // The merged meshes go with the registered ones.
     world.render.ReleaseStaticMeshes();
     EXPECT_EQ(batches.GetMergedCount(), 0u);
+}
+
+// A sky that can wait is stepped before the scene draws, with the lights
+// the scene is drawn with, and drawn behind the opaque geometry: after it
+// and before what blends, at the far plane; the sky that cannot wait, or
+// any sky with the choice off, draws first.
+TEST_F(StaticDraw, TheSkyIsDrawnBehindTheOpaqueSceneWhenItCan)
+{
+    world.WriteEffect("glass.fx",
+                      "technique Glass { pass P0 { AlphaBlendEnable = true; ZWriteEnable = false; } }");
+    ASSERT_TRUE(glassEffect.Load("glass.fx"));
+    glass = std::make_unique<CPMaterial>(0, &glassEffect, nullptr);
+    CPGameObject* wall = Scenery("wall", scene.Material(0), {10, 0, 0});
+    CPGameObject* pane = Scenery("pane", glass.get(), {9, 0, 0});
+
+    struct Case {
+        const char* what;
+        bool canWait, behind;
+        // Draws before the sky's, at its step and at its drawing.
+        std::size_t atStep, atDraw;
+    };
+    const Case cases[] = {
+        {"behind", true, true, 0, 1},
+        {"the choice off", true, false, 0, 0},
+        {"a sky that cannot wait", false, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        world.render.SetSkyBehind(c.behind);
+        world.render.SetSkyFactory([this, &c] { return new WaitingSky(world.device, c.canWait); });
+        world.render.LoadSkyscape(1);
+        auto* sky = static_cast<WaitingSky*>(world.render.GetSky());
+        list.AddObjectTree(wall);
+        list.AddObjectTree(pane);
+        ASSERT_TRUE(world.render.RenderFrame(0.0f)) << c.what;
+        EXPECT_EQ(IndexedDraws(world.device).size(), 2u) << c.what;
+        EXPECT_EQ(sky->drawsAtStep, c.atStep) << c.what;
+        EXPECT_EQ(sky->drawsAtDraw, c.atDraw) << c.what;
+        EXPECT_TRUE(world.device.IsLightEnabled(0)) << c.what << ": the sun lit the scene";
+        if (c.atDraw > 0) {
+            // Every point's depth is its distance: the far plane.
+            const Vector4 clip = TransformHomogeneous(Vector3{3, 4, 500}, sky->projection);
+            EXPECT_EQ(clip.z, clip.w) << c.what;
+            EXPECT_TRUE(SameMatrix(sky->view, camera->GetOrientationView())) << c.what;
+        }
+    }
+    world.render.SetSkyFactory({});
+    world.render.LoadSkyscape(1);
 }

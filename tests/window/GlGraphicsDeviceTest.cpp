@@ -512,4 +512,91 @@ TEST_F(WindowTest, AScreenshotIsThePresentedFrameAsPng)
     EXPECT_FALSE(folder.Exists("missing/shot.png.part"));
 }
 
+// One mesh drawn at several placements in one call lands on the very pixels
+// the draws one by one give, lit where each instance stands, and counts as
+// one draw; the world transform is left at the last placement.
+TEST_F(WindowTest, InstancesDrawWhatTheDrawsOneByOneDraw)
+{
+    LookAlongZ(*device);
+    Material material;
+    material.diffuse = {1, 0.5f, 0, 1};
+    material.ambient = {0, 0, 1, 1};
+    device->SetMaterial(material);
+    device->SetRenderState(RenderState::DiffuseMaterialSource, state::kMaterialSourceMaterial);
+    device->SetRenderState(RenderState::Ambient, 0xFF202020);
+    Light lamp;
+    lamp.type = LightType::Point;
+    lamp.diffuse = {1, 1, 1, 1};
+    lamp.position = {-2, 0, 5};
+    lamp.range = 50;
+    lamp.attenuation0 = 1;
+    device->SetLight(0, lamp);
+    device->LightEnable(0, true);
+
+    // A square facing the camera, clockwise as seen.
+    const MeshVertex square[4] = {{-1, 1, 10, 0, 0, -1, 0xFFFFFFFF, 0, 0, 0, 0, 0},
+                                  {1, 1, 10, 0, 0, -1, 0xFFFFFFFF, 0, 0, 0, 0, 0},
+                                  {1, -1, 10, 0, 0, -1, 0xFFFFFFFF, 0, 0, 0, 0, 0},
+                                  {-1, -1, 10, 0, 0, -1, 0xFFFFFFFF, 0, 0, 0, 0, 0}};
+    const std::uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    VertexBuffer* vertices = nullptr;
+    IndexBuffer* index = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(sizeof square, 0, kMeshFormat, ResourcePool::Managed, &vertices),
+              S_OK);
+    ASSERT_EQ(
+        device->CreateIndexBuffer(sizeof indices, 0, IndexFormat::Index16, ResourcePool::Managed, &index),
+        S_OK);
+    void* data = nullptr;
+    vertices->Lock(0, 0, &data, 0);
+    std::memcpy(data, square, sizeof square);
+    vertices->Unlock();
+    index->Lock(0, 0, &data, 0);
+    std::memcpy(data, indices, sizeof indices);
+    index->Unlock();
+    device->SetFVF(kMeshFormat);
+    device->SetStreamSource(0, vertices, 0, sizeof(MeshVertex));
+    device->SetIndices(index);
+    const Matrix4 worlds[3] = {TranslationMatrix(-3, 0, 0), TranslationMatrix(0, 1, 2),
+                               TranslationMatrix(3, 0, 1)};
+
+    const auto frameOf = [&](bool instanced) {
+        device->Clear(clear::kTarget | clear::kZBuffer, 0xFF000000, 1.0f, 0);
+        device->BeginScene();
+        const std::uint64_t before = device->GetDrawCount();
+        if (instanced) {
+            EXPECT_EQ(device->DrawIndexedInstances(PrimitiveType::TriangleList, 0, 4, 0, 2, worlds, 3), S_OK);
+        } else {
+            for (const Matrix4& world : worlds) {
+                device->SetTransform(TransformState::World, world);
+                EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 0, 2), S_OK);
+            }
+        }
+        EXPECT_EQ(device->GetDrawCount() - before, instanced ? 1u : 3u);
+        device->EndScene();
+        PresentAndRead();
+        return frame;
+    };
+    const std::vector<std::uint8_t> apart = frameOf(false);
+    device->SetTransform(TransformState::World, IdentityMatrix());
+    const std::vector<std::uint8_t> together = frameOf(true);
+    EXPECT_TRUE(apart == together) << "the instances' pixels differ";
+    Matrix4 left;
+    device->GetTransform(TransformState::World, &left);
+    EXPECT_EQ(std::memcmp(&left, &worlds[2], sizeof left), 0);
+    // The squares stand apart, each lit: none is missing.
+    for (std::uint32_t x : {kWidth / 2 - 75, kWidth / 2, kWidth / 2 + 75})
+        EXPECT_NE(Pixel(x, kHeight / 2 - 10), 0u) << x;
+
+    // No placements, or more than one call takes, is no call.
+    Matrix4 many[InstancedDraws::kMaxInstances + 1];
+    EXPECT_EQ(device->DrawIndexedInstances(PrimitiveType::TriangleList, 0, 4, 0, 2, worlds, 0), E_INVALIDARG);
+    EXPECT_EQ(device->DrawIndexedInstances(PrimitiveType::TriangleList, 0, 4, 0, 2, many,
+                                           InstancedDraws::kMaxInstances + 1),
+              E_INVALIDARG);
+    device->SetStreamSource(0, nullptr, 0, 0);
+    device->SetIndices(nullptr);
+    vertices->Release();
+    index->Release();
+}
+
 #endif

@@ -1,7 +1,9 @@
-// Static meshes that a frame draws one after another with one material and
-// one placement go to the window's driver merged into one draw: the sample
-// race's frame looks the same to the byte with the merging on and off, and
-// takes fewer draws with it on.
+// What a window saves on the sample race's frames leaves the picture as it
+// was, to the byte: static meshes drawn one after another with one material
+// and one placement go to the driver merged into one draw (fewer draws, and
+// the level's meshes are merged as it loads, none while frames draw), one
+// mesh listed several times in a row goes in one draw at its placements, and
+// the sky is drawn behind the scene's opaque geometry instead of first.
 #include <cstdint>
 #include <string>
 
@@ -17,15 +19,24 @@ constexpr int kWidth = 1280, kHeight = 720;
 // Into the race: the cars stand on the grid in front of the scenery.
 constexpr int kFrames = 240;
 
+struct Savings {
+    const char* what;
+    bool merge;
+    bool skyBehind;
+    bool instances;
+};
+
 struct RaceFrame {
     Frame frame;
     std::uint64_t draws = 0;
     std::size_t merged = 0;
+    // Merged meshes made in the frames after the one read.
+    std::size_t madeLater = 0;
 };
 
-// The sample race played to the frame, with the merging as asked; false
+// The sample race played to the frame with the savings as asked; false
 // when no window can be had.
-bool PlayRace(bool merge, RaceFrame* out, std::string* error)
+bool PlayRace(const Savings& savings, RaceFrame* out, std::string* error)
 {
     WindowedGame game;
     GameHost::Options options;
@@ -37,41 +48,59 @@ bool PlayRace(bool merge, RaceFrame* out, std::string* error)
         *error = game.WindowError();
         return false;
     }
-    CPStaticBatches& batches = GetRender()->GetStaticBatches();
-    EXPECT_TRUE(batches.IsEnabled()) << "a window merges unless told not to";
-    batches.SetEnabled(merge);
+    CPRender& render = *GetRender();
+    CPStaticBatches& batches = render.GetStaticBatches();
+    EXPECT_TRUE(batches.IsEnabled() && render.IsSkyBehind()) << "a window saves unless told not to";
+    batches.SetEnabled(savings.merge);
+    batches.SetInstancing(savings.instances);
+    render.SetSkyBehind(savings.skyBehind);
     const std::uint64_t before = game.device->GetDrawCount();
     EXPECT_EQ(game.host->Run(), kFrames);
     EXPECT_TRUE(game.host->GetRaceWatch().IsWatching()) << "the race did not start from the menu";
     out->draws = game.device->GetDrawCount() - before;
     out->merged = batches.GetMergedCount();
-    out->frame = game.Read(merge ? "race-merged" : "race-unmerged");
+    out->frame = game.Read(std::string("race-") + savings.what);
+    const std::size_t made = batches.GetMadeCount();
+    game.StepFrames(30);
+    out->madeLater = batches.GetMadeCount() - made;
     return true;
+}
+
+std::size_t DifferingPixels(const Frame& a, const Frame& b)
+{
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i + 2 < a.rgb.size() && i + 2 < b.rgb.size(); i += 3)
+        differing +=
+            a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2] ? 1 : 0;
+    return differing;
 }
 
 } // namespace
 
-TEST(MergedDrawsShot, TheRaceLooksTheSameWithFewerDraws)
+TEST(MergedDrawsShot, TheRaceLooksTheSameWithEachSavingOff)
 {
-    RaceFrame merged, apart;
+    RaceFrame saved;
     std::string error;
-    if (!PlayRace(true, &merged, &error))
+    if (!PlayRace({"saved", true, true, true}, &saved, &error))
         GTEST_SKIP() << "no OpenGL 3.3 window can be had here: " << error;
-    ASSERT_TRUE(PlayRace(false, &apart, &error)) << error;
-    ASSERT_EQ(merged.frame.width, static_cast<std::uint32_t>(kWidth));
-    ASSERT_EQ(merged.frame.height, static_cast<std::uint32_t>(kHeight));
-    ASSERT_EQ(merged.frame.rgb.size(), apart.frame.rgb.size());
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < merged.frame.rgb.size(); i += 3)
-        differing += merged.frame.rgb[i] != apart.frame.rgb[i] ||
-                             merged.frame.rgb[i + 1] != apart.frame.rgb[i + 1] ||
-                             merged.frame.rgb[i + 2] != apart.frame.rgb[i + 2]
-                         ? 1
-                         : 0;
-    EXPECT_EQ(differing, 0u) << "pixels that the merged draws change";
-    EXPECT_GT(merged.merged, 0u) << "nothing was merged";
-    EXPECT_EQ(apart.merged, 0u);
-    EXPECT_LT(merged.draws, apart.draws);
+    ASSERT_EQ(saved.frame.width, static_cast<std::uint32_t>(kWidth));
+    ASSERT_EQ(saved.frame.height, static_cast<std::uint32_t>(kHeight));
+    EXPECT_GT(saved.merged, 0u) << "nothing was merged";
+    EXPECT_EQ(saved.madeLater, 0u) << "frames of the race merged meshes";
+
+    const Savings without[] = {{"unmerged", false, true, true},
+                               {"sky-first", true, false, true},
+                               {"no-instances", true, true, false}};
+    for (const Savings& savings : without) {
+        RaceFrame apart;
+        ASSERT_TRUE(PlayRace(savings, &apart, &error)) << error;
+        ASSERT_EQ(apart.frame.rgb.size(), saved.frame.rgb.size()) << savings.what;
+        EXPECT_EQ(DifferingPixels(saved.frame, apart.frame), 0u) << "pixels that differ " << savings.what;
+        if (!savings.merge)
+            EXPECT_EQ(apart.merged, 0u);
+        if (savings.skyBehind)
+            EXPECT_LT(saved.draws, apart.draws) << savings.what;
+    }
 }
 
 #endif

@@ -10,6 +10,7 @@
 #include "platform/DeviceStates.h"
 #include "platform/FrameState.h"
 #include "platform/GraphicsDevice.h"
+#include "platform/InstancedDraws.h"
 #include "platform/gl/GlEffectPass.h"
 #include "platform/gl/GlProgram.h"
 #include "platform/gl/GlProgramCache.h"
@@ -27,7 +28,7 @@ struct DrawBindings;
 // and turns the fixed-pipeline states into GL state and the uniforms of
 // one program. The frame is drawn into an offscreen target of the
 // back-buffer size, so a screenshot reads exactly what was presented.
-class GlGraphicsDevice : public GraphicsDevice, private ResourceOwner {
+class GlGraphicsDevice : public GraphicsDevice, public InstancedDraws, private ResourceOwner {
   public:
     // Makes the device in the window's current context; null, with the
     // reason in *error, when the context lacks what the device needs.
@@ -99,6 +100,9 @@ class GlGraphicsDevice : public GraphicsDevice, private ResourceOwner {
     HResult DrawIndexedPrimitive(PrimitiveType type, std::int32_t baseVertex, std::uint32_t minIndex,
                                  std::uint32_t vertexCount, std::uint32_t startIndex,
                                  std::uint32_t primitiveCount) override;
+    HResult DrawIndexedInstances(PrimitiveType type, std::uint32_t minIndex, std::uint32_t vertexCount,
+                                 std::uint32_t startIndex, std::uint32_t primitiveCount,
+                                 const Matrix4* worlds, std::uint32_t count) override;
     HResult DrawPrimitiveUP(PrimitiveType type, std::uint32_t primitiveCount, const void* vertices,
                             std::uint32_t stride) override;
 

@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 
 #include <epoxy/gl.h>
@@ -407,6 +408,53 @@ HResult GlGraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, std::int32_t 
         PrimitiveMode(type), static_cast<GLsizei>(VerticesForPrimitives(type, primitiveCount)),
         indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
         reinterpret_cast<const void*>(static_cast<std::uintptr_t>(startIndex) * indexSize), baseVertex);
+    return result;
+}
+
+HResult GlGraphicsDevice::DrawIndexedInstances(PrimitiveType type, std::uint32_t minIndex,
+                                               std::uint32_t vertexCount, std::uint32_t startIndex,
+                                               std::uint32_t primitiveCount, const Matrix4* worlds,
+                                               std::uint32_t count)
+{
+    static_assert(kMaxInstances == kGlProgramInstances, "the program holds every placement of a call");
+    if (count == 0 || count > kMaxInstances || !worlds)
+        return E_INVALIDARG;
+    const HResult result = CheckIndexedDraw(type, 0, minIndex, vertexCount, startIndex, primitiveCount);
+    if (Failed(result))
+        return result;
+    // The world transform ends where the draws one by one would leave it.
+    SetTransform(TransformState::World, worlds[count - 1]);
+    CostTimer timer(m_profiling ? &m_cost.drawSeconds : nullptr);
+    if (!IsOperational())
+        return result;
+    ++m_drawCount;
+    const std::uint32_t format = m_states.GetFVF();
+    if (!PrepareDraw(format))
+        return result;
+    UploadBuffer(m_stream, GL_ARRAY_BUFFER);
+    BindLayout(format, m_streamStride, m_streamOffset);
+    UploadBuffer(m_indices, GL_ELEMENT_ARRAY_BUFFER);
+    // Each placement's products made as ApplyTransforms makes the one
+    // draw's, so the instances land on the very pixels.
+    Matrix4 view, projection;
+    m_states.GetTransform(TransformState::View, &view);
+    m_states.GetTransform(TransformState::Projection, &projection);
+    std::array<Matrix4, kGlProgramInstances> all, worldViews;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        worldViews[i] = worlds[i] * view;
+        all[i] = worldViews[i] * projection;
+    }
+    const auto instances = static_cast<GLsizei>(count);
+    glUniformMatrix4fv(m_slots.instanceWorldViewProjection, instances, GL_FALSE, &all[0].m[0][0]);
+    glUniformMatrix4fv(m_slots.instanceWorld, instances, GL_FALSE, &worlds[0].m[0][0]);
+    glUniformMatrix4fv(m_slots.instanceWorldView, instances, GL_FALSE, &worldViews[0].m[0][0]);
+    glUniform1i(m_slots.instances, instances);
+    const std::uint32_t indexSize = m_indices->GetIndexSize();
+    glDrawElementsInstancedBaseVertex(
+        PrimitiveMode(type), static_cast<GLsizei>(VerticesForPrimitives(type, primitiveCount)),
+        indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+        reinterpret_cast<const void*>(static_cast<std::uintptr_t>(startIndex) * indexSize), instances, 0);
+    glUniform1i(m_slots.instances, 0);
     return result;
 }
 

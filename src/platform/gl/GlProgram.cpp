@@ -19,6 +19,10 @@ layout(location = 5) in vec2 aTex1;
 uniform mat4 uWorldViewProjection;
 uniform mat4 uWorld;
 uniform mat4 uWorldView;
+// Instances of one draw: 0, one placed by the matrices above; else how many,
+// each placed by its own.
+uniform int uInstances;
+uniform mat4 uInstanceWorldViewProjection[8], uInstanceWorld[8], uInstanceWorldView[8];
 uniform vec3 uCameraPosition;
 uniform bool uPretransformed;
 uniform vec2 uViewport;
@@ -42,6 +46,9 @@ out vec4 vDiffuse;
 out vec4 vSpecular;
 out vec2 vTex[2];
 out float vDepth;
+
+// The vertex's placement, the draw's or its instance's.
+mat4 gWorld;
 
 vec4 Source(int source, vec4 material, vec4 diffuse, vec4 specular)
 {
@@ -98,8 +105,8 @@ void EffectShade(vec4 diffuse)
         vDiffuse = colour;
         return;
     }
-    vec3 position = (uWorld * vec4(aPosition.xyz, 1.0)).xyz;
-    vec3 normal = normalize(mat3(uWorld) * aNormal);
+    vec3 position = (gWorld * vec4(aPosition.xyz, 1.0)).xyz;
+    vec3 normal = normalize(mat3(gWorld) * aNormal);
     vec3 lightDiffuse = vec3(0.0), lightSpecular = vec3(0.0), lightAmbient = vec3(0.0);
     for (int i = 0; i < uLightCount; ++i)
         Light(i, position, normal, lightDiffuse, lightSpecular, lightAmbient, 1.0);
@@ -108,6 +115,10 @@ void EffectShade(vec4 diffuse)
 
 void main()
 {
+    bool instanced = uInstances > 0;
+    gWorld = instanced ? uInstanceWorld[gl_InstanceID] : uWorld;
+    mat4 worldViewProjection = instanced ? uInstanceWorldViewProjection[gl_InstanceID] : uWorldViewProjection;
+    mat4 worldView = instanced ? uInstanceWorldView[gl_InstanceID] : uWorldView;
     if (uPretransformed) {
         float w = aPosition.w > 0.0 ? 1.0 / aPosition.w : 1.0;
         // Screen pixels have their centres on whole numbers; a shade under
@@ -118,11 +129,11 @@ void main()
         gl_Position = vec4(ndc * w, (aPosition.z * 2.0 - 1.0) * w, w);
         vDepth = 0.0;
     } else {
-        vec4 clip = uWorldViewProjection * vec4(aPosition.xyz, 1.0);
+        vec4 clip = worldViewProjection * vec4(aPosition.xyz, 1.0);
         // The projection maps depth to 0..1; OpenGL clips -1..1.
         clip.z = clip.z * 2.0 - clip.w;
         gl_Position = clip;
-        vDepth = (uWorldView * vec4(aPosition.xyz, 1.0)).z;
+        vDepth = (worldView * vec4(aPosition.xyz, 1.0)).z;
     }
     vec4 diffuse = uHasDiffuse ? aDiffuse : vec4(1.0);
     vec4 specular = uHasSpecular ? aSpecular : vec4(0.0);
@@ -141,8 +152,8 @@ void main()
     vec4 ms = Source(uMaterialSources.y, uMaterialSpecular, diffuse, specular);
     vec4 ma = Source(uMaterialSources.z, uMaterialAmbient, diffuse, specular);
     vec4 me = Source(uMaterialSources.w, uMaterialEmissive, diffuse, specular);
-    vec3 position = (uWorld * vec4(aPosition.xyz, 1.0)).xyz;
-    vec3 normal = normalize(mat3(uWorld) * aNormal);
+    vec3 position = (gWorld * vec4(aPosition.xyz, 1.0)).xyz;
+    vec3 normal = normalize(mat3(gWorld) * aNormal);
     vec3 lightDiffuse = vec3(0.0), lightSpecular = vec3(0.0), lightAmbient = vec3(0.0);
     for (int i = 0; i < uLightCount; ++i)
         Light(i, position, normal, lightDiffuse, lightSpecular, lightAmbient, max(uMaterialPower, 1.0));
@@ -279,6 +290,10 @@ void FindSlots(GLuint program, GlProgramSlots* s)
     s->worldViewProjection = at("uWorldViewProjection");
     s->world = at("uWorld");
     s->worldView = at("uWorldView");
+    s->instances = at("uInstances");
+    s->instanceWorldViewProjection = at("uInstanceWorldViewProjection");
+    s->instanceWorld = at("uInstanceWorld");
+    s->instanceWorldView = at("uInstanceWorldView");
     s->cameraPosition = at("uCameraPosition");
     s->pretransformed = at("uPretransformed");
     s->viewport = at("uViewport");

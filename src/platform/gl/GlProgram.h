@@ -11,6 +11,7 @@ namespace platform {
 // GlFragmentKey) have no slot: they are constants of its fragment shader.
 struct GlProgramSlots {
     int worldViewProjection = -1, world = -1, worldView = -1, cameraPosition = -1;
+    int instances = -1, instanceWorldViewProjection = -1, instanceWorld = -1, instanceWorldView = -1;
     int pretransformed = -1, viewport = -1, hasNormal = -1, hasDiffuse = -1, hasSpecular = -1;
     int lighting = -1, specularEnable = -1, globalAmbient = -1, materialSources = -1;
     int materialDiffuse = -1, materialAmbient = -1, materialSpecular = -1, materialEmissive = -1,
@@ -40,6 +41,7 @@ struct GlFragmentKey {
 static_assert(sizeof(GlFragmentKey) == 16 * sizeof(int), "keys compare as bytes: no padding");
 
 constexpr int kGlProgramLights = 8;
+constexpr int kGlProgramInstances = 8; // placements one draw takes
 constexpr int kGlProgramStages = 2;
 
 // Vertex attribute slots of the program.
