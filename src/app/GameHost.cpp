@@ -115,6 +115,11 @@ GameHost::GameHost(const Options& options)
     timing.clock = [this] { return static_cast<std::uint32_t>(static_cast<std::uint64_t>(m_clock)); };
     m_services =
         std::make_unique<EngineServices>(m_devices.graphics.get(), m_devices.sound.get(), m_settings, timing);
+    // A run without a window has no one at the desktop: a page or document
+    // the scripts open is noted, not opened. A shell the caller gave is
+    // kept.
+    if (!HasWindow() && !platform::GetSystem().shell)
+        platform::GetSystem().shell = &m_headlessShell;
     m_kernel = &m_services->Kernel();
     m_render = &m_services->Render();
     // A window's driver pays for every draw; the recorded calls of a run

@@ -22,6 +22,7 @@
 #include "app/EngineServices.h"
 #include "app/PlatformDevices.h"
 #include "core/Singletons.h"
+#include "platform/RecordingShell.h"
 
 class CPAIManager;
 class CPAnimationCache;
@@ -219,6 +220,9 @@ class GameHost {
     // Made once the devices say whether there is a window.
     FramePacer m_pacer;
     float m_frameTime = 0.0f;
+    // What a run without a window asks of the desktop, noted and not done;
+    // it outlives the services that hand it out.
+    platform::RecordingShell m_headlessShell;
     std::unique_ptr<EngineServices> m_services;
     // The services the frame reaches every time, held by m_services.
     CPKernel* m_kernel = nullptr;

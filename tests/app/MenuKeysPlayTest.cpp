@@ -49,4 +49,19 @@ TEST_F(MenuKeysPlay, WithoutTheManualTheDesktopIsAskedNothing)
     EXPECT_EQ(ActiveScreenText("message"), "The manual is missing");
 }
 
+// Without a window nobody sits at the desktop: the run notes the manual
+// it would open and opens nothing.
+class MenuKeysHeadless : public SampleHostTest {};
+
+TEST_F(MenuKeysHeadless, ARunWithoutAWindowNotesTheManualInsteadOfOpeningIt)
+{
+    ASSERT_EQ(platform::GetSystem().shell, nullptr);
+    MakeHost(PlaythroughOptions("menu-keys.input"));
+    ASSERT_TRUE(RunTo(170));
+    const auto* noted = dynamic_cast<const platform::RecordingShell*>(&platform::GetShell());
+    ASSERT_NE(noted, nullptr) << "the desktop's own shell was asked";
+    const std::vector<std::string> expected = {"open " + data.GetPath() + "/Data/manual.txt"};
+    EXPECT_EQ(noted->GetRequests(), expected);
+}
+
 } // namespace

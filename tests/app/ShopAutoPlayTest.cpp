@@ -61,7 +61,10 @@ TEST_F(ShopAutoPlay, AutoFitsTheDearestPresetTheMoneyAndTheKitPayFor)
     EXPECT_EQ(ActiveScreenText("message"), "Nothing better to fit");
     EXPECT_EQ(data.money, kMoneyAfterAuto);
 
-    // The profile loaded is fitted with the starting kit: no engine, no badge.
+    // The profile made for the shop has a driver of its name, kept in its
+    // save; loaded, it is fitted with the starting kit: no engine, no badge.
+    ASSERT_TRUE(RunTo(260));
+    EXPECT_EQ(ActiveScreenText("notice"), "Driving: Sample");
     ASSERT_TRUE(RunTo(340));
     EXPECT_EQ(data.committedCarSettings.engine, "");
     EXPECT_EQ(data.committedCarSettings.superWeapon, "smartbomb");

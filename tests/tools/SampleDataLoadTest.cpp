@@ -221,11 +221,11 @@ TEST(SampleDataLoad, ScreensAndFonts)
         std::vector<std::string> windows;
     } screens[] = {
         {"mainmenu",
-         10,
+         11,
          {"panel", "start", "profile", "shop", "exit", "options", "records", "trial", "circuits", "tuning",
-          "reverse"}},
+          "reverse", "manual"}},
         {"profile", 10, {"panel", "slot1", "slot6", "new", "load", "delete", "back"}},
-        {"shop", 4, {"panel", "prev", "next", "buy", "back"}},
+        {"shop", 5, {"panel", "prev", "next", "buy", "back", "auto", "engine1"}},
         {"hud", 0, {"top_panel", "damage_bar", "nitro_bar"}},
         {"results", 2, {"panel", "continue", "menu"}},
         {"options", 21, {"panel", "action1", "action12", "sound", "music", "camera", "default_keys", "back"}},

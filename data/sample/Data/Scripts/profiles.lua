@@ -20,6 +20,8 @@ function game.ensureProfile()
         return
     end
     SetProfileName(DEFAULT_PROFILE)
+    -- Its driver goes by the profile's name, as a new profile's does.
+    SetPlayerName(DEFAULT_PROFILE)
     game.setMoney(START_MONEY)
 end
 
