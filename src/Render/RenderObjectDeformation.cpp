@@ -159,9 +159,11 @@ float TiltAngle(int random)
 
 // Turns the normal by a small random rotation (three numbers drawn for
 // roll, pitch and yaw, in that order) and marks the vertex dented. The
-// position stays.
+// position stays. A dent only shows, so its numbers come from the visual
+// stream: how many vertices a mesh has must never change a race.
 void Dent(CPMeshVertex& vertex)
 {
+    const platform::VisualRandScope visual;
     const float roll = TiltAngle(platform::Rand());
     const float pitch = TiltAngle(platform::Rand());
     const float yaw = TiltAngle(platform::Rand());

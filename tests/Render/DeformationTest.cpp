@@ -291,17 +291,26 @@ TEST(Deformation, WeakImpactsAndUnpreparedBodiesChangeNothing)
             zone.groups.push_back({CPVertexRef{}});
             lone.body.GetDamageZones().push_back(zone);
         }
-        platform::SeedRand(7);
+        platform::SeedRand(5);
+        platform::SeedVisualRand(7);
         lone.body.ApplyImpact({0, 0, 0}, {0, 0, -1}, c.strength);
-        const int after = platform::Rand();
+        const int gameAfter = platform::Rand();
+        int visualAfter = 0;
+        {
+            const platform::VisualRandScope visual;
+            visualAfter = platform::Rand();
+        }
         const bool dented = c.damage > 0.0f;
         EXPECT_FLOAT_EQ(lone.body.GetDamageZones()[0].damage, c.damage) << c.what;
         EXPECT_EQ(lone.body.GetVertices()[0].diffuse == kDented, dented) << c.what;
-        // Three numbers drawn for a dented vertex, none otherwise.
+        // Three visual numbers drawn for a dented vertex, none otherwise,
+        // and never one of the game's.
+        platform::SeedRand(5);
+        EXPECT_EQ(gameAfter, platform::Rand()) << c.what;
         platform::SeedRand(7);
         for (int i = 0; i < (dented ? 3 : 0); ++i)
             platform::Rand();
-        EXPECT_EQ(after, platform::Rand()) << c.what;
+        EXPECT_EQ(visualAfter, platform::Rand()) << c.what;
     }
 }
 
@@ -321,11 +330,12 @@ float Angle(int r) { return 0.05f - (static_cast<float>(r) / 32767.0f) * 0.1f; }
 
 TEST(Deformation, ADentTiltsEachNormalByThreeDrawsAndWhitensItsVertex)
 {
-    // Two vertices of one group; the generator from seed 1 gives 41, 18467,
+    // Two vertices of one group; the visual generator from seed 1 gives 41, 18467,
     // 6334 for the first vertex and 26500, 19169, 15724 for the second.
     LoneBody lone({{0, 0, 0}, {0.05f, 0, 0}});
     lone.body.GetVertices()[1].normal = {2, 0, 0}; // not unit: the dent normalises it
     lone.body.PrepareDeformation();
+    platform::SeedVisualRand(1);
     platform::SeedRand(1);
     lone.body.ApplyImpact({0, 0, 0}, {1, 0, 0}, 0.2f);
 
@@ -343,8 +353,13 @@ TEST(Deformation, ADentTiltsEachNormalByThreeDrawsAndWhitensItsVertex)
     }
     EXPECT_TRUE(Near(v[0].position, {0, 0, 0}));
     EXPECT_TRUE(Near(v[1].position, {0.05f, 0, 0}));
-    // Six numbers drawn, no more: the seventh of the sequence comes next.
-    EXPECT_EQ(platform::Rand(), 11478);
+    // Six visual numbers drawn, no more: the seventh of the sequence comes
+    // next there, and the game's stream has not moved.
+    {
+        const platform::VisualRandScope visual;
+        EXPECT_EQ(platform::Rand(), 11478);
+    }
+    EXPECT_EQ(platform::Rand(), 41);
 
     // The world copy takes the dent with its next refresh.
     lone.body.UpdateWorldVertices();
@@ -394,12 +409,13 @@ TEST_F(CarBody, PartsDeletedOrShortenedSincePreparationAreSkipped)
     MeshOf(hood)->GetVertices().clear();
     EXPECT_EQ(SourceObject(*body, 2), nullptr);
 
-    platform::SeedRand(1);
+    platform::SeedVisualRand(1);
     body->ApplyImpact({0, 0, 0}, {0, 0, 0}, 0.5f);
     EXPECT_FLOAT_EQ(body->GetDamageZones()[0].damage, 0.5f);
     EXPECT_EQ(body->GetVertices()[0].diffuse, kDented);
     EXPECT_EQ(newDoor->GetVertices()[0].diffuse, kPlainColour); // never prepared
     // Only the body's two references were dented: six numbers drawn.
+    const platform::VisualRandScope visual;
     EXPECT_EQ(platform::Rand(), 11478);
 }
 
