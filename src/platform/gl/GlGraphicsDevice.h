@@ -194,6 +194,8 @@ class GlGraphicsDevice : public GraphicsDevice, public InstancedDraws, private R
     template <class Buffer> void UploadBuffer(Buffer* buffer, unsigned target);
     void BindTexture(std::uint32_t stage, Texture* texture);
     bool PrepareDraw(std::uint32_t format);
+    // PrepareDraw for the set stream and indices, both uploaded and bound.
+    bool PrepareIndexedDraw();
     // A lost device takes calls and does nothing with them.
     bool IsOperational() const { return m_frame.IsOperational(); }
 

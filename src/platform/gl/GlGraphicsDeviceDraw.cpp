@@ -387,6 +387,17 @@ HResult GlGraphicsDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startV
     return result;
 }
 
+bool GlGraphicsDevice::PrepareIndexedDraw()
+{
+    const std::uint32_t format = m_states.GetFVF();
+    if (!PrepareDraw(format))
+        return false;
+    UploadBuffer(m_stream, GL_ARRAY_BUFFER);
+    BindLayout(format, m_streamStride, m_streamOffset);
+    UploadBuffer(m_indices, GL_ELEMENT_ARRAY_BUFFER);
+    return true;
+}
+
 HResult GlGraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, std::int32_t baseVertex,
                                                std::uint32_t minIndex, std::uint32_t vertexCount,
                                                std::uint32_t startIndex, std::uint32_t primitiveCount)
@@ -397,12 +408,8 @@ HResult GlGraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, std::int32_t 
     if (Failed(result) || !IsOperational())
         return result;
     ++m_drawCount;
-    const std::uint32_t format = m_states.GetFVF();
-    if (!PrepareDraw(format))
+    if (!PrepareIndexedDraw())
         return result;
-    UploadBuffer(m_stream, GL_ARRAY_BUFFER);
-    BindLayout(format, m_streamStride, m_streamOffset);
-    UploadBuffer(m_indices, GL_ELEMENT_ARRAY_BUFFER);
     const std::uint32_t indexSize = m_indices->GetIndexSize();
     glDrawElementsBaseVertex(
         PrimitiveMode(type), static_cast<GLsizei>(VerticesForPrimitives(type, primitiveCount)),
@@ -428,12 +435,8 @@ HResult GlGraphicsDevice::DrawIndexedInstances(PrimitiveType type, std::uint32_t
     if (!IsOperational())
         return result;
     ++m_drawCount;
-    const std::uint32_t format = m_states.GetFVF();
-    if (!PrepareDraw(format))
+    if (!PrepareIndexedDraw())
         return result;
-    UploadBuffer(m_stream, GL_ARRAY_BUFFER);
-    BindLayout(format, m_streamStride, m_streamOffset);
-    UploadBuffer(m_indices, GL_ELEMENT_ARRAY_BUFFER);
     // Each placement's products made as ApplyTransforms makes the one
     // draw's, so the instances land on the very pixels.
     Matrix4 view, projection;
