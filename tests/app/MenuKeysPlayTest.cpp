@@ -37,7 +37,7 @@ TEST_F(MenuKeysPlay, KeysMakeAProfileAndHelpHandsTheManualToTheDesktop)
     ASSERT_TRUE(RunTo(170));
     const std::vector<std::string> expected = {"open " + data.GetPath() + "/Data/manual.txt"};
     EXPECT_EQ(shell.GetRequests(), expected);
-    EXPECT_EQ(ActiveScreenText("message"), "The manual opens on the desktop");
+    EXPECT_EQ(ActiveScreenText("message"), "Manual opens on desktop");
 }
 
 TEST_F(MenuKeysPlay, WithoutTheManualTheDesktopIsAskedNothing)

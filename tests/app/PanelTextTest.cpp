@@ -84,6 +84,14 @@ TEST_F(PanelText, TheLongestTextsStayOnThePanels)
     Run("SetProfileName('ABCDEFGHIJKL') game.setMoney(9999999) game.refreshMenu()");
     ASSERT_TRUE(Frames(2));
     EXPECT_EQ(TextsPastTheirPanels(&seen), "");
+    // The menu's longest messages.
+    for (const char* message :
+         {"Manual opens on desktop", "The manual is missing", "Taken off, unsold: laser9",
+          "Unsold kit taken off: 11", "Cannot load level2"}) {
+        Run(std::string("game.setMenuMessage('") + message + "')");
+        ASSERT_TRUE(Frames(2));
+        EXPECT_EQ(TextsPastTheirPanels(&seen), "") << message;
+    }
 
     // The shop with every slot of the car filled; what the car carries is
     // named as the shop sells it, not by its key.

@@ -83,12 +83,12 @@ TEST_F(ShopAutoPlay, AStartingKitItemTheShopDoesNotSellIsTakenOff)
     EXPECT_EQ(data.committedCarSettings.weapon1, "mgun");
     EXPECT_EQ(data.committedCarSettings.weapon2, "");
     EXPECT_EQ(data.committedCarSettings.superWeapon, "smartbomb");
-    EXPECT_EQ(ActiveScreenText("message"), "Not sold here, taken off: laser9");
+    EXPECT_EQ(ActiveScreenText("message"), "Taken off, unsold: laser9");
 
     // Loading the profile fits the kit from the file again, and checks it again.
     ASSERT_TRUE(RunTo(300));
     EXPECT_EQ(data.committedCarSettings.weapon2, "");
-    EXPECT_EQ(ActiveScreenText("message"), "Not sold here, taken off: laser9");
+    EXPECT_EQ(ActiveScreenText("message"), "Taken off, unsold: laser9");
 }
 
 } // namespace

@@ -74,8 +74,13 @@ function game.checkKit()
     end
     SetCarInfo(unpack(car))
     CommitCarSettings()
-    local message = "Not sold here, taken off: " .. concat(dropped, ", ")
-    print("script: " .. message)
+    local names = concat(dropped, ", ")
+    print("script: not sold here, taken off: " .. names)
+    -- The menu's message line holds 25 letters; longer lists are counted.
+    local message = "Taken off, unsold: " .. names
+    if #message > 25 then
+        message = format("Unsold kit taken off: %d", #dropped)
+    end
     game.setMenuMessage(message)
     return message
 end

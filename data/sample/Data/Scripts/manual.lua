@@ -12,5 +12,5 @@ function game.openManual()
     end
     GoURL(MANUAL)
     print("script: manual opened")
-    game.setMenuMessage("The manual opens on the desktop")
+    game.setMenuMessage("Manual opens on desktop")
 end
