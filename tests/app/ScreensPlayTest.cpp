@@ -197,6 +197,40 @@ TEST_F(ScreensPlay, ThePauseComesUpWithNoButtonChosenUnderThePointer)
     EXPECT_EQ(pause->GetHovered()->GetName(), "resume");
 }
 
+TEST_F(ScreensPlay, ThePauseHidesTheDisplaysTextsAndBarsThatWouldLieOverIt)
+{
+    StartRace();
+    ASSERT_TRUE(Frames(60));
+    CPInterface* hud = ScreenWithText("rule");
+    CPInterface* bars = ScreenWithText("speed1");
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(bars, nullptr);
+    const auto barShown = [bars] {
+        const CPWindow* bar = bars->FindWindow("bar1");
+        return bar && bar->IsVisible();
+    };
+    Script("RequireScript('game.lua').say('Checkpoint')");
+    ASSERT_TRUE(Frames(2));
+    ASSERT_EQ(hud->FindText("rule")->text, "Finish in the top 3");
+    ASSERT_EQ(hud->FindText("message")->text, "Checkpoint");
+    ASSERT_TRUE(barShown()) << "no rival near the start";
+
+    Tap(kEscape);
+    ASSERT_NE(ActiveScreenWith("resume"), nullptr);
+    ASSERT_TRUE(Frames(2));
+    EXPECT_EQ(hud->FindText("rule")->text, "");
+    EXPECT_EQ(hud->FindText("message")->text, "");
+    EXPECT_FALSE(barShown());
+
+    // Resumed, they come back as they stood.
+    Tap(kEscape);
+    ASSERT_TRUE(Frames(2));
+    EXPECT_EQ(ActiveScreenWith("resume"), nullptr);
+    EXPECT_EQ(hud->FindText("rule")->text, "Finish in the top 3");
+    EXPECT_EQ(hud->FindText("message")->text, "Checkpoint");
+    EXPECT_TRUE(barShown());
+}
+
 TEST_F(ScreensPlay, TheArrowsHideThePointerAndTheMouseBringsItBack)
 {
     CPInterface* menu = ActiveScreenWith("start");

@@ -243,13 +243,15 @@ CreateScriptObject("game_interface", "", function(self)
         shownPlace = place
         setText(hud, "place", place)
     end
-    local rule = raceTime < RULE_TIME and RULE or ""
+    -- Nothing of the display lies over the pause's panel while it shows.
+    local paused = game.isPaused and game.isPaused()
+    local rule = (raceTime < RULE_TIME and not paused) and RULE or ""
     if shownRule ~= rule then
         shownRule = rule
         setText(hud, "rule", rule)
     end
     messageTime = messageTime - dt
-    local text = messageTime > 0 and message or ""
+    local text = (messageTime > 0 and not paused) and message or ""
     if shownMessage ~= text then
         shownMessage = text
         setText(hud, "message", text)

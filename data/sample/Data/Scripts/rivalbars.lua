@@ -137,9 +137,11 @@ CreateScriptObject("rival_bars", "", function()
         return
     end
     findNearest()
+    -- The bars would lie over the pause's panel.
+    local paused = game.isPaused and game.isPaused()
     for k = 1, BARS do
         local at = nearest[k]
-        placeBar(k, at.car, at.share)
+        placeBar(k, not paused and at.car or nil, at.share)
     end
     UpdateInterfaceBuffers(screen)
     UpdateInterface(screen)
