@@ -60,7 +60,7 @@ void CPCar::SetControls(float throttle, float steering)
             ShowLight(m_litBackLights, true);
         }
     }
-    car_exhaust::Follow(m_owner, throttle);
+    car_exhaust::Follow(m_exhaust, throttle);
     const float magnitude = std::min(std::fabs(steering), kMaxSteering);
     m_steering = steering > 0.0f ? magnitude : (steering < 0.0f ? -magnitude : 0.0f);
     m_controlsChanged = true;
@@ -84,6 +84,7 @@ void CPCar::FindLights()
     m_backLights = m_owner->GetChildByName("backlights").As<CPGameObject>();
     m_litBackLights = m_owner->GetChildByName("backlights2").As<CPGameObject>();
     m_glass = m_owner->GetChildByName("glass").As<CPGameObject>();
+    m_exhaust = car_exhaust::Find(m_owner);
     ShowLight(m_stopLights, true);
     ShowLight(m_backLights, true);
     ShowLight(m_litStopLights, false);

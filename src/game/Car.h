@@ -14,6 +14,7 @@
 #include "platform/MathTypes.h"
 
 class CPGameObject;
+class CPParticleSystem;
 class CPLevel;
 class PhSimulator;
 struct PhController;
@@ -60,7 +61,7 @@ class CPCar : public CPCarBase, public CPCarControls, public CPFrameListener {
     // Reads the description (notifying the scripts when withSounds is
     // set), takes the current level, the wheel objects, a line sensor per
     // wheel, a controller on the owner's rigid body, builds the body and
-    // finds the lights. False, with a line in the log, when the owner has
+    // finds the lights and the exhaust. False, with a line in the log, when the owner has
     // no rigid body: the car then has no sensors and is never stepped.
     bool SetupPhysics(PhSimulator* simulator, bool withSounds);
 
@@ -197,6 +198,7 @@ class CPCar : public CPCarBase, public CPCarControls, public CPFrameListener {
     float SuspensionOffset(bool front, float depth) const;
     // The drive's push at a wheel on ground of normal n.
     float DrivePush(bool front, const Vector3& n, WheelStep& step) const;
+    // The light parts, and the exhaust the throttle drives, found once.
     void FindLights();
     void ShowLight(CPGameObject* light, bool visible);
     void DetachFromBody();
@@ -229,6 +231,7 @@ class CPCar : public CPCarBase, public CPCarControls, public CPFrameListener {
     CPGameObject* m_backLights = nullptr;
     CPGameObject* m_litBackLights = nullptr;
     CPGameObject* m_glass = nullptr;
+    CPParticleSystem* m_exhaust = nullptr;
     bool m_controlsChanged = false;
     bool m_alternateDrive = false;
     Vector3 m_meanContactPoint;

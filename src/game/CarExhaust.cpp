@@ -20,10 +20,10 @@ float IntervalFor(float throttle)
     return kIdleInterval + (kOpenInterval - kIdleInterval) * open;
 }
 
-void Follow(CPGameObject* car, float throttle)
+void Follow(CPParticleSystem* exhaust, float throttle)
 {
-    if (CPParticleSystem* system = Find(car))
-        system->SetInterval(IntervalFor(throttle));
+    if (exhaust)
+        exhaust->SetInterval(IntervalFor(throttle));
 }
 
 } // namespace car_exhaust

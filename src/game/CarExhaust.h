@@ -17,7 +17,7 @@ CPParticleSystem* Find(CPGameObject* car);
 // The interval a throttle in -1..1 asks for: forwards or in reverse, the
 // pipe works as hard.
 float IntervalFor(float throttle);
-// Sets the car's exhaust to the throttle; a car without one is left alone.
-void Follow(CPGameObject* car, float throttle);
+// Sets a car's exhaust (from Find, once) to the throttle; null does nothing.
+void Follow(CPParticleSystem* exhaust, float throttle);
 
 } // namespace car_exhaust
