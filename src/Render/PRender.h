@@ -28,8 +28,8 @@ class CPTerrainMesh;
 // The renderer: the device's default states, the pass table with its
 // cameras, the frame's light table (CPLightTable), fade, ambient and fog,
 // the static meshes registered by name, debug lines (CPDebugLines), the
-// level's sky, screen projection and the ground decal. One exists for the
-// whole run.
+// level's sky, screen projection and the ground decal. The services' hub
+// makes one for each game and deletes it with the game.
 class CPRender {
   public:
     static constexpr int kMaxLights = CPLightTable::kMaxLights;
@@ -233,6 +233,6 @@ class CPRender {
     CPPerspectiveCamera* m_defaultCamera = nullptr;
 };
 
-// The renderer singleton; null until the start-up code stores one.
+// The renderer singleton: the services' hub's while it lives, else null.
 CPRender* GetRender();
 void SetRender(CPRender* render);
