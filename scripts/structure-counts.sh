@@ -19,7 +19,7 @@ getters='Render|TextureLibrary|EffectLibrary|MaterialLibrary|ObjectRegistry|Glob
 calls=$(git grep -nE "\bGet(${getters})\(\)" -- 'src/*.cpp' 'src/*.h' |
   grep -v '^src/app/' |
   grep -vE '^[^:]+:[0-9]+:\s*//' |
-  grep -vE '^[^:]+:[0-9]+:\s*(inline\s+)?[A-Za-z0-9_:<>]+[ *&]+Get[A-Za-z0-9]+\(\)\s*(;|\{|$)' || true)
+  grep -vE '^[^:]+:[0-9]+:\s*(inline\s+)?(const\s+)?[A-Za-z0-9_:<>]+[ *&]+Get[A-Za-z0-9]+\(\)\s*(const\s*)?(;|\{|$)' || true)
 echo "free getter calls outside the hub: $(printf '%s' "$calls" | grep -c . || true)"
 printf '%s\n' "$calls" | { grep . || true; } | cut -d/ -f2 | sort | uniq -c | sort -rn | sed 's/^/  /'
 
