@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "DynamicSky/Skyscape.h"
-#include "Render/AnimatedObject.h"
+#include "Render/AnimatedObjectList.h"
 #include "Render/EffectManager.h"
 #include "Render/ParticleFile.h"
 #include "Render/PRender.h"
@@ -318,7 +318,7 @@ void GameHost::RunFrame()
         m_physicsWorld->Step();
     //    Animations move on (and tell of their stops and report frames)
     //    whether or not they are drawn.
-    AdvanceAnimatedObjects(GetGameClock().gameTime);
+    m_services->AnimatedObjects().Advance(GetGameClock().gameTime);
     // 3. Render: the scene completed, the sky, lights, passes and overlays
     //    drawn, and 4. presented.
     PrepareScene();

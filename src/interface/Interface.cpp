@@ -371,8 +371,8 @@ void CPInterface::Deactivate()
 void CPInterface::Submit()
 {
     CPRender* render = InterfaceServices().render;
-    if (m_lightOn && render && render->GetLightCount() < CPRender::kMaxLights)
-        render->AddLight(m_light);
+    if (m_lightOn && render && render->GetLights().GetCount() < CPRender::kMaxLights)
+        render->GetLights().Add(m_light);
     if (!render)
         return;
     CPObjectPtr scene;
