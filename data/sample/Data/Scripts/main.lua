@@ -77,6 +77,8 @@
 --                 checked against what the shop sells
 --   manual.lua    the main menu's Help: the manual on the desktop
 --   lapgap.lua    each lap against the one before, as the lap ends
+--   circuitmaps.lua  the circuit's map beside the circuits' chooser
+--                 ("circuitmaps")
 --   video.lua     the intro and the main menu's video ("video"); run last,
 --                 as the intro holds the menu and its music just begun
 -- Each file makes its script objects as it runs, and the kernel steps the
@@ -122,6 +124,7 @@ RequireScript("race_extras.lua")
 RequireScript("garage.lua")
 RequireScript("manual.lua")
 RequireScript("lapgap.lua")
+RequireScript("circuitmaps.lua")
 
 -- The game's mix: the sounds of the race well above the music under them.
 SetSoundVolume(0.8)
