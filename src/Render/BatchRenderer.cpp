@@ -309,8 +309,10 @@ std::size_t CPBatchRenderer::DrawInstances(const std::vector<CPObjectPtr>& liste
 {
     const CPRenderObject* holder = nullptr;
     const CPStaticMesh* mesh = DrawnStaticMesh(listed[first], &holder);
-    // The same mesh listed next, wherever it stands, as far as one call
-    // of the device takes; an effect of several passes draws each alone.
+    // Meshes of the same shape listed next (the same mesh, or another
+    // with the very same bytes, as a car's wheels are), wherever they
+    // stand, as far as one call of the device takes; an effect of several
+    // passes draws each alone.
     std::array<Matrix4, InstancedDraws::kMaxInstances> worlds;
     worlds[0] = Placed(holder->GetTransform());
     std::uint32_t count = 1;
@@ -320,7 +322,8 @@ std::size_t CPBatchRenderer::DrawInstances(const std::vector<CPObjectPtr>& liste
         const bool onePass = !draw.material.fx || draw.passes == 1;
         for (std::size_t k = after; onePass && k < listed.size() && count < worlds.size(); ++k) {
             const CPRenderObject* next = nullptr;
-            if (DrawnStaticMesh(listed[k], &next) != mesh)
+            const CPStaticMesh* nextMesh = DrawnStaticMesh(listed[k], &next);
+            if (!nextMesh || nextMesh->shape != mesh->shape)
                 break;
             worlds[count++] = Placed(next->GetTransform());
             after = k + 1;

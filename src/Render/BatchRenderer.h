@@ -92,8 +92,8 @@ class CPBatchRenderer {
     // The world matrix of a mesh placed by `transform` within the pass.
     Matrix4 Placed(const Matrix4& transform) const;
     // Draws the static mesh listed at `first` and, where the device can,
-    // the same mesh listed right after it, each at its own placement, in
-    // one call. Returns where the listing goes on.
+    // the meshes of its shape listed right after it, each at its own
+    // placement, in one call. Returns where the listing goes on.
     std::size_t DrawInstances(const std::vector<CPObjectPtr>& listed, std::size_t first, StaticDraw& draw);
 
     void DrawRange(CPIVBlock& batch);
