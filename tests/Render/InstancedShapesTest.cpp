@@ -1,7 +1,8 @@
 // Static meshes registered under different names with the very same bytes
 // (a car's four wheels) are one shape: a device that draws instances gets
-// the placements of the same shape listed one after another in one call,
-// and every other mesh alone.
+// the placements of the same shape listed one after another in one call;
+// meshes of one material that the level merged one after another go in one
+// call in parts, each at its own placement; every other mesh alone.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,8 +22,8 @@ using namespace platform;
 
 namespace {
 
-// Keeps the placements of each instanced call; its other draws are the
-// headless device's.
+// Keeps the placements of each instanced call and of each call in parts;
+// its other draws are the headless device's.
 class InstancingDevice : public HeadlessGraphicsDevice, public InstancedDraws {
   public:
     HResult DrawIndexedInstances(PrimitiveType, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
@@ -31,7 +32,16 @@ class InstancingDevice : public HeadlessGraphicsDevice, public InstancedDraws {
         calls.emplace_back(worlds, worlds + count);
         return S_OK;
     }
+    HResult DrawIndexedParts(PrimitiveType, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                             const Matrix4* worlds, const std::uint32_t* ends, std::uint32_t count) override
+    {
+        partCalls.emplace_back(worlds, worlds + count);
+        partEnds.emplace_back(ends, ends + count);
+        return S_OK;
+    }
     std::vector<std::vector<Matrix4>> calls;
+    std::vector<std::vector<Matrix4>> partCalls;
+    std::vector<std::vector<std::uint32_t>> partEnds;
 };
 
 class InstancedShapes : public ::testing::Test {
@@ -68,21 +78,31 @@ class InstancedShapes : public ::testing::Test {
         return object->Parts().GetRenderObject().As<CPRenderObject>()->GetStaticMesh();
     }
 
-    // The frame of the listed objects: its plain indexed draws and the
-    // x of each instanced call's placements.
+    // The y of each call's placements.
+    static std::vector<std::vector<float>> Placements(const std::vector<std::vector<Matrix4>>& calls)
+    {
+        std::vector<std::vector<float>> ys;
+        for (const auto& call : calls) {
+            ys.emplace_back();
+            for (const Matrix4& world : call)
+                ys.back().push_back(world.m[3][1]);
+        }
+        return ys;
+    }
+
+    // The frame of the listed objects: its plain indexed draws, and the y
+    // of the placements of each instanced call and of each call in parts.
     std::size_t DrawFrame(const std::vector<CPGameObject*>& listed,
-                          std::vector<std::vector<float>>* instanced)
+                          std::vector<std::vector<float>>* instanced, std::vector<std::vector<float>>* parts)
     {
         device.calls.clear();
+        device.partCalls.clear();
+        device.partEnds.clear();
         for (CPGameObject* object : listed)
             list.AddObjectTree(object);
         EXPECT_TRUE(render.RenderFrame(0.0f));
-        instanced->clear();
-        for (const auto& call : device.calls) {
-            instanced->emplace_back();
-            for (const Matrix4& world : call)
-                instanced->back().push_back(world.m[3][1]);
-        }
+        *instanced = Placements(device.calls);
+        *parts = Placements(device.partCalls);
         std::size_t plain = 0;
         for (const DrawRecord& draw : device.GetLastFrameDraws())
             plain += draw.kind == DrawRecord::Kind::IndexedPrimitive ? 1 : 0;
@@ -100,7 +120,7 @@ class InstancedShapes : public ::testing::Test {
 
 } // namespace
 
-TEST_F(InstancedShapes, MeshesOfOneShapeListedTogetherShareAnInstancedDraw)
+TEST_F(InstancedShapes, MeshesOfOneShapeOrMergedInARowShareADraw)
 {
     // Four wheels along y, alike to the byte, and a hub of another size.
     CPGameObject* w0 = Part("car.w0", 1.0f, {10, 0, 0});
@@ -113,6 +133,8 @@ TEST_F(InstancedShapes, MeshesOfOneShapeListedTogetherShareAnInstancedDraw)
     EXPECT_EQ(MeshOf(w0)->shape, MeshOf(w0));
     EXPECT_EQ(MeshOf(hub)->shape, MeshOf(hub));
 
+    // The level merges the parts in the order they were made: the wheels,
+    // then the hub.
     CPStaticBatches& batches = render.GetStaticBatches();
     batches.SetEnabled(true);
     render.PrepareStaticBatches();
@@ -120,24 +142,33 @@ TEST_F(InstancedShapes, MeshesOfOneShapeListedTogetherShareAnInstancedDraw)
         const char* what;
         std::vector<CPGameObject*> listed;
         std::vector<std::vector<float>> instanced; // each call's placements' y
+        std::vector<std::vector<float>> parts;
         std::size_t plain;
     };
     const Case cases[] = {
-        {"the wheels together", {w0, w1, w2, w3, hub}, {{0, 1, 2, 3}}, 1},
-        {"the hub between them", {w0, w1, hub, w2, w3}, {{0, 1}, {2, 3}}, 1},
-        {"one wheel alone", {hub, w2}, {}, 2},
+        {"the wheels together", {w0, w1, w2, w3, hub}, {{0, 1, 2, 3}}, {}, 1},
+        {"the hub between them", {w0, w1, hub, w2, w3}, {{0, 1}, {2, 3}}, {}, 1},
+        {"the hub, then a wheel", {hub, w2}, {}, {}, 2},
+        {"the last wheel and the hub", {w3, hub}, {}, {{3, 4}}, 0},
     };
+    std::vector<std::vector<float>> instanced, parts;
     for (const Case& c : cases) {
-        std::vector<std::vector<float>> instanced;
-        const std::size_t plain = DrawFrame(c.listed, &instanced);
+        const std::size_t plain = DrawFrame(c.listed, &instanced, &parts);
         EXPECT_EQ(instanced, c.instanced) << c.what;
+        EXPECT_EQ(parts, c.parts) << c.what;
         EXPECT_EQ(plain, c.plain) << c.what;
     }
+    // The parts end where each square's four vertices end in the merged
+    // mesh.
+    DrawFrame({w3, hub}, &instanced, &parts);
+    ASSERT_EQ(device.partEnds.size(), 1u);
+    EXPECT_EQ(device.partEnds[0], (std::vector<std::uint32_t>{16, 20}));
 
     batches.SetInstancing(false);
-    std::vector<std::vector<float>> instanced;
-    EXPECT_EQ(DrawFrame({w0, w1, w2, w3, hub}, &instanced), 5u) << "with instancing off, part by part";
+    EXPECT_EQ(DrawFrame({w0, w1, w2, w3, hub}, &instanced, &parts), 5u)
+        << "with instancing off, part by part";
     EXPECT_TRUE(instanced.empty());
+    EXPECT_TRUE(parts.empty());
 
     // Meshes registered after a release find no shape of the meshes gone.
     render.ReleaseStaticMeshes();
