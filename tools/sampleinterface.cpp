@@ -337,7 +337,7 @@ std::string Shop()
 
 // The actions with their keys down the left, one button each, that wait for
 // a key when clicked; the settings down the right, each button stepping its
-// value; Back below.
+// value (the levels up, their "-" down); Back below.
 std::string Options()
 {
     std::string t = "// Options: keys, volumes, mouse, picture, difficulty and camera\n" + Header("options");
@@ -352,8 +352,15 @@ std::string Options()
     const char* settings[] = {"sound", "music", "mouse", "motion_blur", "lens_flare", "difficulty", "camera"};
     int y = 190;
     for (const char* setting : settings) {
-        t += Button(setting, 566, y, 236, 24) +
-             Text(std::string(setting) + "_text", 572, y + 5, "options_setting", "center");
+        const std::string name = setting;
+        // A level has a small button at its end that takes a step back,
+        // so the mouse turns it down without going round through full.
+        const bool level = name == "sound" || name == "music" || name == "mouse";
+        t += Button(name, 566, y, level ? 200 : 236, 24) +
+             Text(name + "_text", 572, y + 5, "options_setting", "center");
+        if (level)
+            t += Button(name + "_less", 770, y, 32, 24) +
+                 Text(name + "_less_text", 781, y + 5, "tuning_less", "center");
         y += 28;
     }
     t += Text("brightness", 572, y + 5, "options_setting", "center");
