@@ -359,6 +359,7 @@ void CPInterface::Activate(int priority)
 void CPInterface::SilentActivate(int priority)
 {
     m_screenActive = true;
+    PlaceCursorAtPointer();
     CPGameObject::Activate(priority);
 }
 
