@@ -261,11 +261,12 @@ void CPRenderObject::DrawOwnVertices(std::uint32_t source) const
 {
     // A mesh drawn from the renderer's static copy shares that copy with
     // every car of its model and never shows a change to its own vertices:
-    // dented, it is drawn from its own world copy, brought up to date now
-    // since the copy only follows a moving car.
+    // dented, it lets the static copy go and is drawn from its own world
+    // copy, brought up to date now since that copy only follows a moving car.
     const std::shared_ptr<CPRenderObject> object = m_deformSources[source].object.lock();
     if (!object || !object->IsDisabled())
         return;
+    object->SetStaticMesh(nullptr);
     object->SetDisabled(false);
     object->UpdateWorldVertices();
 }

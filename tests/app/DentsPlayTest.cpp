@@ -78,6 +78,9 @@ TEST_F(DentsPlay, AKnockDentsTheBodyWhereItLands)
             ++turned;
     }
     EXPECT_GT(turned, 0) << "dented, but no normal turned";
+    // The model's shared static mesh cannot show one car's dents.
+    EXPECT_FALSE(body->IsDisabled());
+    EXPECT_EQ(body->GetStaticMesh(), nullptr);
 
     // Backed off the wall, the car is drawn where it goes, and the copy
     // of its body that the frame draws shows the dents.

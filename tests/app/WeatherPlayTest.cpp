@@ -27,7 +27,7 @@ const char* const kSnowFalls[] = {"snow", "snow2", "snow3"};
 
 class WeatherPlay : public SampleHostTest {
   protected:
-    // weather: 1 on, 0 off, -1 as config.cfg says.
+    // weather: 1 on, 0 off.
     void Play(const char* recording, int weather)
     {
         GameHost::Options options = PlaythroughOptions(recording);
@@ -73,12 +73,11 @@ TEST_F(WeatherPlay, SnowFallsOnTheDarkCircuitWhileTheWeatherIsOn)
     EXPECT_GT(Flakes("snowdust"), 100) << "hardly a fine flake in the air";
 }
 
-// Turned off where a player keeps it, in config.cfg (the recording's own
-// options turn it off as the game's --weather does).
+// Turned off as the recording's options do (the game's --weather off; a
+// windowed game takes it from config.cfg's Weather as well).
 TEST_F(WeatherPlay, TheWeatherTurnedOffKeepsTheSnowAway)
 {
-    data.Write("config.cfg", std::string("Weather = 0\r\n"));
-    Play("weather.input", -1);
+    Play("weather.input", 0);
     ASSERT_TRUE(RunTo(kChooserFrame));
     EXPECT_EQ(ActiveScreenText("circuit2_text"), "2  level2  no laps yet");
 
