@@ -101,6 +101,8 @@ GameHost::GameHost(const Options& options)
     if (m_options.quadTree >= 0 && !SetQuadTreeDepth(m_settings, m_options.quadTree))
         LogLine("A quad tree " + std::to_string(m_options.quadTree) +
                 " levels deep is not one the game builds");
+    if (m_options.weather >= 0)
+        m_settings.weather = m_options.weather;
     // The heard sound takes the headless one's place before any service
     // holds the device.
     std::string why;
