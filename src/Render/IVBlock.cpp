@@ -46,4 +46,5 @@ void CPIVBlock::ClearFrame()
     m_indexCount = 0;
     m_vertexCount = 0;
     m_inFrame = false;
+    m_onTop = false;
 }

@@ -54,6 +54,10 @@ class CPIVBlock : public CPObject, public CPDeviceListener {
     // the frame's batches in the order they first drew.
     bool IsInFrame() const { return m_inFrame; }
     void SetInFrame(bool inFrame) { m_inFrame = inFrame; }
+    // A batch on top draws after every other batch of its pass, whenever
+    // it joined the frame: the mouse cursor over any screen or video.
+    bool IsOnTop() const { return m_onTop; }
+    void SetOnTop(bool onTop) { m_onTop = onTop; }
 
     // Set once a renderable of the batch was reported too large to draw, so
     // the report is not repeated every frame.
@@ -74,5 +78,6 @@ class CPIVBlock : public CPObject, public CPDeviceListener {
     CPObjectPtr m_material;
     int m_option = 0;
     bool m_inFrame = false;
+    bool m_onTop = false;
     bool m_oversizeReported = false;
 };

@@ -264,24 +264,29 @@ void CPRender::DrawPasses(CPRenderList* list, float frameTime)
         const int beyond = following == m_passes.end() ? INT_MAX : following->first;
         const bool isScene = entry->first == scenePass;
         bool begun = false;
-        for (CPIVBlock* batch : list->GetFrameBatches()) {
-            const int option = batch->GetOption();
-            const bool inRange = option >= entry->first && (option < beyond || beyond == INT_MAX);
-            if (!inRange && !(isScene && option < firstDrawing))
-                continue;
-            if (!begun) {
-                batches.BeginPass(*seenThrough, world, m_lights.GetMainLight(), ambient, frameTime);
-                begun = true;
+        // The batches kept on top go in a second round, after the rest.
+        for (const bool onTop : {false, true}) {
+            for (CPIVBlock* batch : list->GetFrameBatches()) {
+                if (batch->IsOnTop() != onTop)
+                    continue;
+                const int option = batch->GetOption();
+                const bool inRange = option >= entry->first && (option < beyond || beyond == INT_MAX);
+                if (!inRange && !(isScene && option < firstDrawing))
+                    continue;
+                if (!begun) {
+                    batches.BeginPass(*seenThrough, world, m_lights.GetMainLight(), ambient, frameTime);
+                    begun = true;
+                }
+                // What blends or leaves the depth alone needs the sky under it.
+                if (m_skyWaiting && !batches.DrawsOpaque(*batch)) {
+                    DrawSkyBehind();
+                    m_device->SetTransform(TransformState::View, seenThrough->GetView());
+                    m_device->SetTransform(TransformState::Projection, seenThrough->GetProjection());
+                    m_device->SetTransform(TransformState::World, world);
+                }
+                batches.Draw(*batch);
+                batches.DrawStaticMeshes(*batch);
             }
-            // What blends or leaves the depth alone needs the sky under it.
-            if (m_skyWaiting && !batches.DrawsOpaque(*batch)) {
-                DrawSkyBehind();
-                m_device->SetTransform(TransformState::View, seenThrough->GetView());
-                m_device->SetTransform(TransformState::Projection, seenThrough->GetProjection());
-                m_device->SetTransform(TransformState::World, world);
-            }
-            batches.Draw(*batch);
-            batches.DrawStaticMeshes(*batch);
         }
     }
 }

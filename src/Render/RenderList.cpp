@@ -211,6 +211,15 @@ void CPRenderList::AddDynamicTree(const CPObjectPtr& object)
             AddDynamicTree(linked[i].object);
 }
 
+void CPRenderList::KeepOnTop(const CPObjectPtr& material)
+{
+    if (!material)
+        return;
+    CPIVBlock* batch = BatchOf(material);
+    if (batch && batch->IsInFrame())
+        batch->SetOnTop(true);
+}
+
 bool CPRenderList::LockDynamicBuffer() { return m_dynamicBuffer->Lock(0, 0, true, -1); }
 
 void CPRenderList::UnlockDynamicBuffer() { m_dynamicBuffer->Unlock(true); }

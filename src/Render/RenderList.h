@@ -47,6 +47,10 @@ class CPRenderList : public CPObject {
     // the first entry too) into the dynamic buffer, which must be locked.
     void AddDynamicTree(const CPObjectPtr& object);
 
+    // The material's batch, when it drew in this frame, draws last in its
+    // pass: what is listed after it still goes under it.
+    void KeepOnTop(const CPObjectPtr& material);
+
     // The whole dynamic buffer locked for AddDynamicTree, and unlocked.
     bool LockDynamicBuffer();
     void UnlockDynamicBuffer();

@@ -378,8 +378,18 @@ void CPInterface::Submit()
         return;
     CPObjectPtr scene;
     render->GetSceneObject(scene);
-    if (auto* list = scene.As<CPRenderList>())
-        list->AddObjectTree(CPObjectPtr(this));
+    auto* list = scene.As<CPRenderList>();
+    if (!list)
+        return;
+    list->AddObjectTree(CPObjectPtr(this));
+    // The pointer stays over every screen and video drawn after this one.
+    if (!m_cursorObject || !m_cursorObject->IsVisible() || !IsVisible())
+        return;
+    if (auto* drawn = m_cursorObject->Parts().GetRenderObject().As<CPRenderable>()) {
+        CPObjectPtr material;
+        drawn->GetMaterial(material);
+        list->KeepOnTop(material);
+    }
 }
 
 CPWindow* CPInterface::FindWindow(const std::string& name) const

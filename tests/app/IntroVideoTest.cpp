@@ -3,6 +3,7 @@
 // sound and the menu's music held, that a key, a click or its end leaves
 // for the main menu; and the main menu's picture on the first player,
 // silent under the music, heard when the music is off, stopped by a race.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -21,6 +22,10 @@
 #include "core/Singletons.h"
 #include "game/Level.h"
 #include "interface/Interface.h"
+#include "core/GameObject.h"
+#include "platform/HeadlessGraphicsDevice.h"
+#include "platform/HeadlessInputDevice.h"
+#include "platform/GraphicsBuffer.h"
 #include "platform/MediaStream.h"
 #include "platform/Texture.h"
 
@@ -144,6 +149,53 @@ TEST_F(IntroVideo, TheMenusPictureIsSilentUnderTheMusicAndStopsForTheRace)
     SlowClick(320.0f, 180.0f); // Start
     ASSERT_NE(GetCurrentLevel(), nullptr);
     EXPECT_FALSE(preview->IsRunning()) << "the race has no picture of the menu";
+}
+
+// The width of a draw's quads in screen pixels, read back from its
+// vertices (the position leads each vertex).
+float DrawnWidth(const platform::DrawRecord& draw)
+{
+    auto* buffer = const_cast<platform::VertexBuffer*>(draw.vertexBuffer);
+    void* data = nullptr;
+    if (!buffer || draw.stride == 0 || Failed(buffer->Lock(0, 0, &data, 0)))
+        return -1.0f;
+    float left = 1e9f;
+    float right = -1e9f;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    for (std::uint32_t i = 0; i < draw.vertexCount; ++i) {
+        float x = 0.0f;
+        const std::size_t at = (static_cast<std::size_t>(draw.baseVertex) + draw.minIndex + i) * draw.stride;
+        std::memcpy(&x, bytes + at, sizeof x);
+        left = std::min(left, x);
+        right = std::max(right, x);
+    }
+    buffer->Unlock();
+    return right - left;
+}
+
+// The pointer over the menu's picture is drawn over it: the screen that
+// shows the picture is drawn after the menu, the menu's cursor after all.
+TEST_F(IntroVideo, ThePointerIsDrawnOverTheMenusPicture)
+{
+    Start(false);
+    ASSERT_TRUE(GetAVIPlayer()->IsRunning());
+    host->GetHeadlessInput()->MoveMouseTo(480.0f, 130.0f); // on the picture
+    Frames(2);
+    CPInterface* menu = ActiveScreenWith("start");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->GetCursorObject(), nullptr);
+    ASSERT_TRUE(menu->GetCursorObject()->IsVisible());
+
+    // The frame's last two draws are single quads, the picture's (112
+    // pixels wide) and the cursor's (16), the cursor's last.
+    const auto& draws = host->GetHeadlessDevice()->GetLastFrameDraws();
+    ASSERT_GE(draws.size(), 2u);
+    const platform::DrawRecord& last = draws.back();
+    const platform::DrawRecord& before = draws[draws.size() - 2];
+    EXPECT_EQ(last.primitiveCount, 2u);
+    EXPECT_EQ(before.primitiveCount, 2u);
+    EXPECT_FLOAT_EQ(DrawnWidth(before), 112.0f) << "the picture";
+    EXPECT_FLOAT_EQ(DrawnWidth(last), 16.0f) << "the cursor";
 }
 
 // scripts/play/menu-video.input: the music turned off in the options; back
