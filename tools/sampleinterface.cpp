@@ -408,7 +408,13 @@ std::string HeadsUp()
         t += "window\nbullet" + std::to_string(i) + " " + std::to_string(230 + 10 * i) +
              ",742,8,16,128,160,8,16,false,ld\n";
     t += Text("message", 412, 340, "hud_message", "center");
-    return t;
+    // At the top strip's right end: the pause by the mouse, with the pointer it
+    // needs; the script shows both while the mouse moves.
+    const std::string pause = "pause 984,4,32,32,";
+    t += "button\n" + pause + "128,0,128,32,false,ru\n" + pause + "128,32,128,32,false,ru\n" + pause +
+         "128,64,128,32,false,ru\n";
+    t += Text("pause_text", 994, 12, "hud_pause", "ru");
+    return t + Cursor();
 }
 
 // Under the display's top strip on the right: the time left of the lap,

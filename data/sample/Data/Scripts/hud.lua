@@ -150,7 +150,9 @@ local MESSAGES = {
 }
 
 local function onDisplayCommand(command, p1, p2, p3)
-    if command == "place" then
+    if command == "button" and game.onDisplayButton then
+        game.onDisplayButton(p1)
+    elseif command == "place" then
         game.place = p1
     elseif command == "show_message" then
         say(MESSAGES[p1] or p1)

@@ -79,6 +79,8 @@
 --   lapgap.lua    each lap against the one before, as the lap ends
 --   circuitmaps.lua  the circuit's map beside the circuits' chooser
 --                 ("circuitmaps")
+--   hudpause.lua  the display's pause button, shown with its pointer
+--                 while the mouse moves ("hud_pause")
 --   video.lua     the intro and the main menu's video ("video"); run last,
 --                 as the intro holds the menu and its music just begun
 -- Each file makes its script objects as it runs, and the kernel steps the
@@ -125,6 +127,7 @@ RequireScript("garage.lua")
 RequireScript("manual.lua")
 RequireScript("lapgap.lua")
 RequireScript("circuitmaps.lua")
+RequireScript("hudpause.lua")
 
 -- The game's mix: the sounds of the race well above the music under them.
 SetSoundVolume(0.8)
