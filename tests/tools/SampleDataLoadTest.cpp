@@ -226,7 +226,7 @@ TEST(SampleDataLoad, ScreensAndFonts)
           "reverse", "manual"}},
         {"profile", 10, {"panel", "slot1", "slot6", "new", "load", "delete", "back"}},
         {"shop", 5, {"panel", "prev", "next", "buy", "back", "auto", "engine1"}},
-        {"hud", 0, {"top_panel", "damage_bar", "nitro_bar"}},
+        {"hud", 1, {"top_panel", "damage_bar", "nitro_bar", "pause"}},
         {"results", 2, {"panel", "continue", "menu"}},
         {"options",
          24,
