@@ -20,7 +20,8 @@ constexpr int kRacing = 390;
 constexpr int kPointerUp = 415;
 constexpr int kPaused = 440;
 constexpr int kResumed = 500;
-constexpr int kStillAgain = 720;
+constexpr int kMovedAgain = 565;
+constexpr int kStillAgain = 800;
 
 class MousePausePlay : public SampleHostTest {
   protected:
@@ -80,6 +81,12 @@ TEST_F(MousePausePlay, TheDisplaysButtonPausesAndResumeGoesOn)
     ASSERT_NE(GetCurrentLevel(), nullptr);
     ASSERT_TRUE(RunTo(kResumed + 60));
     EXPECT_NE(ActiveScreenText("time"), heldClock) << "the race's clock runs again";
+
+    // A move in the race brings the pointer back where the mouse is.
+    ASSERT_TRUE(RunTo(kMovedAgain));
+    ASSERT_TRUE(PointerShown());
+    EXPECT_FLOAT_EQ(Display()->GetCursorObject()->GetPosition().x, 400.0f);
+    EXPECT_FLOAT_EQ(Display()->GetCursorObject()->GetPosition().y, 300.0f);
 
     // The mouse still for some seconds: the pointer and the button go.
     ASSERT_TRUE(RunTo(kStillAgain));
