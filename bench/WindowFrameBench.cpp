@@ -110,8 +110,9 @@ void BM_SampleRaceFrame1280x720(benchmark::State& state) { SampleRaceFrame(state
 BENCHMARK(BM_SampleRaceFrame1280x720)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
 
 // The same with the window's savings one by one: static meshes merged as
-// the level loads, the sky drawn behind the scene's opaque geometry, and a
-// mesh listed several times in a row drawn at its placements in one call.
+// the level loads, the sky drawn behind the scene's opaque geometry, and
+// meshes of one shape listed in a row drawn at their placements in one
+// call, other parts of a merged mesh in a row in one call in parts.
 void BM_SampleRaceFrameSavings(benchmark::State& state)
 {
     SampleRaceFrame(state, [](benchmark::State& chosen, CPRender& render) {

@@ -31,6 +31,8 @@ done
 "$bin/samplegamedata" "$out/Data"
 "$bin/samplecombat" "$work/meshsrc" "$work/meshes" "$out/Data"
 "$bin/samplefx" "$work/meshsrc" "$work/meshes" "$out/Data/Interface" "$work/textures" "$out/Data/Animations"
+# The circuits' maps, drawn from the levels' path splines made above.
+"$bin/samplemaps" "$out/Data/Levels" "$work/textures" "$out/Data/Interface"
 
 # Videos stay loose in Data/Video, where the players open them: the intro
 # (three seconds of colours with a rising chord's tone) and the main menu's

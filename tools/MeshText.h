@@ -3,6 +3,7 @@
 // objects are made of.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -72,6 +73,50 @@ class MeshText {
         }
     }
 
+    // The same block with each face cut into a grid of quads no wider than
+    // `step`: a car body made so has vertices all over its faces, so the
+    // dents of a knock land where it hit rather than only at the corners.
+    void GridBlock(const Point& c, const Point& h, double step)
+    {
+        static const int kFaces[6][4][3] = {
+            {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},      // top
+            {{-1, 1, -1}, {1, 1, -1}, {1, -1, -1}, {-1, -1, -1}},  // bottom
+            {{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}},  // front (-y)
+            {{1, 1, -1}, {-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}},      // back (+y)
+            {{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}},      // right (+x)
+            {{-1, 1, -1}, {-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}}}; // left (-x)
+        static const int kNormals[6][3] = {{0, 0, 1}, {0, 0, -1}, {0, -1, 0},
+                                           {0, 1, 0}, {1, 0, 0},  {-1, 0, 0}};
+        for (int f = 0; f < 6; ++f) {
+            const Point n{double(kNormals[f][0]), double(kNormals[f][1]), double(kNormals[f][2])};
+            Point corner[4];
+            for (int k = 0; k < 4; ++k)
+                corner[k] = Point{c.x + h.x * kFaces[f][k][0], c.y + h.y * kFaces[f][k][1],
+                                  c.z + h.z * kFaces[f][k][2]};
+            const Point across = Minus(corner[1], corner[0]);
+            const Point up = Minus(corner[3], corner[0]);
+            const int columns = Cells(across, step);
+            const int rows = Cells(up, step);
+            const int first = m_vertexCount;
+            for (int j = 0; j <= rows; ++j) {
+                for (int i = 0; i <= columns; ++i) {
+                    const double s = double(i) / columns;
+                    const double t = double(j) / rows;
+                    const Point p{corner[0].x + across.x * s + up.x * t,
+                                  corner[0].y + across.y * s + up.y * t,
+                                  corner[0].z + across.z * s + up.z * t};
+                    Vertex(p, n, s, 1.0 - t);
+                }
+            }
+            for (int j = 0; j < rows; ++j) {
+                for (int i = 0; i < columns; ++i) {
+                    const int a = first + j * (columns + 1) + i;
+                    Quad(a, a + 1, a + columns + 2, a + columns + 1);
+                }
+            }
+        }
+    }
+
     // A part box of a plain node, enclosing what the game tests against.
     void Box(const Point& c, const Point& h)
     {
@@ -85,6 +130,13 @@ class MeshText {
     const std::string& Text() const { return m_text; }
 
   private:
+    static Point Minus(const Point& a, const Point& b) { return Point{a.x - b.x, a.y - b.y, a.z - b.z}; }
+    static int Cells(const Point& edge, double step)
+    {
+        const double length = std::sqrt(edge.x * edge.x + edge.y * edge.y + edge.z * edge.z);
+        return std::max(1, static_cast<int>(std::ceil(length / step)));
+    }
+
     std::string m_text;
     int m_vertexCount = 0;
 };

@@ -581,6 +581,9 @@ std::string Particles()
         {"smoke", "particle.fx", "smoke.tga", 2.5, 1.0, 2.0, 0.6, 3},
         // A car's exhaust: small grey puffs that swell and rise as they go.
         {"exhaust", "particle.fx", "smoke.tga", 1.1, 0.22, 1.1, -0.5, 1},
+        // Snow: small white flakes that drift down a few metres and melt.
+        {"snowflake", "particle.fx", "cloud.tga", 3.2, 0.16, 0.0, 0.0, 1},
+        {"snowdust", "particle.fx", "cloud.tga", 5.0, 0.08, 0.0, 0.0, 1},
     };
     for (const auto& p : prototypes)
         t += std::string("[") + p.name + "]\nkind = particles\neffectfile = " + p.effect +
@@ -609,6 +612,15 @@ std::string Particles()
              "\ncone = " + std::to_string(e.cone) + "\nspread = " + Num(e.spread) + "," + Num(e.spread) +
              "," + Num(e.spread) +
              "\nparam_a = 0.000\nparam_b = 0.000\nparam_d = 0.000\nvector_c = 0.000,0.000,0.000\nflag = 0\n";
+    // The snow falls from a wide, flat square above the road: large flakes
+    // that come down fast and straight, and fine ones that drift down slower
+    // and wider.
+    t += "[snowfall]\nkind = emitter\neffect = snowflake\ndirection = 0.000,0.000,-1.000\nspeed = 2.800\n"
+         "cone = 24\nspread = 24.000,24.000,0.500\nparam_a = 0.000\nparam_b = 0.000\nparam_d = 0.000\n"
+         "vector_c = 0.000,0.000,0.000\nflag = 0\n";
+    t += "[snowdrift]\nkind = emitter\neffect = snowdust\ndirection = 0.000,0.000,-1.000\nspeed = 1.600\n"
+         "cone = 60\nspread = 24.000,24.000,1.500\nparam_a = 0.000\nparam_b = 0.000\nparam_d = 0.000\n"
+         "vector_c = 0.000,0.000,0.000\nflag = 0\n";
     return t;
 }
 

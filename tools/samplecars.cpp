@@ -31,6 +31,9 @@ constexpr double kPi = 3.14159265358979323846;
 // drive settles against it at the car's top speed.
 constexpr double kDrag = 0.02;
 constexpr double kDragFreeSpeed = 5.0;
+// The largest side of a cell of the body's faces: a damage zone reaches
+// 0.3 m about each vertex, so cells this size leave no gap between zones.
+constexpr double kDentGrid = 0.45;
 
 struct CarShape {
     const char* model; // mesh and description name
@@ -177,7 +180,9 @@ std::string MeshDescription(const CarShape& car)
     mesh.Line("body " + Num(car.body.x) + " " + Num(car.body.y) + " " + Num(car.body.z + car.cab.z) + " " +
               Num(car.mass));
     const double bodyCentre = car.wheelRadius + car.body.z;
-    mesh.Block(Point{0, 0, bodyCentre}, car.body);
+    // Vertices all over the body, no further apart than a damage zone
+    // reaches, so a knock anywhere on it leaves a dent.
+    mesh.GridBlock(Point{0, 0, bodyCentre}, car.body, kDentGrid);
     // A bonnet scoop and a bumper at each end make the nose plain to see.
     mesh.Block(Point{0, -car.body.y - 0.08, bodyCentre - car.body.z * 0.4}, Point{car.body.x, 0.08, 0.12});
     mesh.Block(Point{0, car.body.y + 0.08, bodyCentre - car.body.z * 0.4}, Point{car.body.x, 0.08, 0.12});

@@ -205,35 +205,43 @@ std::string Cursor() { return "window\ncursor 0,0,16,16,0,128,16,16\n"; }
 
 // The records screen's button: a small one in the panel's strip right of
 // the menu's buttons, where nothing else stands, its word in two lines.
+// The strip is as wide as the longest such word ("Track", "Other"), so
+// every word ends on its button.
+constexpr int kStripX = 636;
+constexpr int kStripWidth = 72;
+constexpr int kStripTextX = kStripX + 4;
+
+std::string StripButton(const std::string& name, int y) { return Button(name, kStripX, y, kStripWidth, 48); }
+
 std::string MainMenuRecords()
 {
-    return Button("records", 644, 300, 64, 48) + Text("records_text", 648, 308, "menu_records", "center") +
-           Text("records_text2", 648, 324, "menu_records2", "center");
+    return StripButton("records", 300) + Text("records_text", kStripTextX, 308, "menu_records", "center") +
+           Text("records_text2", kStripTextX, 324, "menu_records2", "center");
 }
 
 // The time trial's button, below the records' in the same strip; its
 // words come from the script, which names the best run in them.
 std::string MainMenuTrial()
 {
-    return Button("trial", 644, 360, 64, 48) + Text("trial_text", 648, 368, "menu_trial", "center") +
-           Text("trial_text2", 648, 384, "menu_trial2", "center");
+    return StripButton("trial", 360) + Text("trial_text", kStripTextX, 368, "menu_trial", "center") +
+           Text("trial_text2", kStripTextX, 384, "menu_trial2", "center");
 }
 
 // The circuits' chooser and the car's tuning, below the trial's button.
 std::string MainMenuCircuitsAndTuning()
 {
-    return Button("circuits", 644, 420, 64, 48) + Text("circuits_text", 648, 428, "menu_circuits", "center") +
-           Text("circuits_text2", 648, 444, "menu_circuits2", "center") + Button("tuning", 644, 480, 64, 48) +
-           Text("tuning_text", 648, 488, "menu_tuning", "center") +
-           Text("tuning_text2", 648, 504, "menu_tuning2", "center");
+    return StripButton("circuits", 420) + Text("circuits_text", kStripTextX, 428, "menu_circuits", "center") +
+           Text("circuits_text2", kStripTextX, 444, "menu_circuits2", "center") + StripButton("tuning", 480) +
+           Text("tuning_text", kStripTextX, 488, "menu_tuning", "center") +
+           Text("tuning_text2", kStripTextX, 504, "menu_tuning2", "center");
 }
 
 // The reversed race's button, below the car's tuning; its words come from
 // the script too.
 std::string MainMenuReverse()
 {
-    return Button("reverse", 644, 540, 64, 48) + Text("reverse_text", 648, 548, "menu_reverse", "center") +
-           Text("reverse_text2", 648, 564, "menu_reverse2", "center");
+    return StripButton("reverse", 540) + Text("reverse_text", kStripTextX, 548, "menu_reverse", "center") +
+           Text("reverse_text2", kStripTextX, 564, "menu_reverse2", "center");
 }
 
 // The buttons of a screen stand 60 pixels apart. On the game's screen
@@ -253,7 +261,7 @@ std::string MainMenu()
                                 {"options", "menu_options"}};
     for (int i = 0; i < 5; ++i) {
         const int y = 300 + 60 * i;
-        t += Button(buttons[i][0], 384, y) +
+        t += Button(buttons[i][0], 384, y, kStripX - 4 - 384) +
              Text(std::string(buttons[i][0]) + "_text", 430, y + 16, buttons[i][1], "center");
     }
     // What went wrong with the last Start, such as a level that would not load.
@@ -263,7 +271,7 @@ std::string MainMenu()
     t += MainMenuCircuitsAndTuning();
     t += MainMenuReverse();
     // Help, small in the panel's top corner: the manual on the desktop.
-    t += Button("manual", 644, 180, 64, 48) + Text("manual_text", 648, 196, "menu_help", "center");
+    t += StripButton("manual", 180) + Text("manual_text", kStripTextX, 196, "menu_help", "center");
     return t + Cursor();
 }
 
@@ -329,7 +337,7 @@ std::string Shop()
 
 // The actions with their keys down the left, one button each, that wait for
 // a key when clicked; the settings down the right, each button stepping its
-// value; Back below.
+// value (the levels up, their "-" down); Back below.
 std::string Options()
 {
     std::string t = "// Options: keys, volumes, mouse, picture, difficulty and camera\n" + Header("options");
@@ -344,8 +352,15 @@ std::string Options()
     const char* settings[] = {"sound", "music", "mouse", "motion_blur", "lens_flare", "difficulty", "camera"};
     int y = 190;
     for (const char* setting : settings) {
-        t += Button(setting, 566, y, 236, 24) +
-             Text(std::string(setting) + "_text", 572, y + 5, "options_setting", "center");
+        const std::string name = setting;
+        // A level has a small button at its end that takes a step back,
+        // so the mouse turns it down without going round through full.
+        const bool level = name == "sound" || name == "music" || name == "mouse";
+        t += Button(name, 566, y, level ? 200 : 236, 24) +
+             Text(name + "_text", 572, y + 5, "options_setting", "center");
+        if (level)
+            t += Button(name + "_less", 770, y, 32, 24) +
+                 Text(name + "_less_text", 781, y + 5, "tuning_less", "center");
         y += 28;
     }
     t += Text("brightness", 572, y + 5, "options_setting", "center");

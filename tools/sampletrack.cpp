@@ -57,6 +57,9 @@ struct TrackParams {
     double enemyShare = 0.25;
     double terrainSize = 3000.0;
     double terrainHeight = -0.5;
+    // Snow falls over the start straight and two stretches further round,
+    // unless the player turns the weather off.
+    bool snow = false;
 };
 
 struct Section {
@@ -271,6 +274,27 @@ std::string PieceName(const char* kind, std::size_t index)
     return name;
 }
 
+// Three snow falls ("snow", "snow2", "snow3": the names the weather
+// setting keeps away), each some metres over the road where it starts,
+// scattering its flakes over a square of the road. The first road piece
+// holds them: it stands at the origin, so their places are the world's.
+std::string SnowLines(const std::vector<Section>& sections)
+{
+    constexpr double kSnowHeight = 9.0;
+    const int count = static_cast<int>(sections.size());
+    const char* const kNames[] = {"snow", "snow2", "snow3"};
+    std::string lines;
+    for (int i = 0; i < 3; ++i) {
+        // Short of each share of the lap, so the start line is under the first.
+        const int index = (count * i / 3 + count - 3) % count;
+        const Point& at = sections[index].centre;
+        // name, parent, x, y, z, interval, emitters
+        lines += std::string("psystem = ") + kNames[i] + "," + PieceName("road", 0) + "," + Num(at.x) + "," +
+                 Num(at.y) + "," + Num(at.z + kSnowHeight) + ",0.04,snowfall,snowdrift\n";
+    }
+    return lines;
+}
+
 // Posts at the start line, part of the scene; the level file names only
 // their positions.
 void AddStartPosts(MeshText& mesh, const std::vector<Section>& sections, const TrackParams& params)
@@ -335,6 +359,8 @@ std::string SceneMesh(const std::vector<Section>& sections, const TrackParams& p
                  sample::Section(walls, "diffuse.fx", params.wallTexture) + "visible = 0\n";
     }
     AddStartPosts(mesh, sections, params);
+    if (params.snow)
+        scene += SnowLines(sections);
     mesh.Scene(scene + sample::Section("start_post_left", "diffuse.fx", "post.tga") + "visible = 0\n" +
                sample::Section("start_post_right", "diffuse.fx", "post.tga") + "visible = 0\n" +
                sample::Section("start_banner", "diffuse.fx", "banner.tga") + "visible = 0\n");
@@ -784,6 +810,7 @@ int main(int argc, char** argv)
     gloom.hillCentre = 0.3;
     gloom.roadTexture = "road2.tga";
     gloom.wallTexture = "wall2.tga";
+    gloom.snow = true;
     bool ok = WriteMesh(meshes, "land.msh", TerrainMesh(day)) &&
               WriteMesh(meshes, "checkpoint.msh", CheckpointMesh(day)) &&
               WriteMesh(meshes, "arrow_blue.msh", ArrowMesh()) &&

@@ -1,8 +1,8 @@
 #include "Render/AnimatedObject.h"
 
 #include <algorithm>
-#include <vector>
 
+#include "Render/AnimatedObjectList.h"
 #include "Render/Animation.h"
 #include "Render/PartAnimation.h"
 #include "Render/RenderImports.h"
@@ -24,44 +24,18 @@ int RestingFrame(const CPAnimation& animation)
     return std::max(0, static_cast<int>(animation.GetFrames().size()) - 2);
 }
 
-// The live animated objects in the order they were made, never in the
-// order of their addresses, so the events they send come in the same order
-// on every run.
-std::vector<CPAnimatedObject*>& LiveAnimatedObjects()
-{
-    static std::vector<CPAnimatedObject*> live;
-    return live;
-}
-
-bool IsInGame(const CPGameObject* owner)
-{
-    if (!owner || !owner->IsActive())
-        return false;
-    for (const CPGameObject* level = owner; level; level = level->Tree().GetParentObject())
-        if (!level->IsVisible())
-            return false;
-    return true;
-}
-
 } // namespace
 
-CPAnimatedObject::CPAnimatedObject() : m_animations(kBucketHint) { LiveAnimatedObjects().push_back(this); }
+CPAnimatedObject::CPAnimatedObject() : m_animations(kBucketHint)
+{
+    if (CPAnimatedObjectList* list = GetRenderImports().animatedObjects)
+        list->Add(this);
+}
 
 CPAnimatedObject::~CPAnimatedObject()
 {
-    auto& live = LiveAnimatedObjects();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
-}
-
-void AdvanceAnimatedObjects(double gameTime)
-{
-    // By index: an event may make or free animated objects.
-    auto& live = LiveAnimatedObjects();
-    for (std::size_t i = 0; i < live.size(); ++i) {
-        CPAnimatedObject* animated = live[i];
-        if (IsInGame(animated->GetOwner()))
-            animated->Advance(gameTime);
-    }
+    if (m_list)
+        m_list->Remove(this);
 }
 
 // --- Animations --------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "Render/VertexEffectChain.h"
 #include "core/GameObjectParts.h"
 
+class CPAnimatedObjectList;
 class CPAnimation;
 class CPGameObject;
 struct CPAnimationFrame;
@@ -22,7 +23,9 @@ struct CPAnimationFrame;
 // ("animation_report"); its owner's enemy hooks hear both.
 //
 // The animations belong to the animation cache; the object only refers to
-// them. The effect chain is its own.
+// them. The effect chain is its own. While it lives it is in the game's
+// list of animated objects (Render/AnimatedObjectList.h), which the frame
+// advances.
 class CPAnimatedObject : public CPRenderable, public CPRenderPart {
   public:
     CPAnimatedObject();
@@ -91,6 +94,8 @@ class CPAnimatedObject : public CPRenderable, public CPRenderPart {
     int GetCurrentFrame() const { return m_currentFrame; }
 
   private:
+    friend class CPAnimatedObjectList;
+
     // The frame index the next write would leave shown, and whether that
     // write would stop the animation. -1 when there is nothing to show.
     int PredictFrame(float elapsed, bool* stops) const;
@@ -120,11 +125,6 @@ class CPAnimatedObject : public CPRenderable, public CPRenderPart {
     CPVertexEffectChain m_effects;
     // The game time of the last advance; none yet after a start.
     double m_advancedAt = -1.0e300;
+    // The game's list this object is in; none outside the hub's worlds.
+    CPAnimatedObjectList* m_list = nullptr;
 };
-
-// Advances every animated object whose owner is in the running game (active
-// and shown), in the order they were made, to the game time. The host
-// calls it once a frame before drawing: what an animation tells its
-// listener and owner (an enemy's attack, its shot) then happens whether or
-// not the object is drawn, or drawn twice.
-void AdvanceAnimatedObjects(double gameTime);

@@ -309,8 +309,10 @@ std::size_t CPBatchRenderer::DrawInstances(const std::vector<CPObjectPtr>& liste
 {
     const CPRenderObject* holder = nullptr;
     const CPStaticMesh* mesh = DrawnStaticMesh(listed[first], &holder);
-    // The same mesh listed next, wherever it stands, as far as one call
-    // of the device takes; an effect of several passes draws each alone.
+    // Meshes of the same shape listed next (the same mesh, or another
+    // with the very same bytes, as a car's wheels are), wherever they
+    // stand, as far as one call of the device takes; an effect of several
+    // passes draws each alone.
     std::array<Matrix4, InstancedDraws::kMaxInstances> worlds;
     worlds[0] = Placed(holder->GetTransform());
     std::uint32_t count = 1;
@@ -320,13 +322,16 @@ std::size_t CPBatchRenderer::DrawInstances(const std::vector<CPObjectPtr>& liste
         const bool onePass = !draw.material.fx || draw.passes == 1;
         for (std::size_t k = after; onePass && k < listed.size() && count < worlds.size(); ++k) {
             const CPRenderObject* next = nullptr;
-            if (DrawnStaticMesh(listed[k], &next) != mesh)
+            const CPStaticMesh* nextMesh = DrawnStaticMesh(listed[k], &next);
+            if (!nextMesh || nextMesh->shape != mesh->shape)
                 break;
             worlds[count++] = Placed(next->GetTransform());
             after = k + 1;
         }
     }
     if (count == 1) {
+        if (const std::size_t parts = DrawParts(listed, first, draw))
+            return first + parts;
         DrawStaticMesh(Whole(*mesh), draw);
         return after;
     }
@@ -353,6 +358,60 @@ std::size_t CPBatchRenderer::DrawInstances(const std::vector<CPObjectPtr>& liste
     if (m_shared)
         SetSharedWorld(worlds[count - 1]);
     return after;
+}
+
+std::size_t CPBatchRenderer::DrawParts(const std::vector<CPObjectPtr>& listed, std::size_t first,
+                                       StaticDraw& draw)
+{
+    if (!m_instanced || !m_staticBatches || !m_staticBatches->IsInstancing())
+        return 0;
+    OpenEffect(draw);
+    if (draw.material.fx && (!draw.begun || draw.passes != 1))
+        return 0;
+    std::array<const CPRenderObject*, InstancedDraws::kMaxInstances> holders;
+    std::array<const CPStaticMesh*, InstancedDraws::kMaxInstances> meshes;
+    std::size_t count = 0;
+    for (std::size_t k = first; k < listed.size() && count < holders.size(); ++k) {
+        const CPStaticMesh* mesh = DrawnStaticMesh(listed[k], &holders[count]);
+        if (!mesh)
+            break;
+        meshes[count++] = mesh;
+    }
+    CPStaticBatches::Range range;
+    const std::size_t taken = m_staticBatches->Find(holders.data(), meshes.data(), count, &range);
+    if (taken < 2)
+        return 0;
+    // The merged mesh holds each part's vertices whole, one part after
+    // another.
+    std::array<Matrix4, InstancedDraws::kMaxInstances> worlds;
+    std::array<std::uint32_t, InstancedDraws::kMaxInstances> ends;
+    std::uint32_t end = range.firstVertex;
+    for (std::size_t i = 0; i < taken; ++i) {
+        worlds[i] = Placed(holders[i]->GetTransform());
+        end += static_cast<std::uint32_t>(meshes[i]->vertexCount);
+        ends[i] = end;
+    }
+    const CPStaticMesh& merged = *range.mesh;
+    m_device.SetStreamSource(0, merged.vertexBuffer, 0, sizeof(CPMeshVertex));
+    m_device.SetIndices(merged.indexBuffer);
+    m_device.SetFVF(kMeshVertexFormat);
+    ++draw.draws;
+    const auto parts = static_cast<std::uint32_t>(taken);
+    const auto drawAll = [&] {
+        m_instanced->DrawIndexedParts(PrimitiveType::TriangleList, range.firstVertex, range.vertexCount,
+                                      range.firstIndex, range.triangles, worlds.data(), ends.data(), parts);
+    };
+    if (!draw.material.fx) {
+        m_device.SetTexture(0, draw.material.fixedTexture);
+        drawAll();
+    } else {
+        draw.material.fx->BeginPass(0);
+        drawAll();
+        draw.material.fx->EndPass();
+    }
+    if (m_shared)
+        SetSharedWorld(worlds[taken - 1]);
+    return taken;
 }
 
 CPStaticBatches::Range CPBatchRenderer::Whole(const CPStaticMesh& mesh)

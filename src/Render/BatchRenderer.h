@@ -92,9 +92,14 @@ class CPBatchRenderer {
     // The world matrix of a mesh placed by `transform` within the pass.
     Matrix4 Placed(const Matrix4& transform) const;
     // Draws the static mesh listed at `first` and, where the device can,
-    // the same mesh listed right after it, each at its own placement, in
-    // one call. Returns where the listing goes on.
+    // the meshes of its shape listed right after it, each at its own
+    // placement, in one call. Returns where the listing goes on.
     std::size_t DrawInstances(const std::vector<CPObjectPtr>& listed, std::size_t first, StaticDraw& draw);
+    // Draws the static meshes listed from `first` that one merged mesh
+    // holds one after another, each part at its own placement, in one call
+    // where the device can. Returns how many it drew: none unless two or
+    // more go together.
+    std::size_t DrawParts(const std::vector<CPObjectPtr>& listed, std::size_t first, StaticDraw& draw);
 
     void DrawRange(CPIVBlock& batch);
     // The draws of the bound buffers with the material's effect and

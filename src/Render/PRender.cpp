@@ -194,7 +194,7 @@ CPPerspectiveCamera* CPRender::SetDefaultCamera()
     return m_defaultCamera;
 }
 
-// ---- Fade, ambient, debug lines ----
+// ---- Fade and ambient ----
 
 void CPRender::SetFade(float level)
 {
@@ -219,17 +219,6 @@ HResult CPRender::SetAmbient(std::uint32_t argb, float red, float green, float b
     if (!m_device)
         return E_FAIL;
     return m_device->SetRenderState(RenderState::Ambient, argb);
-}
-
-void CPRender::AddDebugLine(std::uint32_t color, const Vector3& from, const Vector3& to)
-{
-    m_linesPresent = 1;
-    CPMeshVertex vertex;
-    vertex.diffuse = color;
-    vertex.position = from;
-    m_debugLines.push_back(vertex);
-    vertex.position = to;
-    m_debugLines.push_back(vertex);
 }
 
 // ---- Screen projection ----
@@ -294,47 +283,4 @@ void CPRender::CollectStaticMeshes()
 
 // ---- Lights ----
 
-bool CPRender::AddLight(const Light& light)
-{
-    if (m_lightCount >= kMaxLights)
-        return false;
-    m_lights[m_lightCount++] = light;
-    return true;
-}
-
-namespace {
-
-// A light of the table as the device gets it. The lamps of a scene shine by
-// the light coefficient, which the scripts turn up at night; the sun and the
-// sky's light stay as the sky sets them.
-Light ScaledByCoefficient(const Light& light, float coefficient)
-{
-    Light scaled = light;
-    if (light.type == LightType::Directional || coefficient == 1.0f)
-        return scaled;
-    for (ColorValue* colour : {&scaled.diffuse, &scaled.specular, &scaled.ambient}) {
-        colour->r *= coefficient;
-        colour->g *= coefficient;
-        colour->b *= coefficient;
-    }
-    return scaled;
-}
-
-} // namespace
-
-void CPRender::ApplyLights()
-{
-    m_lightsApplied = true;
-    if (m_device) {
-        std::int32_t i = 0;
-        for (; i < m_lightCount; ++i) {
-            m_device->SetLight(i, ScaledByCoefficient(m_lights[i], m_gameValues.GetLightCoefficient()));
-            if (m_lights[i].type == LightType::Directional)
-                m_mainLight = m_lights[i];
-            m_device->LightEnable(i, true);
-        }
-        for (; i < kMaxLights; ++i)
-            m_device->LightEnable(i, false);
-    }
-    m_lightCount = 0;
-}
+void CPRender::ApplyLights() { m_lights.Apply(m_device, m_gameValues.GetLightCoefficient()); }

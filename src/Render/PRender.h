@@ -1,13 +1,14 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Render/DebugLines.h"
 #include "Render/DecalTerrain.h"
+#include "Render/LightTable.h"
 #include "Render/MeshVertex.h"
 #include "Render/RenderGameValues.h"
 #include "Render/RenderPass.h"
@@ -25,12 +26,13 @@ class CPRenderObject;
 class CPTerrainMesh;
 
 // The renderer: the device's default states, the pass table with its
-// cameras, the frame's light table, fade, ambient and fog, the static
-// meshes registered by name, debug lines, the level's sky, screen
-// projection and the ground decal. One exists for the whole run.
+// cameras, the frame's light table (CPLightTable), fade, ambient and fog,
+// the static meshes registered by name, debug lines (CPDebugLines), the
+// level's sky, screen projection and the ground decal. The services' hub
+// makes one for each game and deletes it with the game.
 class CPRender {
   public:
-    static constexpr int kMaxLights = 30;
+    static constexpr int kMaxLights = CPLightTable::kMaxLights;
     static constexpr int kMaxDecalTriangles = CPDecalTerrain::kMaxDecalTriangles;
     static constexpr std::int32_t kScreenPass = 195;
     static constexpr std::int32_t kDefaultPass = 19;
@@ -76,9 +78,11 @@ class CPRender {
     std::uint32_t GetFogColor() const { return m_fogColor; }
     void SetFogColor(std::uint32_t argb) { m_fogColor = argb; }
 
-    void AddDebugLine(std::uint32_t color, const Vector3& from, const Vector3& to);
-    const std::vector<CPMeshVertex>& GetDebugLines() const { return m_debugLines; }
-    bool HasDebugLines() const { return m_linesPresent != 0; }
+    void AddDebugLine(std::uint32_t color, const Vector3& from, const Vector3& to)
+    {
+        m_debugLines.Add(color, from, to);
+    }
+    const CPDebugLines& GetDebugLines() const { return m_debugLines; }
 
     // Pixel position of a world point through the current view-projection.
     // A point in the eye's plane (w = 0) has no image and lands far off
@@ -124,12 +128,11 @@ class CPRender {
     CPPerspectiveCamera* GetSceneCamera();
 
     // The frame's light table: writers append while fewer than 30 are held.
-    bool AddLight(const platform::Light& light);
-    std::int32_t GetLightCount() const { return m_lightCount; }
+    CPLightTable& GetLights() { return m_lights; }
+    const CPLightTable& GetLights() const { return m_lights; }
     // Every frame applies the table once: the sky does it after adding the
     // sun light, and the frame itself when nothing did before its objects.
     void ApplyLights();
-    const platform::Light& GetMainLight() const { return m_mainLight; }
 
     // Fills decal geometry on the terrain under a footprint: the box of the
     // given half extents, widened by 0.1 and placed by `placement`. The
@@ -188,7 +191,6 @@ class CPRender {
     // The sky put off by DrawSky, if it still waits.
     void DrawSkyBehind();
     void DrawPasses(CPRenderList* list, float frameTime);
-    void DrawDebugLines();
     void DrawFade();
 
     // Made first and gone last, so that a render object going with another
@@ -198,11 +200,8 @@ class CPRender {
     CPStaticBatches m_staticBatches;
     CPObject* m_defaultShadowMaterial = nullptr;
     std::int32_t m_handedOverCount = 0;
-    std::uint8_t m_linesPresent = 0;
-    std::vector<CPMeshVertex> m_debugLines;
-    std::array<platform::Light, kMaxLights> m_lights{};
-    std::int32_t m_lightCount = 0;
-    bool m_lightsApplied = false; // this frame
+    CPDebugLines m_debugLines;
+    CPLightTable m_lights;
     bool m_skyBehind = false;
     bool m_skyWaiting = false; // stepped this frame, to be drawn behind the scene
     platform::GraphicsDevice* m_device;
@@ -219,7 +218,6 @@ class CPRender {
     std::unique_ptr<CPRenderSky> m_sky;
     CPSkyFactory m_skyFactory;
     Matrix4 m_viewProjection;
-    platform::Light m_mainLight;
     std::uint32_t m_fogColor = 0;
     bool m_listenersLost = false;
     CPDecalTerrain m_decalTerrain;
@@ -235,6 +233,6 @@ class CPRender {
     CPPerspectiveCamera* m_defaultCamera = nullptr;
 };
 
-// The renderer singleton; null until the start-up code stores one.
+// The renderer singleton: the services' hub's while it lives, else null.
 CPRender* GetRender();
 void SetRender(CPRender* render);

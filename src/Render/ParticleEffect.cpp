@@ -107,7 +107,18 @@ void CPParticleEffect::SpawnInstance(CPInstanceDesc& instance)
             particle->velocity = particle->velocity + BurstDirection(i, m_settings.count) * m_settings.burst;
         particle->age = 0.0f;
     }
+    SpawnChain(instance);
     SpawnFollower(instance);
+}
+
+void CPParticleEffect::SpawnChain(CPInstanceDesc& instance)
+{
+    // A system of several emitters asks for all of them in one chain; each
+    // later request is its own prototype's. Taken out of the instance, so a
+    // follower given the same instance never spawns it twice.
+    const std::unique_ptr<EffectNode> rest = std::move(instance.chain);
+    if (CPEffectManager* manager = GetRenderImports().effects; rest && manager)
+        manager->SpawnEffect(*rest);
 }
 
 void CPParticleEffect::SpawnFollower(CPInstanceDesc& instance)

@@ -64,6 +64,8 @@ class CPParticleEffect : public CPEffectPrototype {
   private:
     friend class CPParticleQuads;
 
+    // Hands the rest of the request chain on to its prototypes.
+    void SpawnChain(CPInstanceDesc& instance);
     void SpawnFollower(CPInstanceDesc& instance);
 
     CPParticleSettings m_settings;

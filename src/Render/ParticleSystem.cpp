@@ -178,8 +178,7 @@ void CPParticleSystem::Emit()
             last = &head;
             continue;
         }
-        last->next = std::make_unique<EffectNode>();
-        last = last->next.get();
+        last = &last->Append(std::make_unique<EffectNode>());
         MakeRequest(emitter, false, frame, *last);
     }
     if (CPEffectManager* manager = GetRenderImports().effects)

@@ -79,6 +79,27 @@ Matrix4 AtFarPlane(Matrix4 projection)
     return projection;
 }
 
+// The frame's debug lines, seen through the screen projection's camera;
+// the list empties with the frame.
+void DrawDebugLines(GraphicsDevice& device, CPDebugLines& lines, const Matrix4& viewProjection)
+{
+    const std::vector<CPMeshVertex>& vertices = lines.GetVertices();
+    if (vertices.size() >= 2) {
+        SavedStates saved(device);
+        device.SetRenderState(RenderState::Lighting, state::kFalse);
+        device.SetTransform(TransformState::World, IdentityMatrix());
+        device.SetTransform(TransformState::View, IdentityMatrix());
+        device.SetTransform(TransformState::Projection, viewProjection);
+        device.SetTexture(0, nullptr);
+        device.SetTextureStageState(0, StageState::ColorOp, state::kOpSelectArg1);
+        device.SetTextureStageState(0, StageState::ColorArg1, state::kArgDiffuse);
+        device.SetFVF(kMeshVertexFormat);
+        device.DrawPrimitiveUP(PrimitiveType::LineList, static_cast<std::uint32_t>(vertices.size() / 2),
+                               vertices.data(), sizeof(CPMeshVertex));
+    }
+    lines.Clear();
+}
+
 } // namespace
 
 bool CPRender::RestoreDevice()
@@ -108,14 +129,12 @@ bool CPRender::RenderFrame(float frameTime)
     // The lines and the batches were this frame's: a frame not drawn lets
     // them go, or they would pile up for as long as the device stays lost.
     const auto endFrame = [this, list] {
-        m_debugLines.clear();
-        m_linesPresent = 0;
-        // Lights of a frame not drawn would take places in the next one.
-        m_lightCount = 0;
+        m_debugLines.Clear();
+        m_lights.Clear();
         if (list)
             list->ClearFrame();
     };
-    m_lightsApplied = false;
+    m_lights.BeginFrame();
     if (!m_device || !RestoreDevice()) {
         endFrame();
         return false;
@@ -129,11 +148,11 @@ bool CPRender::RenderFrame(float frameTime)
     DrawSky(frameTime);
     // The sky applies the table with its sun light; without a sky (or one
     // that drew nothing) the frame's lights still reach the device.
-    if (!m_lightsApplied)
+    if (!m_lights.WasApplied())
         ApplyLights();
     DrawPasses(list, frameTime);
     DrawSkyBehind();
-    DrawDebugLines();
+    DrawDebugLines(*m_device, m_debugLines, m_viewProjection);
     DrawFade();
     m_device->EndScene();
     endFrame();
@@ -251,7 +270,7 @@ void CPRender::DrawPasses(CPRenderList* list, float frameTime)
             if (!inRange && !(isScene && option < firstDrawing))
                 continue;
             if (!begun) {
-                batches.BeginPass(*seenThrough, world, m_mainLight, ambient, frameTime);
+                batches.BeginPass(*seenThrough, world, m_lights.GetMainLight(), ambient, frameTime);
                 begun = true;
             }
             // What blends or leaves the depth alone needs the sky under it.
@@ -265,28 +284,6 @@ void CPRender::DrawPasses(CPRenderList* list, float frameTime)
             batches.DrawStaticMeshes(*batch);
         }
     }
-}
-
-// The frame's debug lines, seen through the screen projection's camera;
-// the list empties with the frame.
-void CPRender::DrawDebugLines()
-{
-    if (m_debugLines.size() >= 2) {
-        SavedStates saved(*m_device);
-        m_device->SetRenderState(RenderState::Lighting, state::kFalse);
-        m_device->SetTransform(TransformState::World, IdentityMatrix());
-        m_device->SetTransform(TransformState::View, IdentityMatrix());
-        m_device->SetTransform(TransformState::Projection, m_viewProjection);
-        m_device->SetTexture(0, nullptr);
-        m_device->SetTextureStageState(0, StageState::ColorOp, state::kOpSelectArg1);
-        m_device->SetTextureStageState(0, StageState::ColorArg1, state::kArgDiffuse);
-        m_device->SetFVF(kMeshVertexFormat);
-        m_device->DrawPrimitiveUP(PrimitiveType::LineList,
-                                  static_cast<std::uint32_t>(m_debugLines.size() / 2), m_debugLines.data(),
-                                  sizeof(CPMeshVertex));
-    }
-    m_debugLines.clear();
-    m_linesPresent = 0;
 }
 
 // Darkens the screen by the part of the fade below its maximum.

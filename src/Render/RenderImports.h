@@ -2,6 +2,7 @@
 
 #include "core/Imports.h"
 
+class CPAnimatedObjectList;
 class CPAnimationCache;
 class CPEffectLibrary;
 class CPEffectManager;
@@ -17,8 +18,9 @@ class CPTextureLibrary;
 // texture, effect and material libraries that loaded files take their
 // resources from; the animation cache animations list themselves in; the
 // effect manager, whose emitters and prototypes particles follow; the
-// object registry, which names the objects animations play on; and the
-// kernel, which steps a playing video.
+// object registry, which names the objects animations play on; the
+// kernel, which steps a playing video; and the game's list of live
+// animated objects, which each enters as it is made.
 struct RenderImports {
     CPRender* render = nullptr;
     CPTextureLibrary* textures = nullptr;
@@ -28,6 +30,7 @@ struct RenderImports {
     CPEffectManager* effects = nullptr;
     CPObjectRegistry* registry = nullptr;
     CPKernel* kernel = nullptr;
+    CPAnimatedObjectList* animatedObjects = nullptr;
 };
 
 inline const RenderImports& GetRenderImports() { return Imports<RenderImports>(); }

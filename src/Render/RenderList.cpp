@@ -171,7 +171,7 @@ void CPRenderList::AddLight(CPObject* object, const CPObjectPtr& renderObject)
     }
     const platform::Light* record = light->UpdateLight();
     if (m_render && record)
-        m_render->AddLight(*record);
+        m_render->GetLights().Add(*record);
 }
 
 void CPRenderList::AddObjectTree(const CPObjectPtr& object)

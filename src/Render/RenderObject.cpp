@@ -117,14 +117,8 @@ void CPRenderObject::UpdateWorldVertices()
         out.normal = TransformNormal(local.normal, world);
         out.diffuse = local.diffuse;
     }
-    if (!IsDeformable())
-        return;
-    for (CPDamageZone& zone : m_damageZones) {
-        if (zone.IsFinished())
-            continue;
-        zone.box.worldMatrix = zone.box.localMatrix * world;
-        zone.box.Transform();
-    }
+    if (IsDeformable())
+        PlaceDamageZones();
 }
 
 void CPRenderObject::TransformVertices(const Matrix4& matrix)

@@ -148,6 +148,12 @@ class CPRenderObject final : public CPRenderable, public CPRenderPart {
     // The vertex a zone reference stands for; null when its object is gone
     // or no longer has that many vertices.
     CPMeshVertex* ReferencedVertex(const CPVertexRef& ref) const;
+    // The object of that deformation source leaves the shared static mesh
+    // for its own vertices, so its dents show.
+    void DrawOwnVertices(std::uint32_t source) const;
+    // Moves the unfinished zones' boxes with the owner's world matrix, when
+    // it changed since they were last placed.
+    void PlaceDamageZones();
 
     CPGameObject* m_owner; // not counted
     std::uint8_t m_hasEffects = 0;
@@ -159,6 +165,8 @@ class CPRenderObject final : public CPRenderable, public CPRenderPart {
     std::vector<CPDamageZone> m_damageZones;
     std::uint8_t m_deformable = 0;
     std::vector<CPDeformSource> m_deformSources;
+    Matrix4 m_zonesMatrix; // the owner's world matrix the zones were placed with
+    bool m_zonesPlaced = false;
     // Deletes nothing: it only lets weak references see the object go.
     std::shared_ptr<CPRenderObject> m_self;
     std::uint8_t m_disabled = 0;

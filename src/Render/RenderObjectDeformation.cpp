@@ -2,6 +2,7 @@
 // vertices and those of its parts, and how an impact dents them.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -211,10 +212,32 @@ void CPRenderObject::PrepareDeformation()
     BuildZones(grouping, parts.front().ownerWorld, m_damageZones);
 }
 
+void CPRenderObject::PlaceDamageZones()
+{
+    if (!m_owner)
+        return;
+    const Matrix4& world = m_owner->Placement().GetWorldMatrix();
+    if (m_zonesPlaced && std::memcmp(&world, &m_zonesMatrix, sizeof(Matrix4)) == 0)
+        return;
+    for (CPDamageZone& zone : m_damageZones) {
+        if (zone.IsFinished())
+            continue;
+        zone.box.worldMatrix = zone.box.localMatrix * world;
+        zone.box.Transform();
+    }
+    m_zonesMatrix = world;
+    m_zonesPlaced = true;
+}
+
 void CPRenderObject::ApplyImpact(const Vector3& point, const Vector3& direction, float strength)
 {
     if (!IsDeformable() || !(strength > kLeastStrength))
         return;
+    // The frame may draw a car through its matrix and never refresh its
+    // world copy, which is where the zones would follow it: the impact
+    // brings them to where the car stands now, or it would dent only the
+    // car that stood at the grid.
+    PlaceDamageZones();
     for (CPDamageZone& zone : m_damageZones) {
         if (zone.IsFinished() || !ImpactMayReach(zone.box, point, direction, kImpactReach))
             continue;
@@ -223,11 +246,29 @@ void CPRenderObject::ApplyImpact(const Vector3& point, const Vector3& direction,
         if (!zone.box.IntersectRay(point, direction, reach, face))
             continue;
         zone.damage += strength;
-        for (const CPVertexGroup& group : zone.groups)
-            for (const CPVertexRef& ref : group)
-                if (CPMeshVertex* vertex = ReferencedVertex(ref))
+        for (const CPVertexGroup& group : zone.groups) {
+            for (const CPVertexRef& ref : group) {
+                if (CPMeshVertex* vertex = ReferencedVertex(ref)) {
                     Dent(*vertex);
+                    DrawOwnVertices(ref.source);
+                }
+            }
+        }
     }
+}
+
+void CPRenderObject::DrawOwnVertices(std::uint32_t source) const
+{
+    // A mesh drawn from the renderer's static copy shares that copy with
+    // every car of its model and never shows a change to its own vertices:
+    // dented, it lets the static copy go and is drawn from its own world
+    // copy, brought up to date now since that copy only follows a moving car.
+    const std::shared_ptr<CPRenderObject> object = m_deformSources[source].object.lock();
+    if (!object || !object->IsDisabled())
+        return;
+    object->SetStaticMesh(nullptr);
+    object->SetDisabled(false);
+    object->UpdateWorldVertices();
 }
 
 CPMeshVertex* CPRenderObject::ReferencedVertex(const CPVertexRef& ref) const

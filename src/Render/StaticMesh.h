@@ -34,4 +34,8 @@ struct CPStaticMesh {
     // placed mesh only when the camera sees this box where it stands.
     Vector3 minimum;
     Vector3 maximum;
+    // The first mesh registered with the very same vertices and indices,
+    // this one when none came before: meshes of one shape (a car's four
+    // wheels) differ only where they are placed, so they can share draws.
+    const CPStaticMesh* shape = this;
 };

@@ -30,6 +30,22 @@ std::string LowerCase(const std::string& text)
     return lower;
 }
 
+// FNV-1a over the bytes: meshes of one shape hash alike.
+std::uint64_t HashBytes(const void* data, std::size_t size, std::uint64_t hash)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i)
+        hash = (hash ^ bytes[i]) * 0x100000001B3ull;
+    return hash;
+}
+
+bool SameBytes(const CPStaticMesh& a, const CPStaticMesh& b)
+{
+    return a.vertices.size() == b.vertices.size() && a.indices.size() == b.indices.size() &&
+           std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(CPMeshVertex)) == 0 &&
+           std::memcmp(a.indices.data(), b.indices.data(), a.indices.size() * sizeof(std::uint16_t)) == 0;
+}
+
 } // namespace
 
 CPStaticMesh* CPStaticMeshTable::RegisterStaticMesh(GraphicsDevice* device, const std::string& name,
@@ -90,9 +106,25 @@ CPStaticMesh* CPStaticMeshTable::RegisterStaticMesh(GraphicsDevice* device, cons
         mesh->minimum = ComponentMin(mesh->minimum, vertex.position);
         mesh->maximum = ComponentMax(mesh->maximum, vertex.position);
     }
+    FindShape(*mesh);
     CPStaticMesh* registered = mesh.get();
     m_staticMeshes.emplace(key, std::move(mesh));
     return registered;
+}
+
+void CPStaticMeshTable::FindShape(CPStaticMesh& mesh)
+{
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    hash = HashBytes(mesh.vertices.data(), mesh.vertices.size() * sizeof(CPMeshVertex), hash);
+    hash = HashBytes(mesh.indices.data(), mesh.indices.size() * sizeof(std::uint16_t), hash);
+    const auto candidates = m_shapes.equal_range(hash);
+    for (auto it = candidates.first; it != candidates.second; ++it) {
+        if (SameBytes(*it->second, mesh)) {
+            mesh.shape = it->second;
+            return;
+        }
+    }
+    m_shapes.emplace(hash, &mesh);
 }
 
 void CPStaticMeshTable::ReleaseStaticMeshes()
@@ -103,6 +135,7 @@ void CPStaticMeshTable::ReleaseStaticMeshes()
     m_staticMeshHolders.clear();
     for (auto& entry : m_staticMeshes)
         entry.second->ReleaseBuffers();
+    m_shapes.clear();
     m_staticMeshes.clear();
 }
 

@@ -27,7 +27,8 @@ class CPStaticMeshTable {
     CPStaticMeshTable(const CPStaticMeshTable&) = delete;
     CPStaticMeshTable& operator=(const CPStaticMeshTable&) = delete;
 
-    // Makes the mesh's buffers on `device` (CPRender::RegisterStaticMesh).
+    // Makes the mesh's buffers on `device` (CPRender::RegisterStaticMesh);
+    // a mesh with the bytes of one registered before takes its shape.
     CPStaticMesh* RegisterStaticMesh(platform::GraphicsDevice* device, const std::string& name,
                                      const CPMeshVertex* vertices, const std::uint16_t* indices,
                                      std::int32_t vertexCount, std::int32_t indexCount);
@@ -44,7 +45,11 @@ class CPStaticMeshTable {
     const std::vector<CPRenderObject*>& GetStaticMeshHolders() const { return m_staticMeshHolders; }
 
   private:
+    void FindShape(CPStaticMesh& mesh);
+
     const CPObjectPtr& m_sceneList;
     std::unordered_map<std::string, std::unique_ptr<CPStaticMesh>> m_staticMeshes;
     std::vector<CPRenderObject*> m_staticMeshHolders;
+    // The first mesh of each shape, by a hash of its bytes.
+    std::unordered_multimap<std::uint64_t, CPStaticMesh*> m_shapes;
 };

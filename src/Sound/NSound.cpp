@@ -70,7 +70,10 @@ CNSound::CNSound(platform::SoundDevice* device, const std::string& path, std::in
         return;
     }
 
+    // The file's bytes are not kept beside the buffer's samples, a second
+    // copy for the sound's whole life: a lost buffer reads the file again.
     FillBuffer(false);
+    m_reader->Close();
     m_buffer->SetCurrentPosition(0);
     if (Succeeded(m_buffer->Query3DBuffer(&m_3dBuffer)) && m_is3D == 1)
         Set3DModeNormal();
@@ -131,16 +134,25 @@ void CNSound::FillBuffer(bool repeat)
     auto* bytes = static_cast<std::uint8_t*>(locked);
     const std::uint8_t silence = SilenceByte();
 
+    // After the first fill the file is read again (a lost buffer), into a
+    // reader of its own: the sound's keeps the format. A file that no longer
+    // reads leaves silence.
+    CPWaveReader again;
+    CPWaveReader* reader = m_reader.get();
+    if (!reader->IsOpen()) {
+        again.Open(m_path, CPWaveReader::kModeRead);
+        reader = &again;
+    }
     std::uint32_t filled = 0;
-    m_reader->Rewind();
-    if (Failed(m_reader->Read(bytes, lockedBytes, &filled)))
+    reader->Rewind();
+    if (Failed(reader->Read(bytes, lockedBytes, &filled)))
         filled = 0;
     // Repeating starts the samples over until the buffer is full; a read
     // that brings nothing ends it with silence rather than spinning.
     while (repeat && filled > 0 && filled < lockedBytes) {
         std::uint32_t more = 0;
-        m_reader->Rewind();
-        if (Failed(m_reader->Read(bytes + filled, lockedBytes - filled, &more)) || more == 0)
+        reader->Rewind();
+        if (Failed(reader->Read(bytes + filled, lockedBytes - filled, &more)) || more == 0)
             break;
         filled += more;
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "DynamicSky/SkyImports.h"
+#include "Render/AnimatedObjectList.h"
 #include "Render/AnimationCache.h"
 #include "Render/EffectLibrary.h"
 #include "Render/EffectManager.h"
@@ -114,6 +115,8 @@ class EngineServices {
     CPKernel& Kernel() { return *m_kernel; }
     CPGlobalTimer& GlobalTimer() { return *m_globalTimer; }
     CPAnimationCache& Animations() { return *m_animationCache; }
+    // The game's live animated objects, which the frame advances.
+    CPAnimatedObjectList& AnimatedObjects() { return m_animatedObjects; }
     CPEffectManager& EffectManager() { return *m_effectManager; }
     CPSoundManager& Sounds() { return *m_sounds; }
     CPAVIPlayer1& VideoPlayer1() { return *m_videoPlayer1; }
@@ -184,6 +187,9 @@ class EngineServices {
 
     PlatformSystem m_platform;
     FreshStart m_fresh;
+    // Outlives every service, so no animated object the game leaves behind
+    // finds it gone; one a caller keeps longer is let go.
+    CPAnimatedObjectList m_animatedObjects;
     // Materials hold effects and texture blocks, which hold textures.
     ServiceSlot<CPRender, SetRender> m_render;
     ServiceSlot<CPTextureLibrary, SetTextureLibrary> m_textures;

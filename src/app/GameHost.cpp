@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "DynamicSky/Skyscape.h"
-#include "Render/AnimatedObject.h"
+#include "Render/AnimatedObjectList.h"
 #include "Render/EffectManager.h"
 #include "Render/ParticleFile.h"
 #include "Render/PRender.h"
@@ -101,6 +101,8 @@ GameHost::GameHost(const Options& options)
     if (m_options.quadTree >= 0 && !SetQuadTreeDepth(m_settings, m_options.quadTree))
         LogLine("A quad tree " + std::to_string(m_options.quadTree) +
                 " levels deep is not one the game builds");
+    if (m_options.weather >= 0)
+        m_settings.weather = m_options.weather;
     // The heard sound takes the headless one's place before any service
     // holds the device.
     std::string why;
@@ -318,7 +320,7 @@ void GameHost::RunFrame()
         m_physicsWorld->Step();
     //    Animations move on (and tell of their stops and report frames)
     //    whether or not they are drawn.
-    AdvanceAnimatedObjects(GetGameClock().gameTime);
+    m_services->AnimatedObjects().Advance(GetGameClock().gameTime);
     // 3. Render: the scene completed, the sky, lights, passes and overlays
     //    drawn, and 4. presented.
     PrepareScene();

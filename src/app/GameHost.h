@@ -83,6 +83,7 @@ class GameHost {
         bool needsStartScript = true;   // false when the run starts a level itself
         ScreenRequest screen;           // size and mode over what config.cfg says
         std::int32_t quadTree = -1;     // depth of the levels' quad tree over config.cfg's; -1 none
+        std::int32_t weather = -1;      // 1 the circuits' snow falls, 0 not, over config.cfg's; -1 none
         // The clock, in seconds, that frames are measured by. A window uses
         // the machine's steady clock when none is given; a headless run
         // given one steps by it too instead of the fixed frame time.

@@ -55,7 +55,9 @@ void PrintUsage(const char* program)
         "  --no-vsync    a window does not wait for the display's vertical blank\n"
         "  --quad-tree DEPTH  levels draw their scenery through a quad tree of\n"
         "                that depth (1 to %d; 0: through the level's own tree),\n"
-        "                over what config.cfg says\n",
+        "                over what config.cfg says\n"
+        "  --weather on|off  snow falls on the circuits that have it, or not, over\n"
+        "                config.cfg's Weather\n",
         program, GameHost::kRaceFrames, GameHost::kGameFrames, kMaxQuadTreeDepth);
 }
 
@@ -127,6 +129,12 @@ ValueRead ReadNumberValue(const char* arg, const char* value, GameHost::Options&
             return ValueRead::Bad;
         }
         options.quadTree = depth;
+    } else if (std::strcmp(arg, "--weather") == 0) {
+        if (std::strcmp(value, "on") != 0 && std::strcmp(value, "off") != 0) {
+            std::fprintf(stderr, "--weather needs on or off, not \"%s\"\n", value);
+            return ValueRead::Bad;
+        }
+        options.weather = std::strcmp(value, "on") == 0 ? 1 : 0;
     } else if (std::strcmp(arg, "--max-fps") == 0) {
         if (!ParseCount(value, options.maxFrameRate)) {
             std::fprintf(stderr, "--max-fps needs a whole number of frames a second, not \"%s\"\n", value);

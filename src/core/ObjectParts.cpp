@@ -11,9 +11,6 @@
 
 namespace {
 
-// Maps of names are created with room for this many entries.
-constexpr std::size_t kNameMapBuckets = 100;
-
 // Deletes an object the game object owns; a task leaves the kernel first.
 void DeleteOwnedObject(CPObject* object)
 {
@@ -37,7 +34,9 @@ void ReplaceOwned(CPObjectPtr& slot, const CPObjectPtr& replacement)
 
 } // namespace
 
-CPObjectParts::CPObjectParts() : m_animations(kNameMapBuckets), m_renderKind(CPGameObject::kNoRenderObject) {}
+// The map of animations takes its buckets with its first animation: few
+// objects have any.
+CPObjectParts::CPObjectParts() : m_renderKind(CPGameObject::kNoRenderObject) {}
 
 CPRenderPart* CPObjectParts::PartOfKind(std::int32_t kind) const
 {

@@ -4,14 +4,10 @@
 
 #include "core/GameObject.h"
 
-namespace {
-
-// Maps of names are created with room for this many entries.
-constexpr std::size_t kNameMapBuckets = 100;
-
-} // namespace
-
-CPObjectTree::CPObjectTree(CPGameObject& object) : m_object(object), m_childrenByName(kNameMapBuckets) {}
+// The map of children by name takes its buckets with its first child: most
+// of a level's thousands of objects have none, and buckets made ahead for
+// each held megabytes through the race.
+CPObjectTree::CPObjectTree(CPGameObject& object) : m_object(object) {}
 
 CPGameObject* CPObjectTree::GetChildAt(std::size_t index) const
 {

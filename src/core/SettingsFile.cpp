@@ -88,6 +88,8 @@ bool ReadSettingsFile(const std::string& path, GameSettings& settings, std::int3
     Take(values, "MotionBlur", settings.motionBlur);
     Take(values, "LensFlare", settings.lensFlare);
     Take(values, "Smoke", settings.smoke);
+    // Off, the circuits' snow stays away.
+    Take(values, "Weather", settings.weather);
     std::int32_t depth = settings.quadTree;
     Take(values, kQuadTreeKey, depth);
     if (!SetQuadTreeDepth(settings, depth))

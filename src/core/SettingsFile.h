@@ -6,7 +6,8 @@
 struct GameSettings;
 
 // Keys of config.cfg for the screen, beside the video options the launcher
-// writes ("Bloom", "MotionBlur", "LensFlare", "Smoke").
+// writes ("Bloom", "MotionBlur", "LensFlare", "Smoke") and the weather
+// ("Weather", 0 keeps the circuits' snow away), which a player sets there.
 extern const char* const kScreenWidthKey;  // "ScreenWidth"
 extern const char* const kScreenHeightKey; // "ScreenHeight"
 extern const char* const kFullscreenKey;   // "Fullscreen"

@@ -1,6 +1,7 @@
 #include "game/Bonus.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "core/GameObject.h"
 #include "game/Player.h"
@@ -26,7 +27,7 @@ AxisBox Reshaped(const AxisBox& box, float halfX, float halfY)
 }
 
 // A gate bonus takes the box of its gate and the loosest divisor.
-const char* const kGateName = "empty";
+constexpr std::string_view kGateName = "empty";
 // A barrier sphere's box on the ground, whatever its model's box.
 constexpr float kSphereHalfSize = 3.5f;
 // The least divisor of any bonus but the gate.

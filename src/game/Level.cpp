@@ -91,7 +91,7 @@ void CPLevel::ResetLight()
 void CPLevel::RegisterLight()
 {
     if (CPRender* render = GetGameImports().render)
-        render->AddLight(m_light);
+        render->GetLights().Add(m_light);
 }
 
 void CPLevel::SetWeaponPos(const Vector3& aimPoint, CPGameObject* target)

@@ -286,5 +286,9 @@ void CPLevelLoadState::CreatePlayer()
         world->AddLevelObject(carPointer, 1, 1);
     car->CreateCar(true);
     FinishCar(*car, m_level.playerModel);
+    // The player's car dents as the rivals' do: the collision handler dents
+    // whichever car a knock reaches, and the player's is the one seen.
+    if (auto* mesh = car->Parts().GetRenderObject().As<CPRenderObject>())
+        mesh->PrepareDeformation();
     ApplyFirstPreset(m_level, camera);
 }

@@ -359,6 +359,7 @@ void CPInterface::Activate(int priority)
 void CPInterface::SilentActivate(int priority)
 {
     m_screenActive = true;
+    PlaceCursorAtPointer();
     CPGameObject::Activate(priority);
 }
 
@@ -371,8 +372,8 @@ void CPInterface::Deactivate()
 void CPInterface::Submit()
 {
     CPRender* render = InterfaceServices().render;
-    if (m_lightOn && render && render->GetLightCount() < CPRender::kMaxLights)
-        render->AddLight(m_light);
+    if (m_lightOn && render && render->GetLights().GetCount() < CPRender::kMaxLights)
+        render->GetLights().Add(m_light);
     if (!render)
         return;
     CPObjectPtr scene;

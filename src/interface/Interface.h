@@ -48,7 +48,8 @@ class CPInterface : public CPGameObject {
     // Per frame: the screen's light (while the renderer holds fewer than 30)
     // and its object tree go to this frame's drawing.
     virtual void Submit();
-    // Activates without replaying the mouse.
+    // Activates without replaying the mouse: nothing is hovered and no
+    // command goes out, but the cursor is drawn where the pointer lies.
     virtual void SilentActivate(int priority);
 
     // Refills the render object with the quads of the visible elements, in
@@ -134,6 +135,9 @@ class CPInterface : public CPGameObject {
     void AddText(const std::string& name, const CPTextItem& item);
     CPWindow* ElementAt(float x, float y) const;
     void UpdateHover(float x, float y, bool keepButtonsOnly);
+    // Takes the input manager's pointer as the last mouse position and
+    // moves the cursor there, hovering nothing.
+    void PlaceCursorAtPointer();
     bool IsButton(const CPWindow* element) const;
 
     float m_mouseX = 0.0f;

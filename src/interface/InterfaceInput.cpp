@@ -3,6 +3,7 @@
 #include "core/GameSettings.h"
 #include "core/ObjectRegistry.h"
 #include "interface/Button.h"
+#include "interface/InputManager.h"
 #include "interface/Interface.h"
 #include "interface/InterfaceImports.h"
 
@@ -59,6 +60,26 @@ void CPInterface::OnMouseMove(float x, float y)
     m_cursorObject->SetPosition({x, y, 0.0f});
     m_cursorObject->UpdateBounds();
     UpdateHover(x, y, false);
+}
+
+void CPInterface::PlaceCursorAtPointer()
+{
+    CPInputManager* input = InterfaceServices().input;
+    if (!input)
+        return;
+    int pointerX = 0;
+    int pointerY = 0;
+    input->GetMousePos(pointerX, pointerY);
+    // A screen made after the pointer last moved has heard of no position.
+    float x = static_cast<float>(pointerX);
+    float y = static_cast<float>(pointerY);
+    ToInterface(x, y);
+    m_mouseX = x;
+    m_mouseY = y;
+    if (!m_cursorObject)
+        return;
+    m_cursorObject->SetPosition({x, y, 0.0f});
+    m_cursorObject->UpdateBounds();
 }
 
 void CPInterface::HoverAt(float x, float y) { UpdateHover(x, y, true); }

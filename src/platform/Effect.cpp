@@ -144,6 +144,13 @@ HResult Effect::SetMatrix(EffectParameter* parameter, const Matrix4& value)
         return E_INVALIDARG;
     std::size_t rows = static_cast<std::size_t>(std::min(parameter->rows, 4));
     std::size_t columns = static_cast<std::size_t>(std::min(parameter->columns, 4));
+    // Nearly every matrix set is a whole float4x4, several for each draw:
+    // one copy rather than a checked element at a time.
+    if (rows == 4 && columns == 4 && parameter->values.size() >= 16) {
+        std::copy(&value.m[0][0], &value.m[0][0] + 16, parameter->values.data());
+        ++parameter->setCount;
+        return S_OK;
+    }
     for (std::size_t r = 0; r < rows; ++r)
         for (std::size_t c = 0; c < columns && r * columns + c < parameter->values.size(); ++c)
             parameter->values[r * columns + c] = value.m[r][c];

@@ -24,6 +24,18 @@ class InstancedDraws {
                                          std::uint32_t vertexCount, std::uint32_t startIndex,
                                          std::uint32_t primitiveCount, const Matrix4* worlds,
                                          std::uint32_t count) = 0;
+    // Draws the bound range once, its vertices in `count` parts one after
+    // another, each placed by its own world matrix: part i holds the
+    // vertices below partEnds[i] that no part before it holds. Each
+    // triangle lands where DrawIndexedPrimitive draws it after the world
+    // transform was set to its part's matrix, so parts of different meshes
+    // merged into one buffer go in one call; the world transform is left
+    // at the last. The checks are DrawIndexedPrimitive's; no parts, or
+    // more than kMaxInstances, is an invalid call.
+    virtual HResult DrawIndexedParts(PrimitiveType type, std::uint32_t minIndex, std::uint32_t vertexCount,
+                                     std::uint32_t startIndex, std::uint32_t primitiveCount,
+                                     const Matrix4* worlds, const std::uint32_t* partEnds,
+                                     std::uint32_t count) = 0;
 
   protected:
     ~InstancedDraws() = default;

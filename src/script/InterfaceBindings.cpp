@@ -314,13 +314,6 @@ int DeselectCurrentButton(lua_State* L)
 
 int SetCursor(lua_State* L)
 {
-    if (CPInterface* screen = ScreenArg(L))
-        screen->SetCursor(LuaToText(L, 2));
-    return 0;
-}
-
-int SetCursorChecked(lua_State* L)
-{
     const std::string name = LuaCheckText(L, 2).Str();
     if (CPInterface* screen = ScreenArg(L))
         screen->SetCursor(name);

@@ -42,10 +42,10 @@ int EditBoxTextLength(lua_State* L);
 int GetEditBoxText(lua_State* L);
 
 int DeselectCurrentButton(lua_State* L);
-// The game table's SetCursor: a name that is not text reads as "".
+// Registered in the second game table only: registering it in the first too
+// would be shadowed, as the second table is registered last. The name is a
+// required text.
 int SetCursor(lua_State* L);
-// The second game table's SetCursor: the name is a required text.
-int SetCursorChecked(lua_State* L);
 int SetActions(lua_State* L);
 int SetDefaultCamera(lua_State* L);
 int IMenuRight(lua_State* L);

@@ -79,7 +79,7 @@ class FakeLevel : public CPSkyLevel {
     {
         ++registered;
         if (GetRender())
-            GetRender()->AddLight(light);
+            GetRender()->GetLights().Add(light);
     }
 
     platform::Light light;

@@ -155,7 +155,7 @@ TEST(SkyscapeRender, TheSunAimsAndColoursTheLevelLight)
     EXPECT_FLOAT_EQ(f.level.light.diffuse.b, 127.0f / 256.0f);
     EXPECT_EQ(f.level.light.diffuse.a, 0.0f);
     EXPECT_FLOAT_EQ(f.level.light.specular.b, 127.0f / 256.0f);
-    EXPECT_EQ(f.world.render.GetLightCount(), 0) << "the table was applied and emptied";
+    EXPECT_EQ(f.world.render.GetLights().GetCount(), 0) << "the table was applied and emptied";
     platform::Light onDevice;
     f.world.device.GetLight(0, &onDevice);
     EXPECT_TRUE(Near(onDevice.direction, {1.0f, 0.0f, 0.0f}, 1e-5f));
@@ -170,9 +170,9 @@ TEST(SkyscapeRender, WithoutALevelOrASunTheLightTableStillEmpties)
             f.AddSun();
         f.Load();
         GetLevelSlot()->Install(nullptr, nullptr);
-        f.world.render.AddLight(platform::Light{});
+        f.world.render.GetLights().Add(platform::Light{});
         ASSERT_EQ(f.sky.Render(0.1f), S_OK);
-        EXPECT_EQ(f.world.render.GetLightCount(), 0) << (sun ? "with a sun" : "without a sun");
+        EXPECT_EQ(f.world.render.GetLights().GetCount(), 0) << (sun ? "with a sun" : "without a sun");
         EXPECT_EQ(f.level.registered, 0);
     }
 }

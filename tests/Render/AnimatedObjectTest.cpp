@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Render/AnimatedObjectList.h"
 #include "Render/Animation.h"
 #include "Render/AnimationBlock.h"
 #include "Render/AnimationCache.h"
@@ -375,7 +376,7 @@ TEST_F(AnimatedObjectTest, TheFramesAdvanceTellsOfReportsAndStopsWithoutADraw)
     const std::string handle = FormatObjectHandle(&listener);
     const auto advance = [&](float dt) {
         kernel.StepTasks(dt);
-        AdvanceAnimatedObjects(GetGameClock().gameTime);
+        engine.services->AnimatedObjects().Advance(GetGameClock().gameTime);
     };
     advance(0.6f);
     EXPECT_EQ(object.GetCurrentFrame(), 2);
@@ -401,4 +402,31 @@ TEST_F(AnimatedObjectTest, TheFramesAdvanceTellsOfReportsAndStopsWithoutADraw)
     advance(0.1f);
     EXPECT_EQ(object.GetCurrentFrame(), -1);
     EXPECT_TRUE(Heard().empty());
+}
+
+// Each game keeps its own animated objects: one made while a game runs is
+// in that game's list only and leaves it as it goes, the next game starts
+// with none, and one kept past its game is let go by the list rather than
+// left pointing at it.
+TEST(AnimatedObjectList, EachGameListsOnlyTheObjectsMadeWhileItRuns)
+{
+    auto beforeAnyGame = std::make_unique<CPAnimatedObject>();
+    std::unique_ptr<CPAnimatedObject> keptPastItsGame;
+    {
+        TestEngine first;
+        CPAnimatedObjectList& list = first.services->AnimatedObjects();
+        EXPECT_EQ(list.GetCount(), 0u);
+        auto made = std::make_unique<CPAnimatedObject>();
+        keptPastItsGame = std::make_unique<CPAnimatedObject>();
+        EXPECT_EQ(list.GetCount(), 2u);
+        made.reset();
+        EXPECT_EQ(list.GetCount(), 1u);
+    }
+    TestEngine second;
+    CPAnimatedObjectList& list = second.services->AnimatedObjects();
+    EXPECT_EQ(list.GetCount(), 0u);
+    keptPastItsGame.reset();
+    beforeAnyGame.reset();
+    CPAnimatedObject made;
+    EXPECT_EQ(list.GetCount(), 1u);
 }

@@ -238,6 +238,21 @@ TEST(Deformation, ZoneBoxesStartAtTheOwnersPlace)
     EXPECT_FLOAT_EQ(lone.body.GetDamageZones()[0].damage, 0.5f);
 }
 
+TEST(Deformation, ZoneBoxesFollowTheOwnerToAnImpactUndrawn)
+{
+    // A car drawn through its matrix never has its world copy refreshed:
+    // the impact finds the zones where the car stands now, not at the grid.
+    LoneBody lone({{0, 0, 0}});
+    lone.body.PrepareDeformation();
+    lone.owner.SetPosition({20, 0, 0});
+    lone.owner.UpdateBounds();
+    lone.body.ApplyImpact({0, 0, 0}, {0, 0, 0}, 0.5f);
+    EXPECT_FLOAT_EQ(lone.body.GetDamageZones()[0].damage, 0.0f) << "dented where the car was";
+    lone.body.ApplyImpact({20, 0, 0}, {0, 0, 0}, 0.5f);
+    EXPECT_FLOAT_EQ(lone.body.GetDamageZones()[0].damage, 0.5f);
+    EXPECT_TRUE(Near(lone.body.GetDamageZones()[0].box.minimum, {19.7f, -0.3f, -0.3f}));
+}
+
 TEST(Deformation, ImpactReachesZonesItStartsInOrEntersWithinReach)
 {
     // One zone: the cube of half extent 0.3 round the origin.

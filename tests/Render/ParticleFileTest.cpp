@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Render/EffectManager.h"
+#include "Render/EffectNode.h"
 #include "Render/InstanceDesc.h"
 #include "Render/ParticleEffect.h"
 #include "Render/RenderImports.h"
@@ -213,6 +215,38 @@ TEST_F(ParticleFileTest, ABlastStartsItsFireEvenlyWithoutRandomNumbers)
     EXPECT_GT(highest, 0.9f);
     EXPECT_LT(lowest, -0.9f);
     EXPECT_LT(std::fabs(sum.x) + std::fabs(sum.y) + std::fabs(sum.z), 24 * 5.0f * 0.1f);
+}
+
+TEST_F(ParticleFileTest, AChainOfRequestsStartsEachOfItsPrototypesOnce)
+{
+    // A system of two emitters asks for both in one chain; the second
+    // request is its own prototype's, even with a follower in between.
+    ASSERT_TRUE(Load("[flake]\nkind = particles\neffectfile = particle.fx\ntexturefile1 = cloud.tga\n"
+                     "life = 3\nsize = 0.2\ncount = 1\nthen = melt\n"
+                     "[melt]\nkind = particles\neffectfile = particle.fx\ntexturefile1 = cloud.tga\n"
+                     "life = 1\nsize = 0.1\ncount = 1\n"
+                     "[dust]\nkind = particles\neffectfile = particle.fx\ntexturefile1 = cloud.tga\n"
+                     "life = 5\nsize = 0.1\ncount = 2\n"))
+        << log.Text();
+    auto* flake = dynamic_cast<CPParticleEffect*>(manager.FindPrototype("flake"));
+    auto* melt = dynamic_cast<CPParticleEffect*>(manager.FindPrototype("melt"));
+    auto* dust = dynamic_cast<CPParticleEffect*>(manager.FindPrototype("dust"));
+    ASSERT_TRUE(flake && melt && dust);
+
+    ImportOverride<&RenderImports::effects> installed(&manager);
+    EffectNode request;
+    request.name = "flake";
+    request.position = Vector3{1.0f, 2.0f, 3.0f};
+    EffectNode& second = request.Append(std::make_unique<EffectNode>());
+    second.name = "dust";
+    second.position = Vector3{4.0f, 5.0f, 6.0f};
+    manager.SpawnEffect(request);
+
+    EXPECT_EQ(flake->GetLiveCount(), 1);
+    EXPECT_EQ(melt->GetLiveCount(), 1);
+    ASSERT_EQ(dust->GetLiveCount(), 2) << "the chain's second request started nothing, or twice";
+    EXPECT_EQ(dust->GetParticle(0).position.z, 6.0f);
+    EXPECT_EQ(flake->GetParticle(0).position.z, 3.0f);
 }
 
 TEST(ParticleEffect, AFullPoolReplacesItsOldestParticles)

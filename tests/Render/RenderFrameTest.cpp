@@ -92,7 +92,7 @@ TEST_F(Frame, DrawsThePassesDebugLinesAndFadeThenPresents)
     EXPECT_EQ(device.GetTextureStageState(0, StageState::ColorArg1), state::kArgTexture);
     // The screen projection follows the default camera; the lines are gone.
     EXPECT_EQ(std::memcmp(&render.GetViewProjection(), &camera->GetViewProjection(), sizeof(Matrix4)), 0);
-    EXPECT_FALSE(render.HasDebugLines());
+    EXPECT_FALSE(render.GetDebugLines().HasLines());
 
     render.SetFade(1.0f);
     ASSERT_TRUE(render.RenderFrame(1.0f / 60.0f));
@@ -110,7 +110,7 @@ TEST_F(Frame, ALostDeviceSkipsFramesAndIsResetWithItsListenersInOrder)
     render.AddDebugLine(0xFFFF0000u, {10, 0, 0}, {10, 1, 0});
     EXPECT_FALSE(render.RenderFrame(0.0f));
     EXPECT_TRUE(events.empty());
-    EXPECT_FALSE(render.HasDebugLines()); // a skipped frame's lines do not pile up
+    EXPECT_FALSE(render.GetDebugLines().HasLines()); // a skipped frame's lines do not pile up
     EXPECT_EQ(device.GetPresentCount(), 0u);
 
     device.AllowReset();

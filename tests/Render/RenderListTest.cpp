@@ -145,7 +145,7 @@ TEST_F(RenderListTest, VisibleLightsFillTheLightTableUpToThirty)
     root->UpdateBounds();
 
     list.AddObjectTree(root);
-    EXPECT_EQ(render.GetLightCount(), 30);
+    EXPECT_EQ(render.GetLights().GetCount(), 30);
     EXPECT_TRUE(list.GetFrameBatches().empty());
     // The records reach the device in order with their owners' positions;
     // the 31st light and the hidden one are dropped.

@@ -246,11 +246,11 @@ TEST_F(Renderer, AmbientReachesTheDevice)
 
 TEST_F(Renderer, DebugLinesKeepPositionsAndColour)
 {
-    EXPECT_FALSE(render.HasDebugLines());
+    EXPECT_FALSE(render.GetDebugLines().HasLines());
     render.AddDebugLine(0xFFFF0000u, {1, 2, 3}, {4, 5, 6});
     render.AddDebugLine(0xFF00FF00u, {7, 8, 9}, {0, 0, 0});
-    ASSERT_TRUE(render.HasDebugLines());
-    const auto& lines = render.GetDebugLines();
+    ASSERT_TRUE(render.GetDebugLines().HasLines());
+    const auto& lines = render.GetDebugLines().GetVertices();
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[1].position.z, 6.0f);
     EXPECT_EQ(lines[1].diffuse, 0xFFFF0000u);
@@ -381,10 +381,10 @@ TEST_F(Renderer, ApplyLightsSetsTheTableAndEmptiesIt)
         Light light;
         light.type = (i == 4 || i == 20) ? LightType::Directional : LightType::Point;
         light.range = static_cast<float>(i);
-        EXPECT_TRUE(render.AddLight(light));
+        EXPECT_TRUE(render.GetLights().Add(light));
     }
-    EXPECT_FALSE(render.AddLight(Light{})); // the 31st is dropped
-    EXPECT_EQ(render.GetLightCount(), 30);
+    EXPECT_FALSE(render.GetLights().Add(Light{})); // the 31st is dropped
+    EXPECT_EQ(render.GetLights().GetCount(), 30);
     render.ApplyLights();
     EXPECT_EQ(device.GetCallLog().size(), 60u); // set and enable each, nothing disabled
     for (std::uint32_t i = 0; i < 30; ++i) {
@@ -393,12 +393,12 @@ TEST_F(Renderer, ApplyLightsSetsTheTableAndEmptiesIt)
         ASSERT_EQ(device.GetLight(i, &light), S_OK);
         EXPECT_EQ(light.range, static_cast<float>(i));
     }
-    EXPECT_EQ(render.GetMainLight().range, 20.0f); // the last directional light
-    EXPECT_EQ(render.GetLightCount(), 0);
+    EXPECT_EQ(render.GetLights().GetMainLight().range, 20.0f); // the last directional light
+    EXPECT_EQ(render.GetLights().GetCount(), 0);
 
     render.ApplyLights();
     EXPECT_FALSE(device.IsLightEnabled(0));
-    EXPECT_EQ(render.GetMainLight().range, 20.0f);
+    EXPECT_EQ(render.GetLights().GetMainLight().range, 20.0f);
 }
 
 // The light coefficient turns the lamps (point lights) up or down as the
@@ -412,8 +412,8 @@ TEST_F(Renderer, TheLightCoefficientScalesTheLampsNotTheSun)
     Light sun = lamp;
     sun.type = LightType::Directional;
     render.GetGameValues().LightCoefficient() = 1.5f;
-    ASSERT_TRUE(render.AddLight(lamp));
-    ASSERT_TRUE(render.AddLight(sun));
+    ASSERT_TRUE(render.GetLights().Add(lamp));
+    ASSERT_TRUE(render.GetLights().Add(sun));
     render.ApplyLights();
     Light seen;
     ASSERT_EQ(device.GetLight(0, &seen), S_OK);
@@ -425,7 +425,7 @@ TEST_F(Renderer, TheLightCoefficientScalesTheLampsNotTheSun)
     EXPECT_FLOAT_EQ(seen.diffuse.r, 0.5f);
 
     render.GetGameValues().LightCoefficient() = 0.0f; // the lamps off
-    ASSERT_TRUE(render.AddLight(lamp));
+    ASSERT_TRUE(render.GetLights().Add(lamp));
     render.ApplyLights();
     ASSERT_EQ(device.GetLight(0, &seen), S_OK);
     EXPECT_FLOAT_EQ(seen.diffuse.g, 0.0f);

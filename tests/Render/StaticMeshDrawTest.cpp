@@ -125,7 +125,7 @@ struct WatchingSky : CPRenderSky {
         Light sun;
         sun.type = LightType::Directional;
         sun.direction = {0, 0, -1};
-        GetRenderImports().render->AddLight(sun);
+        GetRenderImports().render->GetLights().Add(sun);
         GetRenderImports().render->ApplyLights();
         return S_OK;
     }
@@ -152,7 +152,7 @@ struct WaitingSky : CPRenderSky {
         Light sun;
         sun.type = LightType::Directional;
         sun.direction = {0, 0, -1};
-        GetRenderImports().render->AddLight(sun);
+        GetRenderImports().render->GetLights().Add(sun);
         GetRenderImports().render->ApplyLights();
         return S_OK;
     }
@@ -353,11 +353,11 @@ TEST_F(StaticDraw, TheFramesLightsReachTheDeviceWithOrWithoutASky)
     Light lamp;
     lamp.type = LightType::Directional;
     lamp.direction = {1, 0, 0};
-    world.render.AddLight(lamp);
+    world.render.GetLights().Add(lamp);
     ASSERT_TRUE(world.render.RenderFrame(0.0f));
     EXPECT_TRUE(world.device.IsLightEnabled(0));
-    EXPECT_EQ(world.render.GetMainLight().direction.x, 1.0f);
-    EXPECT_EQ(world.render.GetLightCount(), 0);
+    EXPECT_EQ(world.render.GetLights().GetMainLight().direction.x, 1.0f);
+    EXPECT_EQ(world.render.GetLights().GetCount(), 0);
     ASSERT_TRUE(world.render.RenderFrame(0.0f));
     EXPECT_FALSE(world.device.IsLightEnabled(0));
 
@@ -366,13 +366,13 @@ TEST_F(StaticDraw, TheFramesLightsReachTheDeviceWithOrWithoutASky)
     world.render.LoadSkyscape(1);
     ASSERT_TRUE(world.render.RenderFrame(0.0f));
     EXPECT_TRUE(world.device.IsLightEnabled(0));
-    EXPECT_EQ(world.render.GetMainLight().direction.z, -1.0f);
+    EXPECT_EQ(world.render.GetLights().GetMainLight().direction.z, -1.0f);
 
     // A frame the lost device did not draw lets its lights go.
-    world.render.AddLight(lamp);
+    world.render.GetLights().Add(lamp);
     world.device.LoseDevice();
     EXPECT_FALSE(world.render.RenderFrame(0.0f));
-    EXPECT_EQ(world.render.GetLightCount(), 0);
+    EXPECT_EQ(world.render.GetLights().GetCount(), 0);
 }
 
 TEST_F(StaticDraw, TheSkyIsDrawnThroughThisFramesCamera)

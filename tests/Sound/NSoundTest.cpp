@@ -1,4 +1,5 @@
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
 
@@ -213,6 +214,20 @@ TEST_F(NSoundTest, LostBufferIsRestoredRefilledAndPlayedFromTheStart)
     std::uint32_t position = 99;
     ASSERT_EQ(sound->GetBuffer()->GetCurrentPosition(&position, nullptr), S_OK);
     EXPECT_EQ(position, 0u);
+    EXPECT_TRUE(sound->IsPlaying());
+}
+
+// The sound keeps its samples in its buffer only, and reads its file again
+// when the device loses them: a file gone since plays as silence.
+TEST_F(NSoundTest, ALostBufferWhoseFileIsGoneIsRefilledWithSilence)
+{
+    auto sound = LoadRamp("moved.wav", 200);
+    std::filesystem::remove(m_folder.Path("Data/Sounds/moved.wav"));
+    platform::AsMemory(sound->GetBuffer())->Lose();
+
+    ASSERT_EQ(sound->Play(0, 0), S_OK);
+    EXPECT_EQ(platform::AsMemory(sound->GetBuffer())->GetBytes(), std::vector<std::uint8_t>(200, 0x80));
+    EXPECT_TRUE(m_log.Contains("WAVE file \"Data\\Sounds\\moved.wav\" cannot be read"));
     EXPECT_TRUE(sound->IsPlaying());
 }
 

@@ -42,6 +42,26 @@ TEST(SettingsFile, ReadsTheScreenAndTheVideoOptionsTheLauncherWrites)
     EXPECT_EQ(untouched.screenWidth, 800);
 }
 
+// The weather a player turns off by hand stays off; a file without the key
+// leaves it on, and a value that is no whole number leaves it as it was.
+TEST(SettingsFile, ReadsTheWeather)
+{
+    const struct {
+        const char* text;
+        std::int32_t weather;
+    } cases[] = {{"Weather = 0\r\n", 0},
+                 {"Weather = 1\r\nSmoke = 0\r\n", 1},
+                 {"Smoke = 0\r\n", 1},
+                 {"Weather = off\r\n", 1}};
+    ScratchFolder folder;
+    for (const auto& c : cases) {
+        std::ofstream(folder.Path("config.cfg"), std::ios::binary) << c.text;
+        GameSettings settings;
+        EXPECT_TRUE(ReadSettingsFile(folder.Path("config.cfg"), settings, nullptr)) << c.text;
+        EXPECT_EQ(settings.weather, c.weather) << c.text;
+    }
+}
+
 TEST(SettingsFile, ParsesAScreenSizeOfTheCommandLine)
 {
     std::int32_t width = 0, height = 0;

@@ -417,7 +417,7 @@ TEST_F(CarEffectsTest, DebugDrawsEachSensorHit)
     CPCar& car = MakeCar("<physics debug=\"true\"/>");
     Detect(car, 0, 0.5f, {1.0f, -1.5f, -1.0f});
     Step(car, 0.1f);
-    const std::vector<CPMeshVertex>& lines = m_render.GetDebugLines();
+    const std::vector<CPMeshVertex>& lines = m_render.GetDebugLines().GetVertices();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].diffuse, CPCar::kDebugLineColour);
     EXPECT_FLOAT_EQ(lines[1].position.z, -1.0f);

@@ -101,11 +101,11 @@ TEST(LevelTest, LevelLightFillsTheLightTableUpToThirty)
     EXPECT_EQ(light.range, 10000.0f);
 
     for (int i = 0; i < 29; ++i)
-        render.AddLight(platform::Light());
+        render.GetLights().Add(platform::Light());
     level.RegisterLight();
-    EXPECT_EQ(render.GetLightCount(), 30);
+    EXPECT_EQ(render.GetLights().GetCount(), 30);
     level.RegisterLight();
-    EXPECT_EQ(render.GetLightCount(), 30);
+    EXPECT_EQ(render.GetLights().GetCount(), 30);
     ServiceOverride<GetRender, SetRender> noRender(nullptr);
     ImportOverride<&GameImports::render> noGameRender(nullptr);
     level.RegisterLight(); // no renderer: nothing happens

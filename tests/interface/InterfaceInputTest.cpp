@@ -213,4 +213,34 @@ TEST_F(InterfaceInputTest, ActivationReplaysTheMouse)
     EXPECT_EQ(screen->GetHovered(), Button("b")); // kept
 }
 
+// A screen shown without the mouse replayed (the race's pause) still
+// draws its cursor where the pointer lies, not in the corner, and chooses
+// nothing by it.
+TEST_F(InterfaceInputTest, SilentActivationDrawsTheCursorAtThePointer)
+{
+    Open(true, false);
+    {
+        CPInputManager input;
+        ImportOverride<&InterfaceImports::input> installed(&input);
+        platform::HeadlessInputDevice device;
+        device.MoveMouseTo(205.7f, 110.2f);
+        input.ReadDevice(device);
+        screen->SilentActivate(450);
+    }
+    EXPECT_TRUE(screen->IsScreenActive());
+    EXPECT_EQ(screen->GetHovered(), nullptr);
+    EXPECT_EQ(Button("b")->GetState(), CPButton::kNormal);
+    const Vector3& cursor = screen->GetCursorObject()->GetPosition();
+    EXPECT_FLOAT_EQ(cursor.x, 205.0f);
+    EXPECT_FLOAT_EQ(cursor.y, 110.0f);
+    EXPECT_FLOAT_EQ(screen->GetMouseX(), 205.0f);
+    EXPECT_EQ(Heard(), std::vector<std::string>{});
+    // A click there without a move still reaches the button under it.
+    CPInterface::DispatchMouseDown(0, 206, 111);
+    CPInterface::DispatchMouseUp(0, 206, 111);
+    const std::vector<std::string> owner = InterfaceWorld::Drain(world.menu);
+    ASSERT_FALSE(owner.empty());
+    EXPECT_EQ(owner.back(), "button(b)");
+}
+
 } // namespace

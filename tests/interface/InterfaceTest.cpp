@@ -241,16 +241,16 @@ TEST_F(InterfaceTest, SubmitAddsTheLightWhileTheTableHasRoomAndAlwaysTheTree)
     world.render.SetSceneObject(CPObjectPtr(&list));
 
     screen.Submit();
-    EXPECT_EQ(world.render.GetLightCount(), 1);
+    EXPECT_EQ(world.render.GetLights().GetCount(), 1);
     CPObject* material = MaterialOf(*screen.GetScreenRenderObject()).Get();
     ASSERT_NE(list.FindBatch(material), nullptr);
     EXPECT_EQ(list.GetFrameBatches().size(), 1u); // the text has no font material
 
     for (int i = 1; i < CPRender::kMaxLights; ++i)
-        world.render.AddLight(platform::Light());
+        world.render.GetLights().Add(platform::Light());
     list.ClearFrame();
     screen.Submit();
-    EXPECT_EQ(world.render.GetLightCount(), CPRender::kMaxLights);
+    EXPECT_EQ(world.render.GetLights().GetCount(), CPRender::kMaxLights);
     EXPECT_EQ(list.GetFrameBatches().size(), 1u);
     world.render.SetSceneObject(CPObjectPtr());
 }

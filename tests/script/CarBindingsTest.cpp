@@ -269,9 +269,9 @@ TEST_F(CarBindingsTest, RendererValuesAndTheTempSetting)
     EXPECT_EQ(render.GetGameValues().MotionBlurOn(), 0);
     EXPECT_FLOAT_EQ(render.GetGameValues().MotionBlurAmount(), 0.0f);
     Do("DrawLine(0, 0, 0, 1, 2, 3)");
-    ASSERT_EQ(render.GetDebugLines().size(), 2u);
-    EXPECT_EQ(render.GetDebugLines()[1].position.z, 3.0f);
-    EXPECT_EQ(render.GetDebugLines()[0].diffuse, 0xFFFF0000u);
+    ASSERT_EQ(render.GetDebugLines().GetVertices().size(), 2u);
+    EXPECT_EQ(render.GetDebugLines().GetVertices()[1].position.z, 3.0f);
+    EXPECT_EQ(render.GetDebugLines().GetVertices()[0].diffuse, 0xFFFF0000u);
     GetGameSettings().temp = 1.0f;
 }
 

@@ -299,12 +299,10 @@ TEST_F(InterfaceBindingsTest, DeselectCurrentButtonReturnsItToNormal)
     EXPECT_EQ(static_cast<CPButton*>(screen->FindWindow("Start"))->GetState(), CPButton::kNormal);
 }
 
-TEST_F(InterfaceBindingsTest, SetCursorOfBothTables)
+TEST_F(InterfaceBindingsTest, SetCursorNeedsANameAndSwapsTheShownCursor)
 {
     CPGameObject* cursor = screen->GetCursorObject();
     ASSERT_NE(cursor, nullptr);
-    // The scripts reach the second game table's SetCursor: a name is
-    // required.
     EXPECT_NE(Error("SetCursor(screen, nil)").find("bad argument #2"), std::string::npos);
     EXPECT_EQ(screen->GetCursorObject(), cursor);
 
@@ -314,13 +312,6 @@ TEST_F(InterfaceBindingsTest, SetCursorOfBothTables)
     ASSERT_TRUE(Run("SetCursor(screen, 'cursor'); SetCursor(nil, 'nothing')"));
     EXPECT_EQ(screen->GetCursorObject(), cursor);
     EXPECT_TRUE(cursor->IsVisible());
-
-    // The game table's own SetCursor takes a missing name as "".
-    lua_pushcfunction(L, bind::SetCursor);
-    lua_setglobal(L, "SetCursorA");
-    ASSERT_TRUE(Run("SetCursorA(screen, nil)"));
-    EXPECT_EQ(screen->GetCursorObject(), nullptr);
-    EXPECT_EQ(screen->GetCursorName(), "");
 }
 
 TEST_F(InterfaceBindingsTest, WrongArgumentsGiveAScriptErrorOrNothing)

@@ -102,7 +102,6 @@ const std::vector<std::string> kGameNames = {
     "SetBrightness",
     "GetMusicName",
     "GetActionNames",
-    "SetCursor",
     "SetAssignKey",
     "SetAction",
     "GetCurrentMission",
@@ -350,8 +349,8 @@ std::vector<std::string> TableNames(const luaL_Reg* table)
 
 TEST(ScriptTables, NameListsHoldTheTablesSizes)
 {
-    // 312 entries under 310 names: two names stand in two tables.
-    EXPECT_EQ(kGameNames.size(), 231u);
+    // 311 entries under 310 names: GetWindowPosition stands in two tables.
+    EXPECT_EQ(kGameNames.size(), 230u);
     EXPECT_EQ(kHudNames.size(), 51u);
     EXPECT_EQ(kEngineCoreNames.size(), 30u);
     std::set<std::string> all(kGameNames.begin(), kGameNames.end());
@@ -378,8 +377,7 @@ TEST(ScriptTables, EachTableHoldsAllItsNamesInTableOrderEndedByANullEntry)
 
 TEST_F(ScriptTest, EveryEntryIsAGlobalFunctionAndSharedFunctionsStayShared)
 {
-    // A name in two tables is the function of the table registered last:
-    // the second game table's SetCursor.
+    // A name in two tables is the function of the table registered last.
     std::map<std::string, lua_CFunction> registered;
     for (const luaL_Reg* table : {GetEngineCoreTable(), GetGameTable(), GetHudTable()})
         for (const luaL_Reg* entry = table; entry->name; ++entry)

@@ -514,7 +514,8 @@ TEST_F(WindowTest, AScreenshotIsThePresentedFrameAsPng)
 
 // One mesh drawn at several placements in one call lands on the very pixels
 // the draws one by one give, lit where each instance stands, and counts as
-// one draw; the world transform is left at the last placement.
+// one draw; the world transform is left at the last placement. So do the
+// parts of one buffer, each mesh at its own placement.
 TEST_F(WindowTest, InstancesDrawWhatTheDrawsOneByOneDraw)
 {
     LookAlongZ(*device);
@@ -533,12 +534,16 @@ TEST_F(WindowTest, InstancesDrawWhatTheDrawsOneByOneDraw)
     device->SetLight(0, lamp);
     device->LightEnable(0, true);
 
-    // A square facing the camera, clockwise as seen.
-    const MeshVertex square[4] = {{-1, 1, 10, 0, 0, -1, 0xFFFFFFFF, 0, 0, 0, 0, 0},
+    // A square facing the camera, clockwise as seen, then a smaller one.
+    const MeshVertex square[8] = {{-1, 1, 10, 0, 0, -1, 0xFFFFFFFF, 0, 0, 0, 0, 0},
                                   {1, 1, 10, 0, 0, -1, 0xFFFFFFFF, 0, 0, 0, 0, 0},
                                   {1, -1, 10, 0, 0, -1, 0xFFFFFFFF, 0, 0, 0, 0, 0},
-                                  {-1, -1, 10, 0, 0, -1, 0xFFFFFFFF, 0, 0, 0, 0, 0}};
-    const std::uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+                                  {-1, -1, 10, 0, 0, -1, 0xFFFFFFFF, 0, 0, 0, 0, 0},
+                                  {-0.5f, 0.5f, 10, 0, 0, -1, 0xFFFFFFFF, 0, 0, 0, 0, 0},
+                                  {0.5f, 0.5f, 10, 0, 0, -1, 0xFFFFFFFF, 0, 0, 0, 0, 0},
+                                  {0.5f, -0.5f, 10, 0, 0, -1, 0xFFFFFFFF, 0, 0, 0, 0, 0},
+                                  {-0.5f, -0.5f, 10, 0, 0, -1, 0xFFFFFFFF, 0, 0, 0, 0, 0}};
+    const std::uint16_t indices[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
     VertexBuffer* vertices = nullptr;
     IndexBuffer* index = nullptr;
     ASSERT_EQ(device->CreateVertexBuffer(sizeof square, 0, kMeshFormat, ResourcePool::Managed, &vertices),
@@ -592,6 +597,40 @@ TEST_F(WindowTest, InstancesDrawWhatTheDrawsOneByOneDraw)
     EXPECT_EQ(device->DrawIndexedInstances(PrimitiveType::TriangleList, 0, 4, 0, 2, worlds, 0), E_INVALIDARG);
     EXPECT_EQ(device->DrawIndexedInstances(PrimitiveType::TriangleList, 0, 4, 0, 2, many,
                                            InstancedDraws::kMaxInstances + 1),
+              E_INVALIDARG);
+
+    // The two squares as parts of one draw, the first in the middle, the
+    // smaller on the right.
+    const std::uint32_t ends[2] = {4, 8};
+    const auto partsFrame = [&](bool together) {
+        device->Clear(clear::kTarget | clear::kZBuffer, 0xFF000000, 1.0f, 0);
+        device->BeginScene();
+        const std::uint64_t before = device->GetDrawCount();
+        if (together) {
+            EXPECT_EQ(device->DrawIndexedParts(PrimitiveType::TriangleList, 0, 8, 0, 4, worlds + 1, ends, 2),
+                      S_OK);
+        } else {
+            device->SetTransform(TransformState::World, worlds[1]);
+            EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 0, 2), S_OK);
+            device->SetTransform(TransformState::World, worlds[2]);
+            EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 4, 4, 6, 2), S_OK);
+        }
+        EXPECT_EQ(device->GetDrawCount() - before, together ? 1u : 2u);
+        device->EndScene();
+        PresentAndRead();
+        return frame;
+    };
+    const std::vector<std::uint8_t> partsApart = partsFrame(false);
+    device->SetTransform(TransformState::World, IdentityMatrix());
+    EXPECT_TRUE(partsApart == partsFrame(true)) << "the parts' pixels differ";
+    device->GetTransform(TransformState::World, &left);
+    EXPECT_EQ(std::memcmp(&left, &worlds[2], sizeof left), 0);
+    for (std::uint32_t x : {kWidth / 2, kWidth / 2 + 60})
+        EXPECT_NE(Pixel(x, kHeight / 2 - 5), 0u) << x;
+    // No part ends, or no parts, is no call.
+    EXPECT_EQ(device->DrawIndexedParts(PrimitiveType::TriangleList, 0, 8, 0, 4, worlds, nullptr, 2),
+              E_INVALIDARG);
+    EXPECT_EQ(device->DrawIndexedParts(PrimitiveType::TriangleList, 0, 8, 0, 4, worlds, ends, 0),
               E_INVALIDARG);
     device->SetStreamSource(0, nullptr, 0, 0);
     device->SetIndices(nullptr);

@@ -103,6 +103,9 @@ class GlGraphicsDevice : public GraphicsDevice, public InstancedDraws, private R
     HResult DrawIndexedInstances(PrimitiveType type, std::uint32_t minIndex, std::uint32_t vertexCount,
                                  std::uint32_t startIndex, std::uint32_t primitiveCount,
                                  const Matrix4* worlds, std::uint32_t count) override;
+    HResult DrawIndexedParts(PrimitiveType type, std::uint32_t minIndex, std::uint32_t vertexCount,
+                             std::uint32_t startIndex, std::uint32_t primitiveCount, const Matrix4* worlds,
+                             const std::uint32_t* partEnds, std::uint32_t count) override;
     HResult DrawPrimitiveUP(PrimitiveType type, std::uint32_t primitiveCount, const void* vertices,
                             std::uint32_t stride) override;
 
@@ -196,6 +199,11 @@ class GlGraphicsDevice : public GraphicsDevice, public InstancedDraws, private R
     bool PrepareDraw(std::uint32_t format);
     // PrepareDraw for the set stream and indices, both uploaded and bound.
     bool PrepareIndexedDraw();
+    // The instanced draws (no part ends) and the draws in parts, each
+    // placement's products made on this side.
+    HResult DrawPlaced(PrimitiveType type, std::uint32_t minIndex, std::uint32_t vertexCount,
+                       std::uint32_t startIndex, std::uint32_t primitiveCount, const Matrix4* worlds,
+                       const std::uint32_t* partEnds, std::uint32_t count);
     // A lost device takes calls and does nothing with them.
     bool IsOperational() const { return m_frame.IsOperational(); }
 

@@ -423,6 +423,24 @@ HResult GlGraphicsDevice::DrawIndexedInstances(PrimitiveType type, std::uint32_t
                                                std::uint32_t primitiveCount, const Matrix4* worlds,
                                                std::uint32_t count)
 {
+    return DrawPlaced(type, minIndex, vertexCount, startIndex, primitiveCount, worlds, nullptr, count);
+}
+
+HResult GlGraphicsDevice::DrawIndexedParts(PrimitiveType type, std::uint32_t minIndex,
+                                           std::uint32_t vertexCount, std::uint32_t startIndex,
+                                           std::uint32_t primitiveCount, const Matrix4* worlds,
+                                           const std::uint32_t* partEnds, std::uint32_t count)
+{
+    if (!partEnds)
+        return E_INVALIDARG;
+    return DrawPlaced(type, minIndex, vertexCount, startIndex, primitiveCount, worlds, partEnds, count);
+}
+
+HResult GlGraphicsDevice::DrawPlaced(PrimitiveType type, std::uint32_t minIndex, std::uint32_t vertexCount,
+                                     std::uint32_t startIndex, std::uint32_t primitiveCount,
+                                     const Matrix4* worlds, const std::uint32_t* partEnds,
+                                     std::uint32_t count)
+{
     static_assert(kMaxInstances == kGlProgramInstances, "the program holds every placement of a call");
     if (count == 0 || count > kMaxInstances || !worlds)
         return E_INVALIDARG;
@@ -438,7 +456,7 @@ HResult GlGraphicsDevice::DrawIndexedInstances(PrimitiveType type, std::uint32_t
     if (!PrepareIndexedDraw())
         return result;
     // Each placement's products made as ApplyTransforms makes the one
-    // draw's, so the instances land on the very pixels.
+    // draw's, so the instances and parts land on the very pixels.
     Matrix4 view, projection;
     m_states.GetTransform(TransformState::View, &view);
     m_states.GetTransform(TransformState::Projection, &projection);
@@ -447,17 +465,29 @@ HResult GlGraphicsDevice::DrawIndexedInstances(PrimitiveType type, std::uint32_t
         worldViews[i] = worlds[i] * view;
         all[i] = worldViews[i] * projection;
     }
-    const auto instances = static_cast<GLsizei>(count);
-    glUniformMatrix4fv(m_slots.instanceWorldViewProjection, instances, GL_FALSE, &all[0].m[0][0]);
-    glUniformMatrix4fv(m_slots.instanceWorld, instances, GL_FALSE, &worlds[0].m[0][0]);
-    glUniformMatrix4fv(m_slots.instanceWorldView, instances, GL_FALSE, &worldViews[0].m[0][0]);
-    glUniform1i(m_slots.instances, instances);
+    const auto placements = static_cast<GLsizei>(count);
+    glUniformMatrix4fv(m_slots.instanceWorldViewProjection, placements, GL_FALSE, &all[0].m[0][0]);
+    glUniformMatrix4fv(m_slots.instanceWorld, placements, GL_FALSE, &worlds[0].m[0][0]);
+    glUniformMatrix4fv(m_slots.instanceWorldView, placements, GL_FALSE, &worldViews[0].m[0][0]);
     const std::uint32_t indexSize = m_indices->GetIndexSize();
-    glDrawElementsInstancedBaseVertex(
-        PrimitiveMode(type), static_cast<GLsizei>(VerticesForPrimitives(type, primitiveCount)),
-        indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-        reinterpret_cast<const void*>(static_cast<std::uintptr_t>(startIndex) * indexSize), instances, 0);
-    glUniform1i(m_slots.instances, 0);
+    const GLenum indexType = indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    const auto* firstIndex =
+        reinterpret_cast<const void*>(static_cast<std::uintptr_t>(startIndex) * indexSize);
+    const auto elements = static_cast<GLsizei>(VerticesForPrimitives(type, primitiveCount));
+    if (!partEnds) {
+        glUniform1i(m_slots.instances, placements);
+        glDrawElementsInstancedBaseVertex(PrimitiveMode(type), elements, indexType, firstIndex, placements,
+                                          0);
+        glUniform1i(m_slots.instances, 0);
+        return result;
+    }
+    std::array<GLint, kGlProgramInstances> ends{};
+    for (std::uint32_t i = 0; i < count; ++i)
+        ends[i] = static_cast<GLint>(partEnds[i]);
+    glUniform1iv(m_slots.partEnds, placements, ends.data());
+    glUniform1i(m_slots.parts, placements);
+    glDrawElementsBaseVertex(PrimitiveMode(type), elements, indexType, firstIndex, 0);
+    glUniform1i(m_slots.parts, 0);
     return result;
 }
 

@@ -23,6 +23,11 @@ uniform mat4 uWorldView;
 // each placed by its own.
 uniform int uInstances;
 uniform mat4 uInstanceWorldViewProjection[8], uInstanceWorld[8], uInstanceWorldView[8];
+// Parts of one draw: 0, none; else how many, each placed by its own of the
+// instance matrices: part i, the vertices below uPartEnds[i] that no part
+// before it holds.
+uniform int uParts;
+uniform int uPartEnds[8];
 uniform vec3 uCameraPosition;
 uniform bool uPretransformed;
 uniform vec2 uViewport;
@@ -115,10 +120,13 @@ void EffectShade(vec4 diffuse)
 
 void main()
 {
-    bool instanced = uInstances > 0;
-    gWorld = instanced ? uInstanceWorld[gl_InstanceID] : uWorld;
-    mat4 worldViewProjection = instanced ? uInstanceWorldViewProjection[gl_InstanceID] : uWorldViewProjection;
-    mat4 worldView = instanced ? uInstanceWorldView[gl_InstanceID] : uWorldView;
+    int placement = gl_InstanceID;
+    for (int i = 0; i + 1 < uParts; ++i)
+        placement += gl_VertexID >= uPartEnds[i] ? 1 : 0;
+    bool instanced = uInstances > 0 || uParts > 0;
+    gWorld = instanced ? uInstanceWorld[placement] : uWorld;
+    mat4 worldViewProjection = instanced ? uInstanceWorldViewProjection[placement] : uWorldViewProjection;
+    mat4 worldView = instanced ? uInstanceWorldView[placement] : uWorldView;
     if (uPretransformed) {
         float w = aPosition.w > 0.0 ? 1.0 / aPosition.w : 1.0;
         // Screen pixels have their centres on whole numbers; a shade under
@@ -294,6 +302,8 @@ void FindSlots(GLuint program, GlProgramSlots* s)
     s->instanceWorldViewProjection = at("uInstanceWorldViewProjection");
     s->instanceWorld = at("uInstanceWorld");
     s->instanceWorldView = at("uInstanceWorldView");
+    s->parts = at("uParts");
+    s->partEnds = at("uPartEnds");
     s->cameraPosition = at("uCameraPosition");
     s->pretransformed = at("uPretransformed");
     s->viewport = at("uViewport");

@@ -12,6 +12,7 @@ namespace platform {
 struct GlProgramSlots {
     int worldViewProjection = -1, world = -1, worldView = -1, cameraPosition = -1;
     int instances = -1, instanceWorldViewProjection = -1, instanceWorld = -1, instanceWorldView = -1;
+    int parts = -1, partEnds = -1;
     int pretransformed = -1, viewport = -1, hasNormal = -1, hasDiffuse = -1, hasSpecular = -1;
     int lighting = -1, specularEnable = -1, globalAmbient = -1, materialSources = -1;
     int materialDiffuse = -1, materialAmbient = -1, materialSpecular = -1, materialEmissive = -1,

@@ -6,6 +6,7 @@
 -- (GetCurrentRace) says, which also opens the shop's later items.
 
 local game = RequireScript("game.lua")
+RequireScript("weather.lua")
 
 local format, pairs, tonumber = string.format, pairs, tonumber
 local SetNextCommand, UpdateInterface = SetNextCommand, UpdateInterface
@@ -41,7 +42,7 @@ local function rowText(circuit)
     end
     local best = bestLap(circuit)
     local chosen = circuit == game.circuit and "  < next" or ""
-    return title .. (best and ("  best " .. best) or "  no laps yet") .. chosen
+    return title .. game.weatherNote(circuit) .. (best and ("  best " .. best) or "  no laps yet") .. chosen
 end
 
 local function showCircuits()

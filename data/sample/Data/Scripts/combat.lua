@@ -400,6 +400,12 @@ function game.rivalState(slot)
 end
 game.GRID_SLOTS = GRID_SLOTS
 
+-- The car of a grid slot alone, for a search through the slots that needs
+-- the health only of the cars it picks.
+function game.rivalCar(slot)
+    return rivals[slot]
+end
+
 -- The rivals' wear is mended here, after every rival has heard its
 -- commands, rather than in each rival's own object: those then run only in
 -- the frames that bring them commands. A rival's mending touches its own

@@ -20,7 +20,8 @@
 --   bonuses.lua   placeBonuses, restockOnNewLap, drawLyingBonuses,
 --                 chooseSide, setPlayerCar, onBonusTaken, onCheckpoint,
 --                 gloomDamage, useAbility
---   combat.lua    startCombat, holdFire, leaveCar, gridPlace, rivalState
+--   combat.lua    startCombat, holdFire, leaveCar, gridPlace, rivalState,
+--                 rivalCar
 --   race.lua      startRace, endRace, leaveRace, quitRace
 --   results.lua   showResults
 --   pause.lua     pauseRace, resumeRace, isPaused, pauseKey; it calls

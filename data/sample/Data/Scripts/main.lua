@@ -76,6 +76,9 @@
 --   garage.lua    the shop's Auto, the engine's badge, the starting kit
 --                 checked against what the shop sells
 --   manual.lua    the main menu's Help: the manual on the desktop
+--   lapgap.lua    each lap against the one before, as the lap ends
+--   circuitmaps.lua  the circuit's map beside the circuits' chooser
+--                 ("circuitmaps")
 --   video.lua     the intro and the main menu's video ("video"); run last,
 --                 as the intro holds the menu and its music just begun
 -- Each file makes its script objects as it runs, and the kernel steps the
@@ -120,6 +123,8 @@ RequireScript("tuning.lua")
 RequireScript("race_extras.lua")
 RequireScript("garage.lua")
 RequireScript("manual.lua")
+RequireScript("lapgap.lua")
+RequireScript("circuitmaps.lua")
 
 -- The game's mix: the sounds of the race well above the music under them.
 SetSoundVolume(0.8)

@@ -39,13 +39,21 @@ local options = {
 game.lensFlare = false
 game.cameraView = 0
 
--- Volumes and the mouse go up by quarters, from full back to none.
+-- Volumes and the mouse go up by quarters, from full back to none; their
+-- "-" buttons take them down.
 local function nextQuarter(value)
     local quarter = floor((value or 0) * 4 + 0.5) + 1
     if quarter > 4 then
         quarter = 0
     end
     return quarter / 4
+end
+
+-- The "-" at a level's end takes it down to the quarter below, and stays
+-- at none.
+local function lowerQuarter(value)
+    local quarter = math.ceil((value or 0) * 4 - 0.001) - 1
+    return math.max(quarter, 0) / 4
 end
 
 local function percent(value)
@@ -178,6 +186,12 @@ local function changeSetting(name)
         SetMusicVolume(nextQuarter(GetMusicVolume()))
     elseif name == "mouse" then
         SetMouse(nextQuarter(GetMouse()))
+    elseif name == "sound_less" then
+        SetSoundVolume(lowerQuarter(GetSoundVolume()))
+    elseif name == "music_less" then
+        SetMusicVolume(lowerQuarter(GetMusicVolume()))
+    elseif name == "mouse_less" then
+        SetMouse(lowerQuarter(GetMouse()))
     elseif name == "motion_blur" then
         options.motionBlur = not options.motionBlur
         SetMotionBlur(options.motionBlur and 1 or 0)

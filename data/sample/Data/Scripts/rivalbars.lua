@@ -26,7 +26,7 @@ local REACH = 80
 -- pixel wider each side, and the speed stands right of it.
 local RISE, BAR_HEIGHT, SPEED_GAP = 10, 5, 4
 
--- The nearest cars of the frame, by bar: car, distance, health share.
+-- The nearest cars of the frame, by bar: car, distance, grid slot.
 local nearest = {}
 for k = 1, BARS do
     nearest[k] = {}
@@ -60,18 +60,26 @@ local function setSpeed(k, kmh)
     end
 end
 
+-- A car further than this along either ground axis is out of reach, with
+-- room to spare: most are, and are settled without the distance.
+local FAR = REACH + 1
+
 -- Keeps the BARS nearest cars within reach, nearest first.
 local function findNearest()
     for k = 1, BARS do
         nearest[k].car = nil
     end
     local px, py = GetPlayerPosition()
+    local rivalCar = game.rivalCar
     for slot = 1, game.GRID_SLOTS do
-        local car, share = game.rivalState(slot)
+        local car = rivalCar(slot)
         if car then
             local x, y = GetPosition(car)
             local dx, dy = x - px, y - py
-            local distance = sqrt(dx * dx + dy * dy)
+            local distance = FAR
+            if dx < FAR and dx > -FAR and dy < FAR and dy > -FAR then
+                distance = sqrt(dx * dx + dy * dy)
+            end
             if distance <= REACH then
                 for k = 1, BARS do
                     local at = nearest[k]
@@ -79,9 +87,9 @@ local function findNearest()
                         -- The farther ones move down a bar.
                         for j = BARS, k + 1, -1 do
                             local from, to = nearest[j - 1], nearest[j]
-                            to.car, to.distance, to.share = from.car, from.distance, from.share
+                            to.car, to.distance, to.slot = from.car, from.distance, from.slot
                         end
-                        at.car, at.distance, at.share = car, distance, share
+                        at.car, at.distance, at.slot = car, distance, slot
                         break
                     end
                 end
@@ -90,7 +98,7 @@ local function findNearest()
     end
 end
 
-local function placeBar(k, car, share)
+local function placeBar(k, car, slot)
     local x, y, length = nil, nil, 0
     if car then
         x, y, length = GetHelthBarCoord(car)
@@ -98,6 +106,7 @@ local function placeBar(k, car, share)
     local visible = length ~= nil and length > 0 and x >= 0 and y >= RISE
     local names = NAMES[k]
     if visible then
+        local _, share = game.rivalState(slot)
         SetWindowPosition(screen, names.frame, x - 1, y - RISE - 1)
         SetWindowSize(screen, names.frame, length + 2, BAR_HEIGHT + 2)
         SetWindowPosition(screen, names.bar, x, y - RISE)
@@ -141,7 +150,7 @@ CreateScriptObject("rival_bars", "", function()
     local paused = game.isPaused and game.isPaused()
     for k = 1, BARS do
         local at = nearest[k]
-        placeBar(k, not paused and at.car or nil, at.share)
+        placeBar(k, not paused and at.car or nil, at.slot)
     end
     UpdateInterfaceBuffers(screen)
     UpdateInterface(screen)
