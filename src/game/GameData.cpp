@@ -124,6 +124,8 @@ bool CPGameData::InsertRecord(std::int32_t track, const CPTimeRecord& record)
         LogLine("Best times: there is no track " + std::to_string(track) + "; the time was not entered");
         return false;
     }
+    if (!record.HasTime())
+        return false;
     if (bestTimes.size() < static_cast<std::size_t>(track))
         bestTimes.resize(static_cast<std::size_t>(track));
     std::vector<CPTimeRecord>& table = bestTimes[static_cast<std::size_t>(track - 1)];

@@ -190,6 +190,7 @@ bool CPGameData::LoadScores()
         return false;
     }
     std::size_t count = 0;
+    std::size_t untimed = 0;
     while (reader.GetRemaining() > 0) {
         const std::int32_t track = reader.ReadInt();
         CPTimeRecord record;
@@ -209,9 +210,17 @@ bool CPGameData::LoadScores()
         }
         if (tables.size() <= static_cast<std::size_t>(track))
             tables.resize(static_cast<std::size_t>(track) + 1);
-        tables[static_cast<std::size_t>(track)].push_back(record);
+        // Older games entered unfinished races as 0:00.00; they stay in the
+        // file until a new best time rewrites it, but never count as one.
+        if (record.HasTime())
+            tables[static_cast<std::size_t>(track)].push_back(record);
+        else
+            ++untimed;
         ++count;
     }
+    if (untimed > 0)
+        LogLine(std::string("\"") + kScoresFile + "\" holds " + std::to_string(untimed) +
+                " record(s) of 0:00.00, which are not best times: they were left out");
     bestTimes.swap(tables);
     return true;
 }

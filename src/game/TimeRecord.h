@@ -16,4 +16,8 @@ struct CPTimeRecord {
         return std::tie(minutes, seconds, hundredths) <
                std::tie(other.minutes, other.seconds, other.hundredths);
     }
+
+    // No finished lap takes 0:00.00: such a record is a race that never
+    // finished one, and is no best time.
+    bool HasTime() const { return CPTimeRecord() < *this; }
 };

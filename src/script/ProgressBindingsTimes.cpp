@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -164,6 +165,9 @@ int GetRecords(lua_State* L)
     return 1;
 }
 
+// Only laps the player finished count: the running lap's time stopped
+// short and the laps after it are 0, so a race lost or left before the
+// line holds no best lap for them to give.
 int CheckPlayerRecords(lua_State* L)
 {
     const std::int32_t track = LuaToInt(L, 1);
@@ -172,13 +176,17 @@ int CheckPlayerRecords(lua_State* L)
         lua_pushboolean(L, 0);
         return 1;
     }
-    CPTimeRecord best = SplitTime(RoundTime(*data, 0));
-    // Rounds past the table have no time of their own to offer.
     const auto held = static_cast<std::int32_t>(data->roundTimes.size());
-    for (std::int32_t round = 1; round < data->roundCount && round < held; ++round) {
+    const std::int32_t finished = std::min({data->currentRound - 1, data->roundCount, held});
+    CPTimeRecord best;
+    for (std::int32_t round = 0; round < finished; ++round) {
         const CPTimeRecord split = SplitTime(RoundTime(*data, round));
-        if (split < best)
+        if (split.HasTime() && (!best.HasTime() || split < best))
             best = split;
+    }
+    if (!best.HasTime()) {
+        lua_pushboolean(L, 0);
+        return 1;
     }
     best.name = data->profileName;
     lua_pushboolean(L, data->InsertRecord(track, best));

@@ -35,6 +35,12 @@ TEST_F(CircuitsPlay, TheSecondCircuitOpensAfterARaceAndIsRacedWhenChosen)
     ASSERT_TRUE(RunTo(6140));
     EXPECT_GE(GetGameData()->currentMission, 2) << "the first race did not move the game on";
 
+    // The lost race finished no lap: the first circuit's best is still
+    // the table's own, not a 0:00.00.
+    ASSERT_TRUE(RunTo(6190));
+    EXPECT_EQ(ActiveScreenText("circuit1_text").rfind("1  level1  best 1:49.20", 0), 0u)
+        << ActiveScreenText("circuit1_text");
+
     // Now the second is open and chosen, and Start races it.
     ASSERT_TRUE(RunTo(6240));
     EXPECT_EQ(ActiveScreenText("message"), "Next race: level2");

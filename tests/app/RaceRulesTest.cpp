@@ -101,6 +101,12 @@ TEST_F(RaceRules, ARaceLostTellsWhyAndPaysNoPrize)
         EXPECT_EQ(Message(), loss.message);
         EXPECT_EQ(ResultsTitle().rfind(std::string(loss.title) + "  prize 0", 0), 0u) << ResultsTitle();
         EXPECT_EQ(GetGameData()->money, kStartingMoney);
+        // No lap of an unfinished race enters the circuit's best times: the
+        // sample's five stay, with no 0:00.00 among them.
+        ASSERT_FALSE(GetGameData()->bestTimes.empty());
+        EXPECT_EQ(GetGameData()->bestTimes[0].size(), 5u);
+        for (const CPTimeRecord& record : GetGameData()->bestTimes[0])
+            EXPECT_TRUE(record.HasTime()) << record.name;
         // The player's car was stopped where the race was lost.
         const CPPlayer* car = PlayersCar();
         ASSERT_NE(car, nullptr);

@@ -344,6 +344,26 @@ TEST_F(GameDataFilesTest, ScoresComeBackAsTheyWereSaved)
     EXPECT_TRUE(loaded.bestTimes[0].empty());
 }
 
+TEST_F(GameDataFilesTest, ZeroTimesInAScoresFileAreNoBestTimesAndTheFileIsKept)
+{
+    // As older games wrote a lost race: a 0:00.00 among real times.
+    data.bestTimes.resize(2);
+    data.bestTimes[0] = {Time("ann", 1, 49, 20), Time("lost", 0, 0, 0), Time("bob", 2, 1, 40)};
+    data.bestTimes[1] = {Time("lost", 0, 0, 0)};
+    ASSERT_TRUE(data.SaveScores());
+    const std::string bytes = folder.Read("Data/scores.dat");
+
+    CPGameData loaded;
+    ASSERT_TRUE(loaded.LoadScores());
+    ASSERT_EQ(loaded.bestTimes.size(), 2u);
+    ASSERT_EQ(loaded.bestTimes[0].size(), 2u);
+    EXPECT_EQ(loaded.bestTimes[0][0].name, "ann");
+    EXPECT_EQ(loaded.bestTimes[0][1].name, "bob");
+    EXPECT_TRUE(loaded.bestTimes[1].empty());
+    EXPECT_TRUE(log.Contains("holds 2 record(s) of 0:00.00"));
+    EXPECT_EQ(folder.Read("Data/scores.dat"), bytes) << "reading rewrote the file";
+}
+
 TEST_F(GameDataFilesTest, AScoresFileThatCannotBeUsedLeavesTheTablesAlone)
 {
     struct Case {

@@ -124,6 +124,8 @@ TEST_F(GameDataTest, TimesEnterATableBelowSevenInArrivalOrder)
 {
     for (int s : {30, 10, 20, 50, 40, 60})
         EXPECT_TRUE(data.InsertRecord(2, Time("s" + std::to_string(s), 0, s, 0)));
+    // 0:00.00 is no lap's time, even with room for it.
+    EXPECT_FALSE(data.InsertRecord(2, Time("none", 0, 0, 0)));
     EXPECT_TRUE(data.InsertRecord(2, Time("slow", 9, 0, 0)));
     ASSERT_EQ(data.bestTimes.size(), 2u);
     EXPECT_TRUE(data.bestTimes[0].empty());

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "LevelFixture.h"
 #include "core/GameClock.h"
@@ -103,6 +105,7 @@ TEST_F(ProgressBindingsTest, PlayersBestRoundEntersTheTableOnlyWhenGoodEnough)
         data.bestTimes[0].push_back(CPTimeRecord{"R", 1, i, 0});
     data.roundTimes.assign(CPGameData::kRoundTimeCount, 0.0f);
     data.roundCount = 2;
+    data.currentRound = 3; // both laps finished
     data.roundTimes[0] = 90.0f;
     data.roundTimes[1] = 80.0f;
     EXPECT_EQ(Results("CheckPlayerRecords(1)"), "false");
@@ -113,7 +116,40 @@ TEST_F(ProgressBindingsTest, PlayersBestRoundEntersTheTableOnlyWhenGoodEnough)
     // A huge round count looks no further than the table of round times.
     data.roundTimes.assign(CPGameData::kRoundTimeCount, 95.0f);
     data.roundCount = 2000000000;
+    data.currentRound = 2000000001;
     EXPECT_EQ(Results("CheckPlayerRecords(1)"), "false");
+}
+
+TEST_F(ProgressBindingsTest, OnlyFinishedLapsGiveABestLap)
+{
+    struct Case {
+        const char* what;
+        int currentRound;
+        std::vector<float> times;
+        const char* entered; // the time entered, or "" for none
+    };
+    // Three laps; the running lap's time has counted up to where the race
+    // ended, the laps after it are 0.
+    const Case cases[] = {
+        {"lost on the first lap", 1, {41.5f}, ""},
+        {"lost on the second lap", 2, {70.25f, 12.0f}, "01:10:25"},
+        {"all three finished", 4, {70.25f, 65.5f, 68.0f}, "01:05:50"},
+        {"a finished lap of 0 is no lap", 4, {0.0f, 65.5f, 0.0f}, "01:05:50"},
+        {"nothing finished in time", 4, {0.0f, 0.0f, 0.0f}, ""},
+    };
+    data.profileName = "ANNA";
+    data.roundCount = 3;
+    for (const Case& c : cases) {
+        data.bestTimes.clear();
+        data.roundTimes.assign(CPGameData::kRoundTimeCount, 0.0f);
+        std::copy(c.times.begin(), c.times.end(), data.roundTimes.begin());
+        data.currentRound = c.currentRound;
+        const bool expected = c.entered[0] != '\0';
+        EXPECT_EQ(Results("CheckPlayerRecords(1)"), expected ? "true" : "false") << c.what;
+        const std::string entered = expected ? Results("GetRecords(1)[1][2]") : "";
+        EXPECT_EQ(entered, c.entered) << c.what;
+        EXPECT_EQ(data.bestTimes.empty() || data.bestTimes[0].empty(), !expected) << c.what;
+    }
 }
 
 TEST_F(ProgressBindingsTest, CountersRulesAndFlagsGoWhereTheGameReadsThem)

@@ -99,10 +99,13 @@ function game.endRace()
     local prize = game.racePrize()
     game.setMoney(GetMoney() + prize)
     SetNumRacesPassed(GetNumRacesPassed() + 1)
-    -- The best lap goes into the circuit's table of best times, which is
-    -- kept beside the saves.
-    CheckPlayerRecords(game.circuit)
-    SaveScore()
+    -- The best lap of a finished race goes into the circuit's table of
+    -- best times, which is kept beside the saves; an unfinished one has
+    -- no lap to give and leaves the table and its file alone.
+    if game.raceFinished() then
+        CheckPlayerRecords(game.circuit)
+        SaveScore()
+    end
     local saved = SaveGame()
     print(format("script: race over, place %s, prize %d, money %.2f, trigger pulled %d times, %s",
         game.place or "none", prize, game.money, game.shots,

@@ -158,6 +158,13 @@ function game.verdict()
     return format("Lost: %d rivals ahead", winningPlaces)
 end
 
+-- Whether the player crossed the line of the last lap: the game's round
+-- runs past the race's laps only then. A race lost on time, by a wreck or
+-- to rivals home first while the car was still out was not finished.
+function game.raceFinished()
+    return GetCurrentRound() > GetRoundsNumber()
+end
+
 -- The prize money the race has won: none unless the race said so.
 function game.racePrize()
     return (won and game.place and game.PRIZES[game.place]) or 0
