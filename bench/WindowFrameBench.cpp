@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <memory>
 
 #include <benchmark/benchmark.h>
@@ -20,6 +21,31 @@
 
 namespace {
 
+// A folder of this run's own for the copied data, so two runs at once
+// (two checkouts benchmarking side by side) never delete each other's.
+std::filesystem::path MakeRunFolder(const char* name)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / name).string() + "-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        return {};
+    return pattern;
+}
+
+// Copies `from` into a fresh folder of this run; empty when that fails.
+std::filesystem::path CopyToRunFolder(const char* from, const char* name)
+{
+    const std::filesystem::path folder = MakeRunFolder(name);
+    if (folder.empty())
+        return {};
+    std::error_code error;
+    std::filesystem::copy(from, folder, std::filesystem::copy_options::recursive, error);
+    if (error) {
+        std::filesystem::remove_all(folder, error);
+        return {};
+    }
+    return folder;
+}
+
 void PreferOffscreenVideo()
 {
     const char* display = std::getenv("DISPLAY");
@@ -30,9 +56,11 @@ void PreferOffscreenVideo()
 void BM_WindowFrame1280x720(benchmark::State& state)
 {
     PreferOffscreenVideo();
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / "rs-window-bench";
-    std::filesystem::remove_all(data);
-    std::filesystem::copy(RS_FIXTURES_DIR "/level", data, std::filesystem::copy_options::recursive);
+    const std::filesystem::path data = CopyToRunFolder(RS_FIXTURES_DIR "/level", "rs-window-bench");
+    if (data.empty()) {
+        state.SkipWithError("cannot copy the level to a folder of this run");
+        return;
+    }
     GameHost::Options options;
     options.dataRoot = data.string();
     options.window = true;
@@ -41,6 +69,8 @@ void BM_WindowFrame1280x720(benchmark::State& state)
     auto host = std::make_unique<GameHost>(options);
     if (!host->HasWindow() || !host->StartLevel("sample")) {
         state.SkipWithError("no window or no level");
+        host.reset();
+        std::filesystem::remove_all(data);
         return;
     }
     for (auto _ : state)
@@ -63,9 +93,11 @@ BENCHMARK(BM_WindowFrame1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
 void SampleRaceFrame(benchmark::State& state, void (*choose)(benchmark::State&, CPRender&))
 {
     PreferOffscreenVideo();
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / "rs-sample-race-bench";
-    std::filesystem::remove_all(data);
-    std::filesystem::copy(RS_SOURCE_DIR "/data/sample", data, std::filesystem::copy_options::recursive);
+    const std::filesystem::path data = CopyToRunFolder(RS_SOURCE_DIR "/data/sample", "rs-sample-race-bench");
+    if (data.empty()) {
+        state.SkipWithError("cannot copy the sample data to a folder of this run");
+        return;
+    }
     GameHost::Options options;
     options.dataRoot = data.string();
     options.window = true;
@@ -78,6 +110,8 @@ void SampleRaceFrame(benchmark::State& state, void (*choose)(benchmark::State&, 
         choose(state, *GetRender());
     if (!host->HasWindow() || !host->StartLevel("level1")) {
         state.SkipWithError("no window or no level");
+        host.reset();
+        std::filesystem::remove_all(data);
         return;
     }
     auto& device = static_cast<platform::GlGraphicsDevice&>(host->GetDevice());
