@@ -17,6 +17,16 @@ struct Point {
     double z = 0.0;
 };
 
+// A block's six faces, each as its four corners' signs on the half sizes
+// and each face's normal.
+constexpr int kBlockFaces[6][4][3] = {{{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},      // top
+                                      {{-1, 1, -1}, {1, 1, -1}, {1, -1, -1}, {-1, -1, -1}},  // bottom
+                                      {{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}},  // front (-y)
+                                      {{1, 1, -1}, {-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}},      // back (+y)
+                                      {{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}},      // right (+x)
+                                      {{-1, 1, -1}, {-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}}}; // left (-x)
+constexpr int kBlockNormals[6][3] = {{0, 0, 1}, {0, 0, -1}, {0, -1, 0}, {0, 1, 0}, {1, 0, 0}, {-1, 0, 0}};
+
 class MeshText {
   public:
     explicit MeshText(const std::string& layout) { m_text = "layout " + layout + "\n"; }
@@ -50,23 +60,15 @@ class MeshText {
     // its own four corners so that its normal is flat.
     void Block(const Point& c, const Point& h)
     {
-        static const int kFaces[6][4][3] = {
-            {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},      // top
-            {{-1, 1, -1}, {1, 1, -1}, {1, -1, -1}, {-1, -1, -1}},  // bottom
-            {{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}},  // front (-y)
-            {{1, 1, -1}, {-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}},      // back (+y)
-            {{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}},      // right (+x)
-            {{-1, 1, -1}, {-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}}}; // left (-x)
-        static const int kNormals[6][3] = {{0, 0, 1}, {0, 0, -1}, {0, -1, 0},
-                                           {0, 1, 0}, {1, 0, 0},  {-1, 0, 0}};
         static const double kU[4] = {0, 1, 1, 0};
         static const double kV[4] = {1, 1, 0, 0};
         for (int f = 0; f < 6; ++f) {
-            const Point n{double(kNormals[f][0]), double(kNormals[f][1]), double(kNormals[f][2])};
+            const Point n{double(kBlockNormals[f][0]), double(kBlockNormals[f][1]),
+                          double(kBlockNormals[f][2])};
             int corner[4];
             for (int k = 0; k < 4; ++k) {
-                const Point p{c.x + h.x * kFaces[f][k][0], c.y + h.y * kFaces[f][k][1],
-                              c.z + h.z * kFaces[f][k][2]};
+                const Point p{c.x + h.x * kBlockFaces[f][k][0], c.y + h.y * kBlockFaces[f][k][1],
+                              c.z + h.z * kBlockFaces[f][k][2]};
                 corner[k] = Vertex(p, n, kU[k], kV[k]);
             }
             Quad(corner[0], corner[1], corner[2], corner[3]);
@@ -78,21 +80,13 @@ class MeshText {
     // dents of a knock land where it hit rather than only at the corners.
     void GridBlock(const Point& c, const Point& h, double step)
     {
-        static const int kFaces[6][4][3] = {
-            {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},      // top
-            {{-1, 1, -1}, {1, 1, -1}, {1, -1, -1}, {-1, -1, -1}},  // bottom
-            {{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}},  // front (-y)
-            {{1, 1, -1}, {-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}},      // back (+y)
-            {{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}},      // right (+x)
-            {{-1, 1, -1}, {-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}}}; // left (-x)
-        static const int kNormals[6][3] = {{0, 0, 1}, {0, 0, -1}, {0, -1, 0},
-                                           {0, 1, 0}, {1, 0, 0},  {-1, 0, 0}};
         for (int f = 0; f < 6; ++f) {
-            const Point n{double(kNormals[f][0]), double(kNormals[f][1]), double(kNormals[f][2])};
+            const Point n{double(kBlockNormals[f][0]), double(kBlockNormals[f][1]),
+                          double(kBlockNormals[f][2])};
             Point corner[4];
             for (int k = 0; k < 4; ++k)
-                corner[k] = Point{c.x + h.x * kFaces[f][k][0], c.y + h.y * kFaces[f][k][1],
-                                  c.z + h.z * kFaces[f][k][2]};
+                corner[k] = Point{c.x + h.x * kBlockFaces[f][k][0], c.y + h.y * kBlockFaces[f][k][1],
+                                  c.z + h.z * kBlockFaces[f][k][2]};
             const Point across = Minus(corner[1], corner[0]);
             const Point up = Minus(corner[3], corner[0]);
             const int columns = Cells(across, step);
