@@ -151,6 +151,7 @@ class CPRenderObject final : public CPRenderable, public CPRenderPart {
     // The object of that deformation source leaves the shared static mesh
     // for its own vertices, so its dents show.
     void DrawOwnVertices(std::uint32_t source) const;
+    void ShowDents(const CPDamageZone& zone) const;
     // Moves the unfinished zones' boxes with the owner's world matrix, when
     // it changed since they were last placed.
     void PlaceDamageZones();

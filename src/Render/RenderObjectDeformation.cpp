@@ -246,13 +246,31 @@ void CPRenderObject::ApplyImpact(const Vector3& point, const Vector3& direction,
         if (!zone.box.IntersectRay(point, direction, reach, face))
             continue;
         zone.damage += strength;
+        bool dented = false;
         for (const CPVertexGroup& group : zone.groups) {
             for (const CPVertexRef& ref : group) {
                 if (CPMeshVertex* vertex = ReferencedVertex(ref)) {
                     Dent(*vertex);
-                    DrawOwnVertices(ref.source);
+                    dented = true;
                 }
             }
+        }
+        if (dented)
+            ShowDents(zone);
+    }
+}
+
+void CPRenderObject::ShowDents(const CPDamageZone& zone) const
+{
+    // A zone's vertices come in runs of one part: each run's part is
+    // brought up to date once, after all of its dents.
+    std::uint32_t last = UINT32_MAX;
+    for (const CPVertexGroup& group : zone.groups) {
+        for (const CPVertexRef& ref : group) {
+            if (ref.source == last || ref.source >= m_deformSources.size())
+                continue;
+            last = ref.source;
+            DrawOwnVertices(ref.source);
         }
     }
 }
@@ -262,12 +280,15 @@ void CPRenderObject::DrawOwnVertices(std::uint32_t source) const
     // A mesh drawn from the renderer's static copy shares that copy with
     // every car of its model and never shows a change to its own vertices:
     // dented, it lets the static copy go and is drawn from its own world
-    // copy, brought up to date now since that copy only follows a moving car.
+    // copy, brought up to date at every dent since that copy otherwise follows
+    // only a moving car.
     const std::shared_ptr<CPRenderObject> object = m_deformSources[source].object.lock();
-    if (!object || !object->IsDisabled())
+    if (!object)
         return;
-    object->SetStaticMesh(nullptr);
-    object->SetDisabled(false);
+    if (object->IsDisabled()) {
+        object->SetStaticMesh(nullptr);
+        object->SetDisabled(false);
+    }
     object->UpdateWorldVertices();
 }
 
