@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/GameHost.h"
+#include "app/RaceWatch.h"
 #include "core/GameSettings.h"
 #include "Render/PRender.h"
 #include "platform/Dialog.h"
@@ -84,11 +85,18 @@ void BM_WindowFrame1280x720(benchmark::State& state)
 BENCHMARK(BM_WindowFrame1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #if RS_HAVE_WINDOW
-// The sample race as a player sees it, the computer driving: frames a
-// second; the milliseconds a frame spends handing draws to the driver
-// ("draw_ms"), waiting for the driver to finish them ("finish_ms"), showing
-// the frame ("present_ms") and in the game itself, its tasks, scripts and
-// scene ("game_ms", the rest); and the draws of a frame.
+// The menu's frames before the recording's click has started the race, at
+// most.
+constexpr int kMaxMenuFrames = 600;
+
+// The sample race as a player sees it, the computer driving: the README's
+// race, started from the main menu by its recording's click (a level
+// started by hand would leave the scripts in their menu, drawn over the
+// race, and no display); frames a second; the milliseconds a frame spends
+// handing draws to the driver ("draw_ms"), waiting for the driver to
+// finish them ("finish_ms"), showing the frame ("present_ms") and in the
+// game itself, its tasks, scripts and scene ("game_ms", the rest); and the
+// draws of a frame.
 // `choose`, when given, sets the renderer's choices before the level loads.
 void SampleRaceFrame(benchmark::State& state, void (*choose)(benchmark::State&, CPRender&))
 {
@@ -105,11 +113,23 @@ void SampleRaceFrame(benchmark::State& state, void (*choose)(benchmark::State&, 
     options.verticalSync = false;
     options.screen.width = 1280;
     options.screen.height = 720;
+    // Each Run is one frame: the recording played, the computer at the
+    // wheel, the race watched.
+    options.frames = 1;
+    std::string error;
+    if (!options.input.Load(RS_SOURCE_DIR "/scripts/sample-race.input", error)) {
+        state.SkipWithError(("cannot read the race's recording: " + error).c_str());
+        std::filesystem::remove_all(data);
+        return;
+    }
     auto host = std::make_unique<GameHost>(options);
     if (choose && GetRender())
         choose(state, *GetRender());
-    if (!host->HasWindow() || !host->StartLevel("level1")) {
-        state.SkipWithError("no window or no level");
+    for (int frame = 0; host->HasWindow() && frame < kMaxMenuFrames && !host->GetRaceWatch().IsWatching();
+         ++frame)
+        host->Run();
+    if (!host->HasWindow() || !host->GetRaceWatch().IsWatching()) {
+        state.SkipWithError("no window, or the menu did not start the race");
         host.reset();
         std::filesystem::remove_all(data);
         return;
@@ -117,14 +137,14 @@ void SampleRaceFrame(benchmark::State& state, void (*choose)(benchmark::State&, 
     auto& device = static_cast<platform::GlGraphicsDevice&>(host->GetDevice());
     // The first frames upload the level's buffers and textures.
     for (int i = 0; i < 60; ++i)
-        host->RunFrame();
+        host->Run();
     device.SetProfiling(true);
     // A window has no recording device: the driver's own device counts
     // the draws it accepts.
     const std::uint64_t drawsBefore = device.GetDrawCount();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
-        host->RunFrame();
+        host->Run();
     const double draws = static_cast<double>(device.GetDrawCount() - drawsBefore);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double frames = static_cast<double>(state.iterations());
