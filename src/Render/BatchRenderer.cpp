@@ -67,6 +67,37 @@ bool PassCovers(const EffectPass& pass)
     return true;
 }
 
+// The value a pass gives a state, as the device reads it ("true", "false"
+// or a whole number; the first it can read), else the device's own.
+std::uint32_t PassStateOr(const EffectPass& pass, const char* name, std::uint32_t deviceValue)
+{
+    for (const auto& [state, value] : pass.states) {
+        if (!SameIgnoringCase(state, name))
+            continue;
+        if (SameIgnoringCase(value, "true") || SameIgnoringCase(value, "false"))
+            return SameIgnoringCase(value, "true") ? 1u : 0u;
+        char* end = nullptr;
+        const unsigned long number = std::strtoul(value.c_str(), &end, 0);
+        if (end != value.c_str() && *end == '\0')
+            return static_cast<std::uint32_t>(number);
+    }
+    return deviceValue;
+}
+
+// Whether every vertex is fully transparent: its colour's alpha is 0. A
+// colour of no bits at all is no colour written, which shades as white.
+bool AllClear(const CPMeshVertex* vertices, int count)
+{
+    if (!vertices || count <= 0)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t diffuse = vertices[i].diffuse;
+        if ((diffuse >> 24) != 0 || diffuse == 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CPBatchRenderer::CPBatchRenderer(GraphicsDevice& device, CPEffectLibrary* effects)
@@ -166,8 +197,12 @@ int CPBatchRenderer::Draw(CPIVBlock& batch)
                 break;
             buffer->AddRenderable(*renderable);
         }
+        // The vertices are read while the range is still locked.
+        const bool clear = m_skipClearRanges &&
+                           AllClear(buffer->GetWrittenVertices(), buffer->GetVerticesWritten()) &&
+                           BlendsBySourceAlpha(batch);
         buffer->Unlock(true);
-        if (buffer->GetIndicesWritten() > 0) {
+        if (buffer->GetIndicesWritten() > 0 && !clear) {
             DrawRange(batch);
             ++draws;
         }
@@ -501,6 +536,28 @@ bool CPBatchRenderer::DrawsOpaque(const CPIVBlock& batch) const
     for (const EffectPass& pass : technique->passes)
         if (!PassCovers(pass))
             return false;
+    return true;
+}
+
+bool CPBatchRenderer::BlendsBySourceAlpha(const CPIVBlock& batch) const
+{
+    const Effect* fx = Resolve(batch.GetMaterial()).fx;
+    const EffectTechnique* technique = fx ? fx->CurrentTechnique() : nullptr;
+    if (!technique || technique->passes.empty())
+        return false;
+    for (const EffectPass& pass : technique->passes) {
+        const auto state = [this, &pass](const char* name, RenderState which) {
+            return PassStateOr(pass, name, m_device.GetRenderState(which));
+        };
+        const std::uint32_t destination = state("DestBlend", RenderState::DestBlend);
+        if (state("AlphaBlendEnable", RenderState::AlphaBlendEnable) == state::kFalse ||
+            state("SrcBlend", RenderState::SrcBlend) != state::kBlendSrcAlpha ||
+            (destination != state::kBlendInvSrcAlpha && destination != state::kBlendOne))
+            return false;
+        if (state("ZEnable", RenderState::ZEnable) != state::kZBufferOff &&
+            state("ZWriteEnable", RenderState::ZWriteEnable) != state::kFalse)
+            return false;
+    }
     return true;
 }
 

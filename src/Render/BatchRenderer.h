@@ -53,6 +53,10 @@ class CPBatchRenderer {
     // its depth, as the device's states and its effect's passes set them:
     // no blending, depth tested the usual way and written.
     bool DrawsOpaque(const CPIVBlock& batch) const;
+    // A range whose every vertex is fully transparent, drawn with a
+    // material that blends by the source's alpha and writes no depth,
+    // would leave every pixel as it was: it is left out when this is on.
+    void SetSkipClearRanges(bool skip) { m_skipClearRanges = skip; }
     // Runs of static meshes that share a placement are drawn merged, as
     // far as these merge them; none: part by part.
     void SetStaticBatches(CPStaticBatches* batches) { m_staticBatches = batches; }
@@ -102,6 +106,10 @@ class CPBatchRenderer {
     std::size_t DrawParts(const std::vector<CPObjectPtr>& listed, std::size_t first, StaticDraw& draw);
 
     void DrawRange(CPIVBlock& batch);
+    // Whether every pass of the material's effect blends by the source's
+    // alpha onto what is there (or adds to it) and leaves the depth alone:
+    // then a fragment of alpha 0 changes no pixel.
+    bool BlendsBySourceAlpha(const CPIVBlock& batch) const;
     // The draws of the bound buffers with the material's effect and
     // textures (its first texture alone without an effect).
     void DrawIndexed(const MaterialDraw& material, std::uint32_t vertexCount, std::uint32_t triangles);
@@ -120,6 +128,7 @@ class CPBatchRenderer {
     // The pool's shared effect, null without one.
     platform::Effect* m_shared = nullptr;
     CPStaticBatches* m_staticBatches = nullptr;
+    bool m_skipClearRanges = false;
     // The device's instanced draws, null where it has none.
     platform::InstancedDraws* m_instanced = nullptr;
     float m_time = 0.0f;

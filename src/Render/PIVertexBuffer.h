@@ -68,6 +68,9 @@ class CPIVertexBuffer : public CPObject, public CPDeviceListener {
     void ClearWritten();
 
     bool IsLocked() const { return m_locked != 0; }
+    // The vertices written into the locked range so far
+    // (GetVerticesWritten of them); null while nothing is locked.
+    const CPMeshVertex* GetWrittenVertices() const { return m_vertexStart; }
     int GetCurrentSlot() const { return m_currentSlot; }
     int GetSlotCount() const { return m_slotCount; }
     int GetSlotVertices() const { return m_slotVertices; }

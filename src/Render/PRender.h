@@ -119,6 +119,11 @@ class CPRender {
     // picture is the same, and the pixels the scene covers are shaded once.
     bool IsSkyBehind() const { return m_skyBehind; }
     void SetSkyBehind(bool behind) { m_skyBehind = behind; }
+    // A batch's range that blends by its alpha and whose every vertex is
+    // fully transparent (a faded-out lens flare) is not handed to the
+    // device (off until the host turns it on): it would change no pixel.
+    bool IsSkippingClearRanges() const { return m_skipClearRanges; }
+    void SetSkipClearRanges(bool skip) { m_skipClearRanges = skip; }
     // The scene walk for a frame that has no level index to walk: lists in
     // the render list every static mesh that nothing listed this frame,
     // whose owner is shown and whose box the scene camera sees.
@@ -203,6 +208,7 @@ class CPRender {
     CPDebugLines m_debugLines;
     CPLightTable m_lights;
     bool m_skyBehind = false;
+    bool m_skipClearRanges = false;
     bool m_skyWaiting = false; // stepped this frame, to be drawn behind the scene
     platform::GraphicsDevice* m_device;
     std::map<std::int32_t, CPRenderPass> m_passes;

@@ -217,6 +217,7 @@ void CPRender::DrawPasses(CPRenderList* list, float frameTime)
 {
     CPBatchRenderer batches(*m_device, GetRenderImports().effectLibrary);
     batches.SetStaticBatches(&m_staticBatches);
+    batches.SetSkipClearRanges(m_skipClearRanges);
     const ColorValue ambient{m_ambientRed, m_ambientGreen, m_ambientBlue, m_ambientAlpha};
     const auto passCamera = [this](const CPRenderPass& pass, const CPBaseCamera* previous) {
         auto* camera = pass.GetCamera().As<CPBaseCamera>();

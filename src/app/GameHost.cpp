@@ -129,6 +129,8 @@ GameHost::GameHost(const Options& options)
     m_render->GetStaticBatches().SetEnabled(m_devices.windowGraphics != nullptr);
     // Nor do they shade the sky where the scene covers it.
     m_render->SetSkyBehind(m_devices.windowGraphics != nullptr);
+    // Nor blend ranges that are wholly transparent.
+    m_render->SetSkipClearRanges(m_devices.windowGraphics != nullptr);
     m_physicsWorld = &m_services->PhysicsWorld();
     m_inputManager = &m_services->Input();
     // The heads-up display's texts need the screens' fonts, whose glyph

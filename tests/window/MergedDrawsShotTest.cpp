@@ -2,8 +2,10 @@
 // was, to the byte: static meshes drawn one after another with one material
 // and one placement go to the driver merged into one draw (fewer draws, and
 // the level's meshes are merged as it loads, none while frames draw), one
-// mesh listed several times in a row goes in one draw at its placements, and
-// the sky is drawn behind the scene's opaque geometry instead of first.
+// mesh listed several times in a row goes in one draw at its placements,
+// the sky is drawn behind the scene's opaque geometry instead of first, and
+// a blended range whose vertices are all fully transparent (the lens flare
+// while the sun is hidden) is not drawn.
 #include <cstdint>
 #include <string>
 
@@ -24,6 +26,7 @@ struct Savings {
     bool merge;
     bool skyBehind;
     bool instances;
+    bool clearRanges;
 };
 
 struct RaceFrame {
@@ -50,10 +53,12 @@ bool PlayRace(const Savings& savings, RaceFrame* out, std::string* error)
     }
     CPRender& render = *GetRender();
     CPStaticBatches& batches = render.GetStaticBatches();
-    EXPECT_TRUE(batches.IsEnabled() && render.IsSkyBehind()) << "a window saves unless told not to";
+    EXPECT_TRUE(batches.IsEnabled() && render.IsSkyBehind() && render.IsSkippingClearRanges())
+        << "a window saves unless told not to";
     batches.SetEnabled(savings.merge);
     batches.SetInstancing(savings.instances);
     render.SetSkyBehind(savings.skyBehind);
+    render.SetSkipClearRanges(savings.clearRanges);
     const std::uint64_t before = game.device->GetDrawCount();
     EXPECT_EQ(game.host->Run(), kFrames);
     EXPECT_TRUE(game.host->GetRaceWatch().IsWatching()) << "the race did not start from the menu";
@@ -81,25 +86,28 @@ TEST(MergedDrawsShot, TheRaceLooksTheSameWithEachSavingOff)
 {
     RaceFrame saved;
     std::string error;
-    if (!PlayRace({"saved", true, true, true}, &saved, &error))
+    if (!PlayRace({"saved", true, true, true, true}, &saved, &error))
         GTEST_SKIP() << "no OpenGL 3.3 window can be had here: " << error;
     ASSERT_EQ(saved.frame.width, static_cast<std::uint32_t>(kWidth));
     ASSERT_EQ(saved.frame.height, static_cast<std::uint32_t>(kHeight));
     EXPECT_GT(saved.merged, 0u) << "nothing was merged";
     EXPECT_EQ(saved.madeLater, 0u) << "frames of the race merged meshes";
 
-    const Savings without[] = {{"unmerged", false, true, true},
-                               {"sky-first", true, false, true},
-                               {"no-instances", true, true, false}};
+    const Savings without[] = {{"unmerged", false, true, true, true},
+                               {"sky-first", true, false, true, true},
+                               {"no-instances", true, true, false, true},
+                               {"clear-ranges-drawn", true, true, true, false}};
     for (const Savings& savings : without) {
         RaceFrame apart;
         ASSERT_TRUE(PlayRace(savings, &apart, &error)) << error;
         ASSERT_EQ(apart.frame.rgb.size(), saved.frame.rgb.size()) << savings.what;
         EXPECT_EQ(DifferingPixels(saved.frame, apart.frame), 0u) << "pixels that differ " << savings.what;
-        if (!savings.merge)
+        if (!savings.merge) {
             EXPECT_EQ(apart.merged, 0u);
-        if (savings.skyBehind)
+        }
+        if (savings.skyBehind) {
             EXPECT_LT(saved.draws, apart.draws) << savings.what;
+        }
     }
 }
 
