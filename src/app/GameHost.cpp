@@ -98,6 +98,9 @@ GameHost::GameHost(const Options& options)
 {
     if (!m_deviceError.empty())
         LogLine("No window, running headless: " + m_deviceError);
+    // A recorded playthrough plays the same in a window on any desktop.
+    if (!m_options.input.GetEvents().empty())
+        LetRecordingDrive(m_devices);
     if (m_options.quadTree >= 0 && !SetQuadTreeDepth(m_settings, m_options.quadTree))
         LogLine("A quad tree " + std::to_string(m_options.quadTree) +
                 " levels deep is not one the game builds");

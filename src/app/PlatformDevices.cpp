@@ -86,6 +86,16 @@ bool PumpWindowEvents(PlatformDevices& devices)
     return true;
 }
 
+void LetRecordingDrive(PlatformDevices& devices)
+{
+#if RS_HAVE_WINDOW
+    if (devices.windowInput)
+        devices.windowInput->SetPlayedBack(true);
+#else
+    (void)devices;
+#endif
+}
+
 void ResizeWindow(PlatformDevices& devices, std::uint32_t width, std::uint32_t height)
 {
     if (devices.headlessGraphics)

@@ -60,6 +60,10 @@ PlatformDevices MakeWindowDevices(const platform::PresentParameters& screen, std
 // closed. Always true for headless devices. Alt and Return switch the
 // window to or from full screen.
 bool PumpWindowEvents(PlatformDevices& devices);
+// A recording plays into the window's input: from now on the desktop's
+// keyboard, mouse and focus no longer reach the game (see
+// SdlInputDevice::SetPlayedBack). No effect headless.
+void LetRecordingDrive(PlatformDevices& devices);
 
 // The window changed as a player changes it, in a window or headless: a
 // new size, or full screen and back. The renderer resets the device

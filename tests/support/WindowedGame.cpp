@@ -30,12 +30,7 @@ IgnoreDriverLeaks::~IgnoreDriverLeaks()
 #endif
 }
 
-void PreferOffscreenVideo()
-{
-    const char* display = std::getenv("DISPLAY");
-    if ((!display || !*display) && !std::getenv("SDL_VIDEODRIVER"))
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-}
+void PreferOffscreenVideo() { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
 
 #if RS_HAVE_WINDOW
 

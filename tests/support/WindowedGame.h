@@ -27,8 +27,10 @@ struct IgnoreDriverLeaks {
     ~IgnoreDriverLeaks();
 };
 
-// Chooses SDL's offscreen driver where no display is set, so the tests and
-// the host run on a machine without X.
+// Chooses SDL's offscreen driver unless SDL_VIDEODRIVER names another, so
+// the tests run alike on a machine without X and on a desktop: a window
+// there would open on the player's screen, take full screen at the
+// display's own size, and meet the pointer and the focus of the desktop.
 void PreferOffscreenVideo();
 
 #if RS_HAVE_WINDOW

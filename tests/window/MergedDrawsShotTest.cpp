@@ -96,10 +96,12 @@ TEST(MergedDrawsShot, TheRaceLooksTheSameWithEachSavingOff)
         ASSERT_TRUE(PlayRace(savings, &apart, &error)) << error;
         ASSERT_EQ(apart.frame.rgb.size(), saved.frame.rgb.size()) << savings.what;
         EXPECT_EQ(DifferingPixels(saved.frame, apart.frame), 0u) << "pixels that differ " << savings.what;
-        if (!savings.merge)
+        if (!savings.merge) {
             EXPECT_EQ(apart.merged, 0u);
-        if (savings.skyBehind)
+        }
+        if (savings.skyBehind) {
             EXPECT_LT(saved.draws, apart.draws) << savings.what;
+        }
     }
 }
 

@@ -73,6 +73,54 @@ TEST(SdlInputDevice, EventsBecomeKeysButtonsAndMouse)
     EXPECT_FALSE(input.HandleEvent(event));
 }
 
+// A recording drives the game alone: what the desktop sends the window
+// (the pointer crossing it, keys typed at it, another window taking the
+// focus) leaves the recorded keys and mouse as they were.
+TEST(SdlInputDevice, WhileARecordingPlaysTheDesktopsEventsChangeNothing)
+{
+    SdlInputDevice input(640, 480);
+    input.SetPlayedBack(true);
+    input.GetState().MoveMouseTo(320, 180);
+    input.GetState().SetKey(0x2D, true);
+
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = 10;
+    event.motion.y = 400;
+    EXPECT_TRUE(input.HandleEvent(event));
+    event = {};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = 5;
+    event.button.y = 5;
+    input.HandleEvent(event);
+    event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.scancode = SDL_SCANCODE_UP;
+    input.HandleEvent(event);
+    event = {};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    input.HandleEvent(event);
+
+    EXPECT_EQ(input.GetMouseX(), 320.0f);
+    EXPECT_EQ(input.GetMouseY(), 180.0f);
+    EXPECT_FALSE(input.IsButtonDown(0));
+    EXPECT_FALSE(input.IsKeyDown(0xC8));
+    EXPECT_TRUE(input.IsKeyDown(0x2D)) << "the recorded key was let go";
+
+    // The viewer can still switch to full screen and close the window.
+    event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = SDLK_RETURN;
+    event.key.keysym.mod = KMOD_LALT;
+    input.HandleEvent(event);
+    EXPECT_TRUE(input.TakeFullscreenSwitch());
+    event = {};
+    event.type = SDL_QUIT;
+    EXPECT_FALSE(input.HandleEvent(event));
+}
+
 #else
 TEST(SdlInputDevice, NeedsTheWindowBuild) { GTEST_SKIP() << "this build has no window device"; }
 #endif

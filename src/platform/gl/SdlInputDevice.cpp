@@ -58,20 +58,26 @@ bool SdlInputDevice::HandleEvent(const SDL_Event& event)
             m_fullscreenSwitch = m_fullscreenSwitch || (event.type == SDL_KEYDOWN && !event.key.repeat);
             return true;
         }
+        if (m_playedBack)
+            return true;
         if (const int code = ScanCodeFromSdl(event.key.keysym.scancode))
             m_state.SetKey(code, event.type == SDL_KEYDOWN);
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
+        if (m_playedBack)
+            return true;
         MoveMouse(event.button.windowID, event.button.x, event.button.y);
         m_state.SetButton(ButtonIndex(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
         return true;
     case SDL_MOUSEMOTION:
+        if (m_playedBack)
+            return true;
         MoveMouse(event.motion.windowID, event.motion.x, event.motion.y);
         return true;
     case SDL_WINDOWEVENT:
         // Releases made while another window has the focus never arrive.
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !m_playedBack)
             m_state.ReleaseAll();
         return true;
     default:

@@ -32,6 +32,12 @@ class SdlInputDevice : public InputDevice {
     // Whether the player asked to switch to or from full screen (Alt and
     // Return) since the last call; the keys do not reach the game.
     bool TakeFullscreenSwitch();
+    // While a recording plays, it alone drives the keys and the mouse: the
+    // desktop's pointer crossing the window, or another window taking the
+    // focus, would move the mouse or release held keys at moments no
+    // recording can foresee. Closing the window and Alt and Return still
+    // work.
+    void SetPlayedBack(bool playedBack) { m_playedBack = playedBack; }
 
   private:
     void MoveMouse(std::uint32_t windowId, int x, int y);
@@ -39,6 +45,7 @@ class SdlInputDevice : public InputDevice {
     HeadlessInputDevice m_state;
     std::uint32_t m_width, m_height;
     bool m_fullscreenSwitch = false;
+    bool m_playedBack = false;
 };
 
 } // namespace platform
