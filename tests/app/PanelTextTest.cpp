@@ -121,3 +121,33 @@ TEST_F(PanelText, TheLongestTextsStayOnThePanels)
     EXPECT_NE(std::find(seen.begin(), seen.end(), "shop"), seen.end());
     EXPECT_NE(std::find(seen.begin(), seen.end(), "results"), seen.end());
 }
+
+// The tuning screen's note under its rows, as the recorded playthrough
+// reaches it, is cut word by word into lines that end on the panel.
+TEST_F(PanelText, TheTuningNoteIsCutIntoLinesOnThePanel)
+{
+    MakeHost(PlaythroughOptions("tuning.input"));
+    ASSERT_TRUE(RunTo(45));
+    ASSERT_NE(ActiveScreenWith("less1"), nullptr) << "the recording did not open the tuning";
+    EXPECT_EQ(ActiveScreenText("message"), "Each race from now on starts with the car as^set here");
+    std::vector<std::string> seen;
+    EXPECT_EQ(TextsPastTheirPanels(&seen), "");
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "tuning"), seen.end());
+}
+
+// The cut: blanks of any run between words become one, a word longer than
+// a line has a line of its own, and a text of blanks alone shows nothing.
+TEST_F(PanelText, LinesAreCutAtBlanksOnly)
+{
+    MakeHost(FrameOptions());
+    ASSERT_TRUE(Frames(1));
+    Run("local cases = {\n"
+        "  { '', 10, '' }, { '   ', 10, '' }, { 'one', 10, 'one' },\n"
+        "  { '  one   two\\tthree ', 10, 'one two^three' }, { 'one two', 7, 'one two' },\n"
+        "  { 'a longestword b', 5, 'a^longestword^b' },\n"
+        "}\n"
+        "for _, c in ipairs(cases) do\n"
+        "  local got = game.wrapWords(c[1], c[2])\n"
+        "  assert(got == c[3], string.format('%q at %d gave %q', c[1], c[2], got))\n"
+        "end");
+}

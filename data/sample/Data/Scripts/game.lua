@@ -43,6 +43,8 @@
 --   race_extras.lua wrongWayTurn, wrongWaySign
 --   garage.lua    showEngine, autoFit, checkKit
 --   manual.lua    openManual
+--   names.lua     shownName, typedProfileName
+--   textlines.lua wrapWords
 
 local floor, format, pairs = math.floor, string.format, pairs
 

@@ -81,6 +81,8 @@
 --                 ("circuitmaps")
 --   hudpause.lua  the display's pause button, shown with its pointer
 --                 while the mouse moves ("hud_pause")
+--   names.lua     the names of new profiles and of the saves listed
+--   textlines.lua long texts cut word by word into lines
 --   video.lua     the intro and the main menu's video ("video"); run last,
 --                 as the intro holds the menu and its music just begun
 -- Each file makes its script objects as it runs, and the kernel steps the
@@ -128,6 +130,8 @@ RequireScript("manual.lua")
 RequireScript("lapgap.lua")
 RequireScript("circuitmaps.lua")
 RequireScript("hudpause.lua")
+RequireScript("names.lua")
+RequireScript("textlines.lua")
 
 -- The game's mix: the sounds of the race well above the music under them.
 SetSoundVolume(0.8)

@@ -39,7 +39,8 @@ local function refreshProfiles()
     profiles.names = names
     for slot = 1, 6 do
         local name = names[slot]
-        SetText(screen, "slot" .. slot .. "_text", name ~= "" and (slot .. " " .. name) or (slot .. " free"))
+        local shown = name ~= "" and (slot .. " " .. game.shownName(name)) or (slot .. " free")
+        SetText(screen, "slot" .. slot .. "_text", shown)
     end
     SetText(screen, "chosen", "Slot " .. profiles.chosen)
     SetText(screen, "notice", profiles.said or driverLine())
@@ -63,15 +64,17 @@ function game.profileNameLength()
     return screens.profile and EditBoxTextLength(screens.profile, NAME_BOX) or 0
 end
 
--- The name written, without the blanks around it; a profile whose name is
--- left empty is named after its slot.
+-- The name written (names.lua); a profile whose name is left empty, or
+-- has no letter or digit, is named after its slot, the latter with the
+-- reason on the screen.
 local function typedName()
-    local typed = string.match(GetEditBoxText(screens.profile, NAME_BOX) or "", "^%s*(.-)%s*$")
-    return typed ~= "" and typed or "Driver" .. profiles.chosen
+    local typed, refused = game.typedProfileName(GetEditBoxText(screens.profile, NAME_BOX))
+    return typed or "Driver" .. profiles.chosen, refused
 end
 
 local function newProfile()
-    local name = typedName()
+    local name, refused = typedName()
+    profiles.said = refused
     SetEditBoxText(screens.profile, NAME_BOX, "")
     SetProfileName(name)
     InitPlayer()
@@ -90,7 +93,8 @@ local function newProfile()
     local _, after = GetSaves()
     for slot = 1, 6 do
         if before[slot] ~= "" and before[slot] ~= after[slot] then
-            profiles.said = format("%s took slot %d from %s", name, slot, before[slot])
+            local took = format("%s took slot %d from %s", name, slot, game.shownName(before[slot]))
+            profiles.said = refused and (refused .. "^" .. took) or took
             print(format("script: the oldest profile, %s in slot %d, made way for %s", before[slot], slot, name))
         end
     end

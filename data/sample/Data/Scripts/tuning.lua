@@ -25,6 +25,10 @@ local FIELDS = {
 local ROWS = 4
 -- The last field the game has.
 local LAST_FIELD = 18
+-- What the screen tells under the rows, in lines that stay on the panel
+-- from where they start.
+local MESSAGE = "Each race from now on starts with the car as set here"
+local MESSAGE_CHARS = 44
 
 -- The steps chosen for each field.
 local steps = {}
@@ -55,7 +59,7 @@ function game.openTuning()
     game.setState("tuning")
     screens.tuning = screens.tuning or CreateInterface("tuning", 0)
     showTuning()
-    SetText(screens.tuning, "message", "Each race from now on starts with the car as set here")
+    SetText(screens.tuning, "message", game.wrapWords(MESSAGE, MESSAGE_CHARS))
     game.show("tuning")
 end
 
