@@ -29,48 +29,76 @@ TEST(SdlScanCodes, KeysMapToTheCodesTheKeyNamesUse)
     EXPECT_EQ(ScanCodeFromSdl(SDL_NUM_SCANCODES), 0);
 }
 
+namespace {
+
+SDL_Event Key(Uint32 type, SDL_Scancode key)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.scancode = key;
+    return event;
+}
+
+SDL_Event Button(Uint32 type, Uint8 button, int x, int y)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = button;
+    event.button.x = x;
+    event.button.y = y;
+    return event;
+}
+
+SDL_Event Motion(int x, int y)
+{
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    return event;
+}
+
+SDL_Event Window(Uint8 what)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    return event;
+}
+
+SDL_Event Quit()
+{
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    return event;
+}
+
+} // namespace
+
 TEST(SdlInputDevice, EventsBecomeKeysButtonsAndMouse)
 {
     SdlInputDevice input(640, 480);
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.scancode = SDL_SCANCODE_UP;
-    EXPECT_TRUE(input.HandleEvent(event));
+    EXPECT_TRUE(input.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_UP)));
     EXPECT_TRUE(input.IsKeyDown(0xC8));
-    event.type = SDL_KEYUP;
-    input.HandleEvent(event);
+    input.HandleEvent(Key(SDL_KEYUP, SDL_SCANCODE_UP));
     EXPECT_FALSE(input.IsKeyDown(0xC8));
 
     // SDL's right button is the game's button 1, its middle one 2.
-    event = {};
-    event.type = SDL_MOUSEBUTTONDOWN;
-    event.button.button = SDL_BUTTON_RIGHT;
-    event.button.x = 120;
-    event.button.y = 45;
-    input.HandleEvent(event);
+    input.HandleEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 120, 45));
     EXPECT_TRUE(input.IsButtonDown(1));
     EXPECT_FALSE(input.IsButtonDown(2));
     EXPECT_EQ(input.GetMouseX(), 120.0f);
     EXPECT_EQ(input.GetMouseY(), 45.0f);
-    event.button.button = SDL_BUTTON_MIDDLE;
-    input.HandleEvent(event);
+    input.HandleEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 120, 45));
     EXPECT_TRUE(input.IsButtonDown(2));
 
     // Keys and buttons held when the window loses the focus are let go.
-    event = {};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.scancode = SDL_SCANCODE_SPACE;
-    input.HandleEvent(event);
-    event = {};
-    event.type = SDL_WINDOWEVENT;
-    event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    input.HandleEvent(event);
+    input.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE));
+    input.HandleEvent(Window(SDL_WINDOWEVENT_FOCUS_LOST));
     EXPECT_FALSE(input.IsKeyDown(0x39));
     EXPECT_FALSE(input.IsButtonDown(1));
 
-    event = {};
-    event.type = SDL_QUIT;
-    EXPECT_FALSE(input.HandleEvent(event));
+    EXPECT_FALSE(input.HandleEvent(Quit()));
 }
 
 // A recording drives the game alone: what the desktop sends the window
@@ -83,25 +111,10 @@ TEST(SdlInputDevice, WhileARecordingPlaysTheDesktopsEventsChangeNothing)
     input.GetState().MoveMouseTo(320, 180);
     input.GetState().SetKey(0x2D, true);
 
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.x = 10;
-    event.motion.y = 400;
-    EXPECT_TRUE(input.HandleEvent(event));
-    event = {};
-    event.type = SDL_MOUSEBUTTONDOWN;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.x = 5;
-    event.button.y = 5;
-    input.HandleEvent(event);
-    event = {};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.scancode = SDL_SCANCODE_UP;
-    input.HandleEvent(event);
-    event = {};
-    event.type = SDL_WINDOWEVENT;
-    event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    input.HandleEvent(event);
+    EXPECT_TRUE(input.HandleEvent(Motion(10, 400)));
+    input.HandleEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5));
+    input.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_UP));
+    input.HandleEvent(Window(SDL_WINDOWEVENT_FOCUS_LOST));
 
     EXPECT_EQ(input.GetMouseX(), 320.0f);
     EXPECT_EQ(input.GetMouseY(), 180.0f);
@@ -110,15 +123,12 @@ TEST(SdlInputDevice, WhileARecordingPlaysTheDesktopsEventsChangeNothing)
     EXPECT_TRUE(input.IsKeyDown(0x2D)) << "the recorded key was let go";
 
     // The viewer can still switch to full screen and close the window.
-    event = {};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = SDLK_RETURN;
-    event.key.keysym.mod = KMOD_LALT;
-    input.HandleEvent(event);
+    SDL_Event altReturn = Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+    altReturn.key.keysym.sym = SDLK_RETURN;
+    altReturn.key.keysym.mod = KMOD_LALT;
+    input.HandleEvent(altReturn);
     EXPECT_TRUE(input.TakeFullscreenSwitch());
-    event = {};
-    event.type = SDL_QUIT;
-    EXPECT_FALSE(input.HandleEvent(event));
+    EXPECT_FALSE(input.HandleEvent(Quit()));
 }
 
 #else
