@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -44,13 +43,8 @@ const void* TextureOf(const CPTexture* texture)
 // other than 0) or clear; anything else reads as neither.
 bool StateIs(const std::string& value, bool set)
 {
-    if (SameIgnoringCase(value, "true") || SameIgnoringCase(value, "false"))
-        return SameIgnoringCase(value, "true") == set;
-    char* end = nullptr;
-    const unsigned long number = std::strtoul(value.c_str(), &end, 0);
-    if (end == value.c_str() || *end != '\0')
-        return false;
-    return (number != 0) == set;
+    std::uint32_t number = 0;
+    return ReadStateValue(value, &number) && (number != 0) == set;
 }
 
 bool PassCovers(const EffectPass& pass)
@@ -71,16 +65,10 @@ bool PassCovers(const EffectPass& pass)
 // or a whole number; the first it can read), else the device's own.
 std::uint32_t PassStateOr(const EffectPass& pass, const char* name, std::uint32_t deviceValue)
 {
-    for (const auto& [state, value] : pass.states) {
-        if (!SameIgnoringCase(state, name))
-            continue;
-        if (SameIgnoringCase(value, "true") || SameIgnoringCase(value, "false"))
-            return SameIgnoringCase(value, "true") ? 1u : 0u;
-        char* end = nullptr;
-        const unsigned long number = std::strtoul(value.c_str(), &end, 0);
-        if (end != value.c_str() && *end == '\0')
-            return static_cast<std::uint32_t>(number);
-    }
+    std::uint32_t value = 0;
+    for (const auto& [state, written] : pass.states)
+        if (SameIgnoringCase(state, name) && ReadStateValue(written, &value))
+            return value;
     return deviceValue;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 namespace platform {
 
@@ -14,6 +15,20 @@ bool SameIgnoringCase(std::string_view a, std::string_view b)
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
+}
+
+bool ReadStateValue(const std::string& text, std::uint32_t* value)
+{
+    if (SameIgnoringCase(text, "true") || SameIgnoringCase(text, "false")) {
+        *value = SameIgnoringCase(text, "true") ? 1u : 0u;
+        return true;
+    }
+    char* end = nullptr;
+    const unsigned long number = std::strtoul(text.c_str(), &end, 0);
+    if (end == text.c_str() || *end != '\0')
+        return false;
+    *value = static_cast<std::uint32_t>(number);
+    return true;
 }
 
 std::unique_ptr<Effect> Effect::Create(const char* text, std::size_t size, EffectPool* pool,

@@ -7,6 +7,7 @@
 #include "platform/Result.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@ struct EffectPassRecord {
 
 // Effect files name semantics, states and values in any case.
 bool SameIgnoringCase(std::string_view a, std::string_view b);
+
+// A state's value as an effect file writes it: "true", "false" or a whole
+// number. False, with *value untouched, for anything else.
+bool ReadStateValue(const std::string& text, std::uint32_t* value);
 
 // An effect made from the text of an effect file. No shader is compiled:
 // the effect knows its parameters and techniques, keeps the values set on

@@ -1,6 +1,5 @@
 #include "platform/gl/GlEffectPass.h"
 
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -39,25 +38,6 @@ bool StateByName(std::string_view name, RenderState* state)
     return false;
 }
 
-// "true", "false" or a whole number, as effect files write state values.
-bool StateValue(const std::string& text, std::uint32_t* value)
-{
-    if (SameIgnoringCase(text, "true")) {
-        *value = 1;
-        return true;
-    }
-    if (SameIgnoringCase(text, "false")) {
-        *value = 0;
-        return true;
-    }
-    char* end = nullptr;
-    const unsigned long number = std::strtoul(text.c_str(), &end, 0);
-    if (end == text.c_str() || *end != '\0')
-        return false;
-    *value = static_cast<std::uint32_t>(number);
-    return true;
-}
-
 } // namespace
 
 std::uint32_t GlEffectPass::StateOr(RenderState state, std::uint32_t deviceValue) const
@@ -82,7 +62,7 @@ void GlEffectPass::OnEffectPass(const Effect& effect, const EffectPass& pass)
         if (m_stateCount == kMaxStates)
             break;
         Assignment& next = m_states[m_stateCount];
-        if (StateByName(assignment.first, &next.state) && StateValue(assignment.second, &next.value))
+        if (StateByName(assignment.first, &next.state) && ReadStateValue(assignment.second, &next.value))
             ++m_stateCount;
     }
 }
