@@ -8,29 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "support/SampleHost.h"
+#include "support/ScreenBoxes.h"
 
-#include "Render/RenderObject.h"
-#include "core/GameObject.h"
 #include "interface/Button.h"
 #include "interface/Interface.h"
 #include "script/ScriptHost.h"
 
 namespace {
-
-struct Box {
-    float left, top, right, bottom;
-    bool Holds(float x, float y, float slack) const
-    {
-        return x >= left - slack && x <= right + slack && y >= top - slack && y <= bottom + slack;
-    }
-};
-
-Box BoxOf(const CPButton& button)
-{
-    const auto& quad = button.GetVertices();
-    return {button.GetX() + quad[0].position.x, button.GetY() + quad[0].position.y,
-            button.GetX() + quad[2].position.x, button.GetY() + quad[2].position.y};
-}
 
 // Every text of the active screens whose first corner lies on a visible
 // button and which runs off it; one line each.
@@ -41,16 +25,11 @@ std::string TextsOffTheirButtons(std::vector<std::string>* seen)
         if (!screen->IsScreenActive())
             continue;
         seen->push_back(screen->GetName());
-        for (const CPObjectPtr& child : screen->Tree().GetChildren()) {
-            const auto* text = child.As<CPGameObject>();
-            const auto* render = text ? text->Parts().GetRenderObject().As<CPRenderObject>() : nullptr;
-            if (!render || render->GetWorldVertices().empty() || text->GetName() != "text")
-                continue;
-            const auto& vertices = render->GetWorldVertices();
+        ForEachShownText(*screen, [&](const std::vector<CPMeshVertex>& vertices) {
             const Vector3 start = vertices.front().position;
             for (const CPButton* button : screen->GetButtons()) {
-                const Box box = BoxOf(*button);
-                if (!button->IsVisible() || !box.Holds(start.x, start.y, 0.0f))
+                const ScreenBox box = BoxOf(*button);
+                if (!button->IsVisible() || !box.Holds(start.x, start.y))
                     continue;
                 for (const CPMeshVertex& v : vertices) {
                     if (!box.Holds(v.position.x, v.position.y, 1.0f)) {
@@ -61,7 +40,7 @@ std::string TextsOffTheirButtons(std::vector<std::string>* seen)
                 }
                 break;
             }
-        }
+        });
     }
     return off;
 }

@@ -9,26 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "support/SampleHost.h"
+#include "support/ScreenBoxes.h"
 
-#include "Render/RenderObject.h"
-#include "core/GameObject.h"
 #include "interface/Interface.h"
 #include "interface/Window.h"
 #include "script/ScriptHost.h"
 
 namespace {
-
-struct Box {
-    float left, top, right, bottom;
-};
-
-// The panel's rectangle, on the screen's own pixels.
-Box PanelOf(const CPWindow& panel)
-{
-    const auto& quad = panel.GetVertices();
-    return {panel.GetX() + quad[0].position.x, panel.GetY() + quad[0].position.y,
-            panel.GetX() + quad[2].position.x, panel.GetY() + quad[2].position.y};
-}
 
 // Every text of the active screens that has a panel and starts on it ends
 // on it; returns what runs past, one line each.
@@ -40,16 +27,11 @@ std::string TextsPastTheirPanels(std::vector<std::string>* seen)
         if (!panel)
             continue;
         seen->push_back(screen->GetName());
-        const Box box = PanelOf(*panel);
-        for (const CPObjectPtr& child : screen->Tree().GetChildren()) {
-            const auto* text = child.As<CPGameObject>();
-            const auto* render = text ? text->Parts().GetRenderObject().As<CPRenderObject>() : nullptr;
-            if (!render || render->GetWorldVertices().empty() || text->GetName() != "text")
-                continue;
-            const auto& vertices = render->GetWorldVertices();
+        const ScreenBox box = BoxOf(*panel);
+        ForEachShownText(*screen, [&](const std::vector<CPMeshVertex>& vertices) {
             const Vector3 start = vertices.front().position;
-            if (start.x < box.left || start.x > box.right || start.y < box.top || start.y > box.bottom)
-                continue;
+            if (!box.Holds(start.x, start.y))
+                return;
             for (const CPMeshVertex& v : vertices) {
                 if (v.position.x > box.right + 1.0f || v.position.y > box.bottom + 1.0f) {
                     past += screen->GetName() + ": a text from " + std::to_string(start.x) + "," +
@@ -58,7 +40,7 @@ std::string TextsPastTheirPanels(std::vector<std::string>* seen)
                     break;
                 }
             }
-        }
+        });
     }
     return past;
 }

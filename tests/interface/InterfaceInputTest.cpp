@@ -40,6 +40,19 @@ class InterfaceInputTest : public ::testing::Test {
         if (activate)
             screen->SilentActivate(450);
     }
+    // Shows the screen, loudly or silently, with the pointer lying at x, y.
+    void ActivateWithPointerAt(float x, float y, bool silent)
+    {
+        CPInputManager input;
+        ImportOverride<&InterfaceImports::input> installed(&input);
+        platform::HeadlessInputDevice device;
+        device.MoveMouseTo(x, y);
+        input.ReadDevice(device);
+        if (silent)
+            screen->SilentActivate(450);
+        else
+            screen->Activate(450);
+    }
     CPButton* Button(const char* name) { return static_cast<CPButton*>(screen->FindWindow(name)); }
     std::vector<std::string> Heard() { return InterfaceWorld::Drain(world.listener); }
     // The picture row the first drawn button quad shows (0 normal, 20 over).
@@ -196,14 +209,7 @@ TEST_F(InterfaceInputTest, ClicksReachTheOwner)
 TEST_F(InterfaceInputTest, ActivationReplaysTheMouse)
 {
     Open(true, false);
-    {
-        CPInputManager input;
-        ImportOverride<&InterfaceImports::input> installed(&input);
-        platform::HeadlessInputDevice device;
-        device.MoveMouseTo(205.7f, 110.2f);
-        input.ReadDevice(device);
-        screen->Activate(450);
-    }
+    ActivateWithPointerAt(205.7f, 110.2f, false);
     EXPECT_TRUE(screen->IsScreenActive());
     EXPECT_EQ(screen->GetHovered(), Button("b"));
     EXPECT_FLOAT_EQ(screen->GetCursorObject()->GetPosition().x, 205.0f);
@@ -219,14 +225,7 @@ TEST_F(InterfaceInputTest, ActivationReplaysTheMouse)
 TEST_F(InterfaceInputTest, SilentActivationDrawsTheCursorAtThePointer)
 {
     Open(true, false);
-    {
-        CPInputManager input;
-        ImportOverride<&InterfaceImports::input> installed(&input);
-        platform::HeadlessInputDevice device;
-        device.MoveMouseTo(205.7f, 110.2f);
-        input.ReadDevice(device);
-        screen->SilentActivate(450);
-    }
+    ActivateWithPointerAt(205.7f, 110.2f, true);
     EXPECT_TRUE(screen->IsScreenActive());
     EXPECT_EQ(screen->GetHovered(), nullptr);
     EXPECT_EQ(Button("b")->GetState(), CPButton::kNormal);
