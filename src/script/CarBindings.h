@@ -69,6 +69,12 @@ int GetPosition(lua_State* L);
 // the host adds it, so that a script aiming every frame makes one call
 // rather than one per car.
 int NearestInSights(lua_State* L);
+// NearestInReach(x, y, reach, objects, count, most): of objects[1] to
+// objects[count] (holes skipped), the indices of the `most` nearest to
+// (x, y) on the ground, no further than reach, nearest first; of two as
+// near, the first in the list first. At most 16. Worked out in the
+// script's own numbers, as NearestInSights is; not in the tables either.
+int NearestInReach(lua_State* L);
 int SetRotation(lua_State* L);
 int GetBBoxInfo(lua_State* L);
 int GetObjectSpeed(lua_State* L);

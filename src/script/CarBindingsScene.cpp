@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -18,6 +19,8 @@ namespace bind {
 namespace {
 
 constexpr std::uint32_t kDebugLineColour = 0xFFFF0000; // opaque red
+// NearestInReach answers no more objects than this.
+constexpr std::int32_t kMostInReach = 16;
 
 CPGameObject* ObjectArg(lua_State* L) { return LuaToObjectAs<CPGameObject>(L, 1); }
 
@@ -93,6 +96,53 @@ int NearestInSights(lua_State* L)
     PushVector3(L, at);
     lua_pushvalue(L, found);
     return 5;
+}
+
+int NearestInReach(lua_State* L)
+{
+    const lua_Number x = lua_tonumber(L, 1);
+    const lua_Number y = lua_tonumber(L, 2);
+    const lua_Number reach = lua_tonumber(L, 3);
+    if (!lua_istable(L, 4)) {
+        LogLine("NearestInReach: argument 4 is not a list of objects; none is found");
+        return 0;
+    }
+    const std::int32_t count = LuaToInt(L, 5);
+    const std::int32_t most = std::min(LuaToInt(L, 6), kMostInReach);
+    // The nearest so far, nearest first: an index of the list and its
+    // distance. One found as near as one kept goes after it.
+    std::int32_t found[kMostInReach];
+    lua_Number distances[kMostInReach];
+    std::int32_t kept = 0;
+    for (std::int32_t index = 1; index <= count && most > 0; ++index) {
+        lua_rawgeti(L, 4, index);
+        if (!lua_toboolean(L, -1)) {
+            lua_pop(L, 1);
+            continue;
+        }
+        const CPGameObject* object = LuaToObjectAs<CPGameObject>(L, -1);
+        lua_pop(L, 1);
+        const Vector3 position = object ? object->GetPosition() : Vector3{};
+        const lua_Number dx = static_cast<lua_Number>(position.x) - x;
+        const lua_Number dy = static_cast<lua_Number>(position.y) - y;
+        const lua_Number distance = std::sqrt(dx * dx + dy * dy);
+        if (!(distance <= reach))
+            continue;
+        std::int32_t at = kept < most ? kept++ : most;
+        for (; at > 0 && distance < distances[at - 1]; --at) {
+            if (at < most) {
+                found[at] = found[at - 1];
+                distances[at] = distances[at - 1];
+            }
+        }
+        if (at < most) {
+            found[at] = index;
+            distances[at] = distance;
+        }
+    }
+    for (std::int32_t k = 0; k < kept; ++k)
+        lua_pushinteger(L, found[k]);
+    return kept;
 }
 
 int SetRotation(lua_State* L)

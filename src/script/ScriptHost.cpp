@@ -95,6 +95,8 @@ CPScriptHost::CPScriptHost() : m_state(luaL_newstate())
     requirescript::Install(m_state);
     lua_pushcfunction(m_state, bind::NearestInSights);
     lua_setglobal(m_state, "NearestInSights");
+    lua_pushcfunction(m_state, bind::NearestInReach);
+    lua_setglobal(m_state, "NearestInReach");
     lua_pushcfunction(m_state, bind::SetTimeText);
     lua_setglobal(m_state, "SetTimeText");
     // The scripts' lines go under the host's updating progress line.

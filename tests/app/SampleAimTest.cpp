@@ -1,7 +1,8 @@
-// The player's guns in the sample race, played through the real host on a
-// copy of the sample data: the cars' search that the script hands to
-// NearestInSights picks, frame by frame, what the same search written out
-// in the script with GetPosition picks, to the last bit.
+// The player's guns and the rivals' health bars in the sample race, played
+// through the real host on a copy of the sample data: the cars' searches
+// that the scripts hand to NearestInSights and NearestInReach pick, frame
+// by frame, what the same searches written out in the script with
+// GetPosition pick, to the last bit.
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -61,19 +62,67 @@ NearestInSights = function(x, y, dx, dy, reach, sights, objects, count)
 end
 )lua";
 
+// The same for NearestInReach: the rival bars' loop before the search was
+// handed over, the nearest first and of two as near the first slot.
+const char* const kCheckReach = R"lua(
+local nearest, getPosition, sqrt = NearestInReach, GetPosition, math.sqrt
+test_calls, test_picks, test_differ = 0, 0, 0
+NearestInReach = function(x, y, reach, objects, count, most)
+    local picks, distances = {}, {}
+    for slot = 1, count do
+        local car = objects[slot]
+        if car then
+            local cx, cy = getPosition(car)
+            local dx, dy = cx - x, cy - y
+            local distance = sqrt(dx * dx + dy * dy)
+            if distance <= reach then
+                for k = 1, most do
+                    if not picks[k] or distance < distances[k] then
+                        table.insert(picks, k, slot)
+                        table.insert(distances, k, distance)
+                        picks[most + 1], distances[most + 1] = nil, nil
+                        break
+                    end
+                end
+            end
+        end
+    end
+    local got = { nearest(x, y, reach, objects, count, most) }
+    test_calls = test_calls + 1
+    if #picks > 0 then
+        test_picks = test_picks + 1
+    end
+    local same = #got == #picks
+    for k = 1, #picks do
+        same = same and got[k] == picks[k]
+    end
+    if not same then
+        test_differ = test_differ + 1
+        test_first_differ = test_first_differ or (table.concat(got, ",") .. " / " .. table.concat(picks, ","))
+    end
+    return unpack(got)
+end
+)lua";
+
 class SampleAim : public SampleHostTest {
   protected:
     double Global(const char* name) { return GlobalNumber(host->GetScriptHost().GetState(), name); }
+    // Puts the check in front of the sample's start script, so that the
+    // scripts take the checking function when they look the name up.
+    void PrependToStartScript(const char* check)
+    {
+        const std::string script = data.Path("Data/Scripts/main.lua");
+        std::stringstream original;
+        original << std::ifstream(script).rdbuf();
+        ASSERT_FALSE(original.str().empty());
+        std::ofstream(script, std::ios::trunc) << check << original.str();
+    }
     std::string GlobalText(const char* name) { return ::GlobalText(host->GetScriptHost().GetState(), name); }
 };
 
 TEST_F(SampleAim, TheCarsSearchPicksWhatTheScriptsOwnLoopPicks)
 {
-    const std::string script = data.Path("Data/Scripts/main.lua");
-    std::stringstream original;
-    original << std::ifstream(script).rdbuf();
-    ASSERT_FALSE(original.str().empty());
-    std::ofstream(script, std::ios::trunc) << kCheck << original.str();
+    PrependToStartScript(kCheck);
 
     GameHost::Options options = FrameOptions();
     options.seed = 5;
@@ -89,6 +138,20 @@ TEST_F(SampleAim, TheCarsSearchPicksWhatTheScriptsOwnLoopPicks)
     EXPECT_GT(Global("test_calls"), 5000);
     EXPECT_GT(Global("test_cars"), 7 * 5000);
     EXPECT_GT(Global("test_picks"), 300);
+}
+
+TEST_F(SampleAim, TheBarsSearchPicksWhatTheScriptsOwnLoopPicks)
+{
+    PrependToStartScript(kCheckReach);
+    GameHost::Options options = FrameOptions();
+    options.seed = 5;
+    MakeHost(options);
+    GetObjectRegistry()->SendCommandByName("gamemenu", "button", "start");
+    ASSERT_TRUE(Frames(5400));
+    EXPECT_EQ(Global("test_differ"), 0) << GlobalText("test_first_differ");
+    // Searched in every frame of the race, often with cars near.
+    EXPECT_GT(Global("test_calls"), 5000);
+    EXPECT_GT(Global("test_picks"), 1000);
 }
 
 } // namespace

@@ -190,6 +190,49 @@ TEST_F(CarBindingsTest, NearestInSightsPicksTheNearestCarAheadWithinTheSights)
     EXPECT_EQ(Results("NearestInSights(0, 0, 1, 0, 50, 0.9, nil, 1)"), "");
 }
 
+// The rival bars' search: from (0, 0) with the reach 50, the nearest on the
+// ground plane first, the height left out. Holes and false are skipped,
+// anything but a live game object stands at the origin, and of two cars
+// as near the first in the list goes first.
+TEST_F(CarBindingsTest, NearestInReachListsTheNearestWithinReachNearestFirst)
+{
+    const struct {
+        const char* name;
+        Vector3 at;
+    } cars[] = {
+        {"a", {30, 0, 0}},   // 30
+        {"b", {0, -20, 40}}, // 20: its height is not counted
+        {"c", {20, 0, 0}},   // 20, as near as b
+        {"d", {-40, 30, 0}}, // 50: on the reach
+        {"e", {45, 30, 0}},  // 54: out of reach
+    };
+    for (const auto& car : cars)
+        SetGlobal(car.name, AddOpponent("uaz", CPPlayer::kLightSide, car.at));
+    struct Case {
+        const char* list;
+        const char* count;
+        const char* most;
+        const char* expected;
+    } cases[] = {
+        {"{a, b, c, d, e}", "5", "3", "2.000,3.000,1.000"},
+        {"{a, c, b, d, e}", "5", "3", "2.000,3.000,1.000"},
+        {"{a, b, c, d, e}", "5", "5", "2.000,3.000,1.000,4.000"},
+        {"{e, d, a}", "3", "1", "3.000"},
+        {"{a, b, c}", "2", "3", "2.000,1.000"}, // past the count
+        {"{nil, false, 7, StringToPointer('0x10'), a}", "5", "3", "3.000,4.000,5.000"},
+        {"{e}", "1", "3", ""},
+        {"{a, b}", "2", "0", ""},
+        {"{}", "7", "3", ""},
+    };
+    for (const Case& c : cases) {
+        Do(std::string("cars = ") + c.list);
+        EXPECT_EQ(Results(std::string("NearestInReach(0, 0, 50, cars, ") + c.count + ", " + c.most + ")"),
+                  c.expected)
+            << c.list << " most " << c.most;
+    }
+    EXPECT_EQ(Results("NearestInReach(0, 0, 50, nil, 1, 3)"), "");
+}
+
 TEST_F(CarBindingsTest, PlacementBoxAndDirectionOfObjects)
 {
     auto* box = new CPGameObject("crate");

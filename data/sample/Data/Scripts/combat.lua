@@ -400,10 +400,10 @@ function game.rivalState(slot)
 end
 game.GRID_SLOTS = GRID_SLOTS
 
--- The car of a grid slot alone, for a search through the slots that needs
--- the health only of the cars it picks.
-function game.rivalCar(slot)
-    return rivals[slot]
+-- The cars by grid slot, for a search through the slots that needs the
+-- health only of the cars it picks. A new race has a new list.
+function game.rivalCars()
+    return rivals
 end
 
 -- The rivals' wear is mended here, after every rival has heard its

@@ -21,7 +21,7 @@
 --                 chooseSide, setPlayerCar, onBonusTaken, onCheckpoint,
 --                 gloomDamage, useAbility
 --   combat.lua    startCombat, holdFire, leaveCar, gridPlace, rivalState,
---                 rivalCar
+--                 rivalCars
 --   race.lua      startRace, endRace, leaveRace, quitRace
 --   results.lua   showResults
 --   pause.lua     pauseRace, resumeRace, isPaused, pauseKey; it calls

@@ -7,8 +7,9 @@
 
 local game = RequireScript("game.lua")
 
-local floor, format, min, sqrt = math.floor, string.format, math.min, math.sqrt
-local GetHelthBarCoord, GetObjectSpeed, GetPosition = GetHelthBarCoord, GetObjectSpeed, GetPosition
+local floor, format, min = math.floor, string.format, math.min
+local GetHelthBarCoord, GetObjectSpeed, GetPlayerPosition = GetHelthBarCoord, GetObjectSpeed, GetPlayerPosition
+local NearestInReach = NearestInReach
 local SetWindowPosition, SetWindowSize, SetWindowVisible = SetWindowPosition, SetWindowSize, SetWindowVisible
 local SetTextPosition, UpdateInterface, UpdateInterfaceBuffers = SetTextPosition, UpdateInterface, UpdateInterfaceBuffers
 
@@ -26,11 +27,6 @@ local REACH = 80
 -- pixel wider each side, and the speed stands right of it.
 local RISE, BAR_HEIGHT, SPEED_GAP = 10, 5, 4
 
--- The nearest cars of the frame, by bar: car, distance, grid slot.
-local nearest = {}
-for k = 1, BARS do
-    nearest[k] = {}
-end
 local shown = {}
 local shownSpeed = {}
 -- The names of each bar's windows and text, and the speeds' texts, made
@@ -60,45 +56,9 @@ local function setSpeed(k, kmh)
     end
 end
 
--- A car further than this along either ground axis is out of reach, with
--- room to spare: most are, and are settled without the distance.
-local FAR = REACH + 1
-
--- Keeps the BARS nearest cars within reach, nearest first.
-local function findNearest()
-    for k = 1, BARS do
-        nearest[k].car = nil
-    end
-    local px, py = GetPlayerPosition()
-    local rivalCar = game.rivalCar
-    for slot = 1, game.GRID_SLOTS do
-        local car = rivalCar(slot)
-        if car then
-            local x, y = GetPosition(car)
-            local dx, dy = x - px, y - py
-            local distance = FAR
-            if dx < FAR and dx > -FAR and dy < FAR and dy > -FAR then
-                distance = sqrt(dx * dx + dy * dy)
-            end
-            if distance <= REACH then
-                for k = 1, BARS do
-                    local at = nearest[k]
-                    if not at.car or distance < at.distance then
-                        -- The farther ones move down a bar.
-                        for j = BARS, k + 1, -1 do
-                            local from, to = nearest[j - 1], nearest[j]
-                            to.car, to.distance, to.slot = from.car, from.distance, from.slot
-                        end
-                        at.car, at.distance, at.slot = car, distance, slot
-                        break
-                    end
-                end
-            end
-        end
-    end
-end
-
-local function placeBar(k, car, slot)
+-- The bar over the car of the grid slot, or hidden for none.
+local function placeBar(k, rivals, slot)
+    local car = slot and rivals[slot]
     local x, y, length = nil, nil, 0
     if car then
         x, y, length = GetHelthBarCoord(car)
@@ -145,13 +105,19 @@ CreateScriptObject("rival_bars", "", function()
     if not racing or not screen then
         return
     end
-    findNearest()
     -- The bars would lie over the pause's panel.
     local paused = game.isPaused and game.isPaused()
-    for k = 1, BARS do
-        local at = nearest[k]
-        placeBar(k, not paused and at.car or nil, at.slot)
+    local rivals = game.rivalCars()
+    -- The nearest cars within reach, nearest first: one call rather than a
+    -- GetPosition for each car. As many as BARS.
+    local px, py = GetPlayerPosition()
+    local s1, s2, s3 = nil, nil, nil
+    if not paused then
+        s1, s2, s3 = NearestInReach(px, py, REACH, rivals, game.GRID_SLOTS, BARS)
     end
+    placeBar(1, rivals, s1)
+    placeBar(2, rivals, s2)
+    placeBar(3, rivals, s3)
     UpdateInterfaceBuffers(screen)
     UpdateInterface(screen)
 end)
