@@ -35,6 +35,14 @@ local rivals = {}
 -- and the place of the one in hand among them.
 local weapons, hand = {}, 0
 local strike, struck = nil, nil
+-- The object steps only while a strike is under way.
+local armsObject = nil
+local function setStrike(lightning)
+    strike = lightning
+    if armsObject then
+        StepOnCommands(armsObject, lightning == nil)
+    end
+end
 local strikesLeft = 0
 
 -- Only the gun in hand shows: the race shows a gun as it is chosen and
@@ -67,7 +75,8 @@ function game.armCar(car, slot)
     weapons = weaponsFitted()
     showOnly(car, weapons[1])
     if slot == 0 then
-        playerCar, hand, strike = car, 1, nil
+        playerCar, hand = car, 1
+        setStrike(nil)
         strikesLeft = STRIKES
     else
         rivals[slot] = car
@@ -76,7 +85,8 @@ end
 
 function game.disarmCar(car, slot)
     if slot == 0 then
-        playerCar, strike = nil, nil
+        playerCar = nil
+        setStrike(nil)
     else
         rivals[slot] = nil
     end
@@ -111,7 +121,7 @@ local function throwStrike()
         end
     end
     strikesLeft = strikesLeft - 1
-    strike = StartLighting("strike", sx, sy, sz, ax, ay, az)
+    setStrike(StartLighting("strike", sx, sy, sz, ax, ay, az))
     print(format("script: lightning thrown, %d left", strikesLeft))
 end
 
@@ -142,7 +152,7 @@ end)
 
 -- The strike under way grows a step a frame; a strike that hits a rival
 -- wears it down as a hit does.
-CreateScriptObject("arms", "", function()
+armsObject = CreateScriptObject("arms", "", function()
     if not strike then
         return
     end
@@ -150,9 +160,9 @@ CreateScriptObject("arms", "", function()
     if step == 1 then
         return
     end
-    strike = nil
+    setStrike(nil)
     if step == 0 and struck and rivals[struck] then
         SendCommandByName("rival" .. struck, "damage", tostring(STRIKE_DAMAGE))
         print(format("script: lightning struck rival%d", struck))
     end
-end)
+end, strike == nil)

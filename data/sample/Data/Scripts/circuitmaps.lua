@@ -81,11 +81,16 @@ local function onMapCommand(command, p1)
 end
 
 -- Made after the chooser's object, so the map is drawn over its panel.
-CreateScriptObject("circuitmaps", "interface", function(self)
+-- Out of the chooser it has nothing to draw, and steps only to hear its
+-- commands.
+local mapsObject = CreateScriptObject("circuitmaps", "interface", function(self)
     while SetNextCommand(self) do
         onMapCommand(GetCurrentCommand(self), GetCurrentParams(self))
     end
     if shown and game.state == "circuits" then
         UpdateInterface(shown)
     end
+end, game.state ~= "circuits")
+game.watchState(function(state)
+    StepOnCommands(mapsObject, state ~= "circuits")
 end)

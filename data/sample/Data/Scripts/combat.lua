@@ -32,8 +32,9 @@ local wear = {}
 -- every frame.
 local slotWear = {}
 -- False only while no rival has lost anything: the wear's object has
--- nothing to look at then.
+-- nothing to look at then, and steps only on commands.
 local someWorn = false
+local wearObject = nil
 -- The enemies the race has come near: where the game told of a source of
 -- the mission's enemies as the player's car drew near. One that died is
 -- kept, marked, so the source still near is not taken for a live one.
@@ -199,7 +200,10 @@ local function hurt(car, amount, health, name)
     if worn then
         worn.lost = worn.lost + amount
         worn.quiet = 0
-        someWorn = true
+        if not someWorn then
+            someWorn = true
+            StepOnCommands(wearObject, false)
+        end
     end
     if DamagePlayer(car, amount) or isWrecked(car) then
         return
@@ -410,7 +414,7 @@ end
 -- commands, rather than in each rival's own object: those then run only in
 -- the frames that bring them commands. A rival's mending touches its own
 -- car alone, as what the others hear touches theirs.
-CreateScriptObject("wear", "", function(self)
+wearObject = CreateScriptObject("wear", "", function(self)
     if not someWorn or not racing then
         return
     end
@@ -425,7 +429,10 @@ CreateScriptObject("wear", "", function(self)
         end
     end
     someWorn = still
-end)
+    if not still then
+        StepOnCommands(self, true)
+    end
+end, true)
 
 -- The game's messages and the keys of the actions ----------------------------
 

@@ -20,8 +20,17 @@ local CROSS = 0.05
 
 local racing = false
 local on = false
+-- The object steps every frame only while it draws, and else only to hear
+-- its keys.
+local guidesObject = nil
+local function wake()
+    if guidesObject then
+        StepOnCommands(guidesObject, not (on and racing))
+    end
+end
 game.watchState(function(state)
     racing = state == "race"
+    wake()
 end)
 
 -- The player's car, as combat.lua hands it on.
@@ -78,14 +87,15 @@ local function drawGuides()
     drawAim()
 end
 
-CreateScriptObject("guides", "interface", function(self)
+guidesObject = CreateScriptObject("guides", "interface", function(self)
     while SetNextCommand(self) do
         if GetCurrentCommand(self) == "key_down" and tonumber((GetCurrentParams(self))) == KEY_F3 then
             on = not on
             print("script: guide lines " .. (on and "on" or "off"))
+            wake()
         end
     end
     if on and racing then
         drawGuides()
     end
-end)
+end, true)

@@ -17,8 +17,14 @@ local SHOWN_SECONDS = 3
 local NO_CURSOR = "off"
 
 local racing = false
+-- Once the pointer is hidden on the display in use, the object steps only
+-- on the mouse's moves, until the state changes.
+local pauseObject = nil
 game.watchState(function(state)
     racing = state == "race"
+    if pauseObject then
+        StepOnCommands(pauseObject, false)
+    end
 end)
 
 -- Where the mouse was last heard ("mouse_move" is also posted as a screen
@@ -48,7 +54,7 @@ function game.onDisplayButton(name)
     end
 end
 
-CreateScriptObject("hud_pause", "interface", function(self)
+pauseObject = CreateScriptObject("hud_pause", "interface", function(self)
     local moved = false
     while SetNextCommand(self) do
         if GetCurrentCommand(self) == "mouse_move" then
@@ -65,4 +71,5 @@ CreateScriptObject("hud_pause", "interface", function(self)
         left = left - GetDeltaTime()
     end
     show(left > 0)
+    StepOnCommands(self, left <= 0 and shown == false and shownOn == game.screens.hud)
 end)

@@ -137,9 +137,14 @@ local function onDemoCommand(command)
     end
 end
 
+-- The states whose time this object counts.
+local function counting(state)
+    return state == "menu" or state == "demo"
+end
+
 -- The demo screen's button, and every key and chosen button, which keep
 -- the menu from its demo; the menu's and the demo's time.
-CreateScriptObject("demo", "interface", function(self)
+local demoObject = CreateScriptObject("demo", "interface", function(self)
     while SetNextCommand(self) do
         onDemoCommand(GetCurrentCommand(self), GetCurrentParams(self))
     end
@@ -157,4 +162,8 @@ CreateScriptObject("demo", "interface", function(self)
             game.backToMenu()
         end
     end
+end, not counting(game.state))
+-- Elsewhere it steps only to hear its commands.
+game.watchState(function(state)
+    StepOnCommands(demoObject, not counting(state))
 end)

@@ -109,4 +109,4 @@ CreateScriptObject("moving_gate", "main", function(self)
             end
         end
     end
-end)
+end, true)

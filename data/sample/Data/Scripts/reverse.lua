@@ -55,9 +55,17 @@ local AIM_HEIGHT = 0.8
 -- The grid's slots: the player's car is slot 0, the rivals 1 to GRID_SLOTS.
 local GRID_SLOTS = 7
 
--- Asked for on the menu; the race under way is reversed.
+-- Asked for on the menu; the race under way is reversed. The object steps
+-- every frame only in a reversed race.
 local wanted = false
 local reversed = false
+local reverseObject = nil
+local function setReversed(on)
+    reversed = on
+    if reverseObject then
+        StepOnCommands(reverseObject, not on)
+    end
+end
 -- Seconds of the countdown left while the cars are held; nil when none is.
 local held = nil
 local shownCount = nil
@@ -128,7 +136,7 @@ end
 
 -- race.lua calls this between the level's loading and its start.
 function game.beforeLevelStarts(level)
-    reversed = wanted
+    setReversed(wanted)
     wanted = false
     if reversed then
         SetReversed(true)
@@ -183,7 +191,7 @@ function game.startReverseRace()
     game.startRace()
     wanted = false
     if game.state ~= "race" or not reversed then
-        reversed = false
+        setReversed(false)
         return
     end
     layPads()
@@ -293,12 +301,13 @@ end
 
 game.watchState(function(state)
     if state ~= "race" then
-        reversed, held, turret = false, nil, nil
+        setReversed(false)
+        held, turret = nil, nil
         pads, drawn, resting, turned = {}, {}, {}, {}
     end
 end)
 
-CreateScriptObject("reverse", "", function(self)
+reverseObject = CreateScriptObject("reverse", "", function(self)
     while SetNextCommand(self) do
     end
     if not reversed or not IsLevelStarted() then
@@ -316,4 +325,4 @@ CreateScriptObject("reverse", "", function(self)
     if #drawn > 0 then
         DrawDynamicObject(unpack(drawn))
     end
-end)
+end, not reversed)
