@@ -133,7 +133,10 @@ void PushRadar(lua_State* L, const CPLevel& level, const std::map<std::string, V
     const GameSettings& settings = GetGameSettings();
     const float width = InterfaceWidth(settings);
 
-    lua_newtable(L);
+    // Made at its final size and filled by raw sets: the radar asks for a
+    // new table a few times a second, and a table grown entry by entry
+    // takes a block at each doubling.
+    lua_createtable(L, static_cast<int>(3 * positions.size()), 0);
     int key = 1;
     for (const auto& [name, position] : positions) {
         const Vector3 d = TransformPoint(Vector3{position.x - p.x, -(position.y - p.y), 0.0f}, turn) * scale;
@@ -153,15 +156,12 @@ void PushRadar(lua_State* L, const CPLevel& level, const std::map<std::string, V
             if (side == 0)
                 side = CPPlayer::SideOfModel(opponent->modelName);
         }
-        lua_pushnumber(L, key++);
         lua_pushnumber(L, x);
-        lua_settable(L, -3);
-        lua_pushnumber(L, key++);
+        lua_rawseti(L, -2, key++);
         lua_pushnumber(L, y);
-        lua_settable(L, -3);
-        lua_pushnumber(L, key++);
+        lua_rawseti(L, -2, key++);
         lua_pushboolean(L, (side & playerSide) != 0);
-        lua_settable(L, -3);
+        lua_rawseti(L, -2, key++);
     }
 }
 
