@@ -27,6 +27,7 @@ local REACH = 80
 -- pixel wider each side, and the speed stands right of it.
 local RISE, BAR_HEIGHT, SPEED_GAP = 10, 5, 4
 
+-- Whether each bar shows, its frame and bar together, and its speed.
 local shown = {}
 local shownSpeed = {}
 -- The names of each bar's windows and text, and the speeds' texts, made
@@ -39,13 +40,6 @@ local FASTEST = 400
 local SPEEDS = {}
 for kmh = 0, FASTEST do
     SPEEDS[kmh] = format("%d", kmh)
-end
-
-local function setVisible(name, visible)
-    if shown[name] ~= visible then
-        shown[name] = visible
-        SetWindowVisible(screen, name, visible)
-    end
 end
 
 -- The speed in whole km/h, or false for none; set only when it changes.
@@ -76,8 +70,11 @@ local function placeBar(k, rivals, slot)
     else
         setSpeed(k, false)
     end
-    setVisible(names.frame, visible)
-    setVisible(names.bar, visible)
+    if shown[k] ~= visible then
+        shown[k] = visible
+        SetWindowVisible(screen, names.frame, visible)
+        SetWindowVisible(screen, names.bar, visible)
+    end
 end
 
 -- The screen's buffers take room for every bar once, as it is made.
