@@ -9,6 +9,7 @@
 #include "Render/MeshVertex.h"
 #include "Render/Renderable.h"
 #include "Render/VertexEffectChain.h"
+#include "Render/ZoneIndex.h"
 #include "core/GameObjectParts.h"
 #include "platform/MathTypes.h"
 
@@ -151,7 +152,13 @@ class CPRenderObject final : public CPRenderable, public CPRenderPart {
     // The object of that deformation source leaves the shared static mesh
     // for its own vertices, so its dents show.
     void DrawOwnVertices(std::uint32_t source) const;
-    void ShowDents(const CPDamageZone& zone) const;
+    // The first 64 parts of the zone's vertices, by bit, for the caller to
+    // bring up to date.
+    std::uint64_t ShowDents(const CPDamageZone& zone) const;
+    // Dents the zone when the impact reaches its box as placed; the parts
+    // dented, as ShowDents gives them.
+    std::uint64_t DentZone(CPDamageZone& zone, const Vector3& point, const Vector3& direction,
+                           float strength) const;
     // Moves the unfinished zones' boxes with the owner's world matrix, when
     // it changed since they were last placed.
     void PlaceDamageZones();
@@ -168,6 +175,8 @@ class CPRenderObject final : public CPRenderable, public CPRenderPart {
     std::vector<CPDeformSource> m_deformSources;
     Matrix4 m_zonesMatrix; // the owner's world matrix the zones were placed with
     bool m_zonesPlaced = false;
+    // The zones in the owner's space, for impacts; made with the zones.
+    std::unique_ptr<CPZoneIndex> m_zoneIndex;
     // Deletes nothing: it only lets weak references see the object go.
     std::shared_ptr<CPRenderObject> m_self;
     std::uint8_t m_disabled = 0;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,9 @@ void CPRenderObject::PrepareDeformation()
 
     Grouping grouping = GroupVertices(gathered);
     BuildZones(grouping, parts.front().ownerWorld, m_damageZones);
+    if (!m_zoneIndex)
+        m_zoneIndex = std::make_unique<CPZoneIndex>();
+    m_zoneIndex->Build(m_damageZones);
 }
 
 void CPRenderObject::PlaceDamageZones()
@@ -233,46 +237,85 @@ void CPRenderObject::ApplyImpact(const Vector3& point, const Vector3& direction,
 {
     if (!IsDeformable() || !(strength > kLeastStrength))
         return;
-    // The frame may draw a car through its matrix and never refresh its
-    // world copy, which is where the zones would follow it: the impact
-    // brings them to where the car stands now, or it would dent only the
-    // car that stood at the grid.
-    PlaceDamageZones();
-    for (CPDamageZone& zone : m_damageZones) {
-        if (zone.IsFinished() || !ImpactMayReach(zone.box, point, direction, kImpactReach))
-            continue;
-        float reach = kImpactReach;
-        Plane face;
-        if (!zone.box.IntersectRay(point, direction, reach, face))
-            continue;
-        zone.damage += strength;
-        bool dented = false;
-        for (const CPVertexGroup& group : zone.groups) {
-            for (const CPVertexRef& ref : group) {
-                if (CPMeshVertex* vertex = ReferencedVertex(ref)) {
-                    Dent(*vertex);
-                    dented = true;
-                }
-            }
+    if (!m_zoneIndex)
+        m_zoneIndex = std::make_unique<CPZoneIndex>();
+    if (!m_zoneIndex->IsFor(m_damageZones))
+        m_zoneIndex->Build(m_damageZones);
+    // The zones are brought to where the car stands now, as the frame may
+    // draw a car through its matrix and never refresh its world copy, where
+    // they would follow it: only those near the ray, which are the only
+    // ones it can reach, each as PlaceDamageZones would place it.
+    const std::vector<std::uint32_t>* near =
+        m_owner ? m_zoneIndex->Near(m_owner->Placement().GetWorldMatrix(), point, direction, kImpactReach)
+                : nullptr;
+    std::uint64_t dented = 0;
+    if (!near) {
+        PlaceDamageZones();
+        for (CPDamageZone& zone : m_damageZones) {
+            if (!zone.IsFinished())
+                dented |= DentZone(zone, point, direction, strength);
         }
-        if (dented)
-            ShowDents(zone);
+    } else {
+        const Matrix4& world = m_owner->Placement().GetWorldMatrix();
+        for (const std::uint32_t i : *near) {
+            CPDamageZone& zone = m_damageZones[i];
+            if (zone.IsFinished())
+                continue;
+            zone.box.worldMatrix = zone.box.localMatrix * world;
+            zone.box.Transform();
+            // The others still stand where they were placed last.
+            if (m_zonesPlaced && std::memcmp(&world, &m_zonesMatrix, sizeof(Matrix4)) != 0)
+                m_zonesPlaced = false;
+            dented |= DentZone(zone, point, direction, strength);
+        }
     }
+    // Each dented part is brought up to date once, after all of its dents.
+    for (; dented != 0; dented &= dented - 1)
+        DrawOwnVertices(static_cast<std::uint32_t>(__builtin_ctzll(dented)));
 }
 
-void CPRenderObject::ShowDents(const CPDamageZone& zone) const
+std::uint64_t CPRenderObject::DentZone(CPDamageZone& zone, const Vector3& point, const Vector3& direction,
+                                       float strength) const
 {
-    // A zone's vertices come in runs of one part: each run's part is
-    // brought up to date once, after all of its dents.
+    if (!ImpactMayReach(zone.box, point, direction, kImpactReach))
+        return 0;
+    float reach = kImpactReach;
+    Plane face;
+    if (!zone.box.IntersectRay(point, direction, reach, face))
+        return 0;
+    zone.damage += strength;
+    bool dented = false;
+    for (const CPVertexGroup& group : zone.groups) {
+        for (const CPVertexRef& ref : group) {
+            if (CPMeshVertex* vertex = ReferencedVertex(ref)) {
+                Dent(*vertex);
+                dented = true;
+            }
+        }
+    }
+    return dented ? ShowDents(zone) : 0;
+}
+
+std::uint64_t CPRenderObject::ShowDents(const CPDamageZone& zone) const
+{
+    // A zone's vertices come in runs of one part. The first 64 parts are
+    // left to the caller, which brings each up to date once for all the
+    // zones an impact dents; any further part is brought up to date here,
+    // once a run.
+    std::uint64_t parts = 0;
     std::uint32_t last = UINT32_MAX;
     for (const CPVertexGroup& group : zone.groups) {
         for (const CPVertexRef& ref : group) {
             if (ref.source == last || ref.source >= m_deformSources.size())
                 continue;
             last = ref.source;
-            DrawOwnVertices(ref.source);
+            if (ref.source < 64)
+                parts |= std::uint64_t{1} << ref.source;
+            else
+                DrawOwnVertices(ref.source);
         }
     }
+    return parts;
 }
 
 void CPRenderObject::DrawOwnVertices(std::uint32_t source) const
