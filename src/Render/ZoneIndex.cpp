@@ -180,14 +180,10 @@ const std::vector<std::uint32_t>* CPZoneIndex::Near(const Matrix4& world, const 
                 spread[i][j] += std::fabs(world.m[i][k]) * std::fabs(world.m[j][k]);
         }
     }
-    auto grown = [&](const Vector3& half, float out[3]) {
-        for (int i = 0; i < 3; ++i)
-            out[i] = spread[i][0] * half.x + spread[i][1] * half.y + spread[i][2] * half.z +
-                     roomSpread[i] * kFilterRoom + room;
-    };
-
     float largest[3];
-    grown(m_largestHalf, largest);
+    for (int i = 0; i < 3; ++i)
+        largest[i] = spread[i][0] * m_largestHalf.x + spread[i][1] * m_largestHalf.y +
+                     spread[i][2] * m_largestHalf.z + roomSpread[i] * kFilterRoom + room;
     std::fill(m_mask.begin(), m_mask.end(), ~std::uint64_t{0});
     for (int axis = 0; axis < 3; ++axis) {
         const float a = origin[axis] + along[axis] * first, b = origin[axis] + along[axis] * last;
@@ -202,10 +198,10 @@ const std::vector<std::uint32_t>* CPZoneIndex::Near(const Matrix4& world, const 
             m_mask[w] &= any;
         }
     }
-    // Those near in the owner's space are tested once more as the filter
-    // will see them, in the world, with the world-aligned bounds worked out
-    // as placing would make them, and a little more room for their
-    // rounding: only the few that pass are placed.
+    // The zones the slabs leave are tested as the filter will see them, in
+    // the world, with the world-aligned bounds worked out as placing would
+    // make them, and a little more room for their rounding: only the few
+    // that pass are placed.
     const float worldRoom = kFilterRoom + kWorldRoom + kRoomPerWorldMetre * Largest(position);
     const float worldOrigin[3] = {point.x, point.y, point.z};
     const float worldAlong[3] = {direction.x, direction.y, direction.z};
@@ -214,13 +210,10 @@ const std::vector<std::uint32_t>* CPZoneIndex::Near(const Matrix4& world, const 
             const std::size_t i = w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
             if (m_zones[i].IsFinished())
                 continue;
-            float half[3];
-            grown(m_halves[i], half);
-            if (!SegmentMeetsBox(origin, along, first, last, m_centres[i], half))
-                continue;
             const Vector3& c = m_centres[i];
             const Vector3& h = m_halves[i];
             Vector3 centre;
+            float half[3];
             for (int k = 0; k < 3; ++k) {
                 At(centre, k) =
                     world.m[3][k] + c.x * world.m[0][k] + c.y * world.m[1][k] + c.z * world.m[2][k];
