@@ -1,6 +1,8 @@
 // Per-frame writes of render objects into a batch: a moving mesh that
 // refreshes its world copy every frame, the same mesh through an effect
-// chain, and camera-facing sprites.
+// chain, and camera-facing sprites. And the impacts a car body takes as it
+// drives, its contacts denting it at every step.
+#include <cmath>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -14,6 +16,7 @@
 #include "core/GameClock.h"
 #include "core/GameObject.h"
 #include "core/ServiceOverride.h"
+#include "platform/Math.h"
 
 namespace {
 
@@ -107,5 +110,54 @@ void BM_WriteDirectionalSprites(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WriteDirectionalSprites)->Arg(100);
+
+// A car's body, its vertices spread over a box as wide, long and high as
+// the sample's cars, driving round and struck at every step from beside
+// it, towards its centre, as the collision handler strikes it.
+// Argument 1 turns the car by a quaternion a ten-thousandth longer than a
+// unit one, whose matrix is that far off a rotation: every impact then
+// places and tests all of the zones, as before the zones were sorted in
+// the car's own space.
+void BM_CarImpactsAsTheCarDrives(benchmark::State& state)
+{
+    CPGameObject owner("car");
+    CPRenderObject body(&owner);
+    std::vector<CPMeshVertex>& vertices = body.GetVertices();
+    vertices.resize(600);
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        // A fixed spread, without the random numbers the dents draw.
+        const float u = static_cast<float>(i % 10) / 9.0f, v = static_cast<float>((i / 10) % 20) / 19.0f;
+        const float w = static_cast<float>(i / 200) / 2.0f;
+        vertices[i].position = {2.0f * u - 1.0f, 4.5f * v - 2.25f, 1.5f * w};
+        vertices[i].normal = {0.0f, 0.0f, 1.0f};
+    }
+    body.GetWorldVertices() = vertices;
+    body.PrepareDeformation();
+    const bool scaled = state.range(0) != 0;
+    int step = 0;
+    for (auto _ : state) {
+        const float heading = 0.001f * static_cast<float>(step);
+        const float length = scaled ? 1.0001f : 1.0f;
+        owner.SetRotation({0.0f, 0.0f, length * std::sin(0.5f * heading), length * std::cos(0.5f * heading)});
+        owner.SetPosition({100.0f * std::cos(heading), 100.0f * std::sin(heading), 0.0f});
+        owner.UpdateBounds();
+        const Matrix4& world = owner.Placement().GetWorldMatrix();
+        const float side = step % 2 == 0 ? 1.0f : -1.0f;
+        // Most contacts, like those of the race, reach no zone: one in four
+        // reaches in as far as the side's zones.
+        const float out = step % 4 == 0 ? 2.4f : 3.0f;
+        const Vector3 local{out * side, 2.0f * std::sin(0.37f * static_cast<float>(step)), 0.7f};
+        const Vector3 point = TransformPoint(local, world);
+        const Vector3 centre{world.m[3][0], world.m[3][1], world.m[3][2]};
+        body.ApplyImpact(point, Normalize(centre - point), 0.02f);
+        // Zones that took their full damage ignore impacts: start afresh
+        // now and then, so the car stays one that dents.
+        if (++step % 256 == 0)
+            for (CPDamageZone& zone : body.GetDamageZones())
+                zone.damage = 0.0f;
+    }
+    state.counters["zones"] = static_cast<double>(body.GetDamageZones().size());
+}
+BENCHMARK(BM_CarImpactsAsTheCarDrives)->Arg(0)->Arg(1);
 
 } // namespace
