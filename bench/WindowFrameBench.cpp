@@ -166,8 +166,8 @@ BENCHMARK(BM_SampleRaceFrame1280x720)->Unit(benchmark::kMillisecond)->UseRealTim
 // The same with the window's savings one by one: static meshes merged as
 // the level loads, the sky drawn behind the scene's opaque geometry,
 // meshes of one shape listed in a row drawn at their placements in one
-// call, other parts of a merged mesh in a row in one call in parts, and
-// blended ranges that are wholly transparent left out.
+// call, blended ranges that are wholly transparent left out, and parts of
+// a merged mesh listed in a row, in any order, in one call in parts.
 void BM_SampleRaceFrameSavings(benchmark::State& state)
 {
     SampleRaceFrame(state, [](benchmark::State& chosen, CPRender& render) {
@@ -175,15 +175,17 @@ void BM_SampleRaceFrameSavings(benchmark::State& state)
         render.SetSkyBehind(chosen.range(1) != 0);
         render.GetStaticBatches().SetInstancing(chosen.range(2) != 0);
         render.SetSkipClearRanges(chosen.range(3) != 0);
+        render.GetStaticBatches().SetListingParts(chosen.range(4) != 0);
     });
 }
 BENCHMARK(BM_SampleRaceFrameSavings)
-    ->ArgNames({"merged", "sky_behind", "instances", "skip_clear"})
-    ->Args({0, 0, 0, 0})
-    ->Args({1, 0, 0, 0})
-    ->Args({1, 1, 0, 0})
-    ->Args({1, 1, 1, 0})
-    ->Args({1, 1, 1, 1})
+    ->ArgNames({"merged", "sky_behind", "instances", "skip_clear", "listed_parts"})
+    ->Args({0, 0, 0, 0, 0})
+    ->Args({1, 0, 0, 0, 0})
+    ->Args({1, 1, 0, 0, 0})
+    ->Args({1, 1, 1, 0, 0})
+    ->Args({1, 1, 1, 1, 0})
+    ->Args({1, 1, 1, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(5.0);

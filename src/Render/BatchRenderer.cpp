@@ -296,6 +296,15 @@ int CPBatchRenderer::DrawStaticMeshes(CPIVBlock& batch)
             if (draw.material.fx && draw.passes > 1)
                 count = 1;
         }
+        // A run that no merged mesh holds whole, one part after another,
+        // goes with the parts listed after it in one call where it can.
+        CPStaticBatches::Range whole;
+        if (count > 1 && m_staticBatches->Find(holders.data(), run.data(), count, &whole) < count) {
+            if (const std::size_t drawn = DrawParts(listed, i - 1, draw); drawn > i - 1) {
+                i = drawn;
+                continue;
+            }
+        }
         if (count == 1) {
             i = DrawInstances(listed, i - 1, draw);
             continue;
@@ -330,6 +339,8 @@ Matrix4 CPBatchRenderer::Placed(const Matrix4& transform) const
 std::size_t CPBatchRenderer::DrawInstances(const std::vector<CPObjectPtr>& listed, std::size_t first,
                                            StaticDraw& draw)
 {
+    if (const std::size_t after = DrawParts(listed, first, draw); after > first)
+        return after;
     const CPRenderObject* holder = nullptr;
     const CPStaticMesh* mesh = DrawnStaticMesh(listed[first], &holder);
     // Meshes of the same shape listed next (the same mesh, or another
@@ -353,8 +364,6 @@ std::size_t CPBatchRenderer::DrawInstances(const std::vector<CPObjectPtr>& liste
         }
     }
     if (count == 1) {
-        if (const std::size_t parts = DrawParts(listed, first, draw))
-            return first + parts;
         DrawStaticMesh(Whole(*mesh), draw);
         return after;
     }
@@ -386,43 +395,41 @@ std::size_t CPBatchRenderer::DrawInstances(const std::vector<CPObjectPtr>& liste
 std::size_t CPBatchRenderer::DrawParts(const std::vector<CPObjectPtr>& listed, std::size_t first,
                                        StaticDraw& draw)
 {
-    if (!m_instanced || !m_staticBatches || !m_staticBatches->IsInstancing())
-        return 0;
+    if (!m_instanced || !m_staticBatches || !m_staticBatches->IsListingParts())
+        return first;
     OpenEffect(draw);
     if (draw.material.fx && (!draw.begun || draw.passes != 1))
-        return 0;
-    std::array<const CPRenderObject*, InstancedDraws::kMaxInstances> holders;
-    std::array<const CPStaticMesh*, InstancedDraws::kMaxInstances> meshes;
-    std::size_t count = 0;
-    for (std::size_t k = first; k < listed.size() && count < holders.size(); ++k) {
-        const CPStaticMesh* mesh = DrawnStaticMesh(listed[k], &holders[count]);
+        return first;
+    // The static meshes listed from `first` that are parts of one merged
+    // mesh, in the order listed; what the batch draws from its dynamic
+    // buffer is passed over.
+    CPStaticBatches::Listing listing;
+    std::array<const CPRenderObject*, CPStaticBatches::Listing::kMaxParts> holders{};
+    std::size_t after = first;
+    for (std::size_t k = first; k < listed.size(); ++k) {
+        const CPRenderObject* holder = nullptr;
+        const CPStaticMesh* mesh = DrawnStaticMesh(listed[k], &holder);
         if (!mesh)
+            continue;
+        if (!m_staticBatches->List(listing, holder, mesh))
             break;
-        meshes[count++] = mesh;
+        holders[listing.count - 1] = holder;
+        after = k + 1;
     }
-    CPStaticBatches::Range range;
-    const std::size_t taken = m_staticBatches->Find(holders.data(), meshes.data(), count, &range);
-    if (taken < 2)
-        return 0;
-    // The merged mesh holds each part's vertices whole, one part after
-    // another.
+    CPStaticBatches::ListedDraw parts;
+    if (listing.count < 2 || !m_staticBatches->WriteListing(listing, &parts))
+        return first;
     std::array<Matrix4, InstancedDraws::kMaxInstances> worlds;
-    std::array<std::uint32_t, InstancedDraws::kMaxInstances> ends;
-    std::uint32_t end = range.firstVertex;
-    for (std::size_t i = 0; i < taken; ++i) {
-        worlds[i] = Placed(holders[i]->GetTransform());
-        end += static_cast<std::uint32_t>(meshes[i]->vertexCount);
-        ends[i] = end;
-    }
-    const CPStaticMesh& merged = *range.mesh;
-    m_device.SetStreamSource(0, merged.vertexBuffer, 0, sizeof(CPMeshVertex));
-    m_device.SetIndices(merged.indexBuffer);
+    for (std::size_t i = 0; i < listing.count; ++i)
+        worlds[i] = Placed(holders[parts.listed[i]]->GetTransform());
+    m_device.SetStreamSource(0, parts.vertices, 0, sizeof(CPMeshVertex));
+    m_device.SetIndices(parts.indices);
     m_device.SetFVF(kMeshVertexFormat);
     ++draw.draws;
-    const auto parts = static_cast<std::uint32_t>(taken);
+    const auto count = static_cast<std::uint32_t>(listing.count);
     const auto drawAll = [&] {
-        m_instanced->DrawIndexedParts(PrimitiveType::TriangleList, range.firstVertex, range.vertexCount,
-                                      range.firstIndex, range.triangles, worlds.data(), ends.data(), parts);
+        m_instanced->DrawIndexedParts(PrimitiveType::TriangleList, parts.firstVertex, parts.vertexCount, 0,
+                                      parts.triangles, worlds.data(), parts.ends.data(), count);
     };
     if (!draw.material.fx) {
         m_device.SetTexture(0, draw.material.fixedTexture);
@@ -432,9 +439,11 @@ std::size_t CPBatchRenderer::DrawParts(const std::vector<CPObjectPtr>& listed, s
         drawAll();
         draw.material.fx->EndPass();
     }
+    // The device's world is the placement of the part with the last
+    // vertices; the shared effect's follows it.
     if (m_shared)
-        SetSharedWorld(worlds[taken - 1]);
-    return taken;
+        SetSharedWorld(worlds[count - 1]);
+    return after;
 }
 
 CPStaticBatches::Range CPBatchRenderer::Whole(const CPStaticMesh& mesh)

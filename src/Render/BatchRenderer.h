@@ -99,10 +99,10 @@ class CPBatchRenderer {
     // the meshes of its shape listed right after it, each at its own
     // placement, in one call. Returns where the listing goes on.
     std::size_t DrawInstances(const std::vector<CPObjectPtr>& listed, std::size_t first, StaticDraw& draw);
-    // Draws the static meshes listed from `first` that one merged mesh
-    // holds one after another, each part at its own placement, in one call
-    // where the device can. Returns how many it drew: none unless two or
-    // more go together.
+    // Draws the static meshes listed from `first` that are parts of one
+    // merged mesh, in the order listed, each at its own placement, in one
+    // call where the device can. Returns where the listing goes on: at
+    // `first` when it drew nothing (fewer than two go together).
     std::size_t DrawParts(const std::vector<CPObjectPtr>& listed, std::size_t first, StaticDraw& draw);
 
     void DrawRange(CPIVBlock& batch);

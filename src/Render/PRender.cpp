@@ -245,12 +245,28 @@ CPStaticMesh* CPRender::RegisterStaticMesh(const std::string& name, const CPMesh
 
 void CPRender::PrepareStaticBatches()
 {
-    if (m_device)
+    if (!m_device)
+        return;
+    m_staticBatches.Prepare(*m_device, m_staticMeshes.GetStaticMeshHolders());
+    m_preparedHolders = m_staticMeshes.GetHolderChanges();
+    m_prepareAtFirstFrame = true;
+}
+
+// What the scripts laid out as the level started (its pick-ups, its
+// scenery) is merged too, once, as the level's first frame begins; what
+// comes later draws part by part.
+void CPRender::PrepareLaidOut()
+{
+    if (!m_prepareAtFirstFrame)
+        return;
+    m_prepareAtFirstFrame = false;
+    if (m_staticMeshes.GetHolderChanges() != m_preparedHolders)
         m_staticBatches.Prepare(*m_device, m_staticMeshes.GetStaticMeshHolders());
 }
 
 void CPRender::ReleaseStaticMeshes()
 {
+    m_prepareAtFirstFrame = false;
     m_staticBatches.Clear();
     m_staticMeshes.ReleaseStaticMeshes();
 }

@@ -112,7 +112,9 @@ class CPRender {
     // host turns it on); they go with the registered meshes.
     CPStaticBatches& GetStaticBatches() { return m_staticBatches; }
     // Merges the meshes of the holders there are now, when merging is on:
-    // a level's, as it has loaded.
+    // a level's, as it has loaded. The first frame drawn after it merges
+    // again when holders came or went in between: what the scripts laid
+    // out as the level started.
     void PrepareStaticBatches();
     // A sky that can is drawn behind the scene's opaque geometry, at the
     // far plane, rather than first (off until the host turns it on): the
@@ -192,6 +194,7 @@ class CPRender {
 
   private:
     void UpdatePassCameras();
+    void PrepareLaidOut();
     void DrawSky(float frameTime);
     // The sky put off by DrawSky, if it still waits.
     void DrawSkyBehind();
@@ -209,6 +212,10 @@ class CPRender {
     CPLightTable m_lights;
     bool m_skyBehind = false;
     bool m_skipClearRanges = false;
+    // The static batches merge once more at the first frame after a level's
+    // merge, when the holders changed since (GetHolderChanges).
+    bool m_prepareAtFirstFrame = false;
+    std::uint64_t m_preparedHolders = 0;
     bool m_skyWaiting = false; // stepped this frame, to be drawn behind the scene
     platform::GraphicsDevice* m_device;
     std::map<std::int32_t, CPRenderPass> m_passes;

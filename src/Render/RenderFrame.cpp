@@ -139,6 +139,7 @@ bool CPRender::RenderFrame(float frameTime)
         endFrame();
         return false;
     }
+    PrepareLaidOut();
     m_device->Clear(clear::kTarget | clear::kZBuffer, m_fogColor, 1.0f, 0);
     if (Failed(m_device->BeginScene())) {
         endFrame();

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "Render/MeshVertex.h"
 #include "Render/RenderObject.h"
 #include "platform/GraphicsDevice.h"
+#include "platform/InstancedDraws.h"
 
 using namespace platform;
 
@@ -72,6 +74,35 @@ void CPStaticBatches::Prepare(GraphicsDevice& device, const std::vector<CPRender
     for (const auto& entry : byMaterial)
         MergeRuns(device, entry.second);
     std::sort(m_places.begin(), m_places.end());
+    MakeListingBuffer(device);
+}
+
+// Room for the largest parts of any merged mesh, as many as one call
+// places: a listing never holds more.
+void CPStaticBatches::MakeListingBuffer(GraphicsDevice& device)
+{
+    if (m_merged.empty() || !dynamic_cast<InstancedDraws*>(&device))
+        return;
+    std::size_t room = 0;
+    for (const Merged& merged : m_merged) {
+        std::vector<std::uint32_t> counts;
+        for (const Part& part : merged.parts)
+            counts.push_back(part.indexCount);
+        const std::size_t largest = std::min(counts.size(), Listing::kMaxParts);
+        std::partial_sort(counts.begin(), counts.begin() + static_cast<std::ptrdiff_t>(largest), counts.end(),
+                          std::greater<>());
+        std::size_t sum = 0;
+        for (std::size_t i = 0; i < largest; ++i)
+            sum += counts[i];
+        room = std::max(room, sum);
+    }
+    const auto bytes = static_cast<std::uint32_t>(room * sizeof(std::uint16_t));
+    if (Failed(device.CreateIndexBuffer(bytes, usage::kWriteOnly, IndexFormat::Index16, ResourcePool::Managed,
+                                        &m_listing))) {
+        m_listing = nullptr;
+        return;
+    }
+    m_listingRoom = static_cast<std::uint32_t>(room);
 }
 
 // A material's meshes in as many merged meshes as 16-bit indices need.
@@ -104,10 +135,11 @@ void CPStaticBatches::Merge(GraphicsDevice& device, const Members& members, std:
         // triangles; the merged mesh keeps just those.
         const CPStaticMesh& part = *members[i].second;
         const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
-        merged.parts.push_back({&part, base, static_cast<std::uint32_t>(mesh.indices.size())});
+        const auto indexCount = static_cast<std::size_t>(part.triangleCount) * 3;
+        merged.parts.push_back({&part, base, static_cast<std::uint32_t>(mesh.indices.size()),
+                                static_cast<std::uint32_t>(indexCount)});
         mesh.vertices.insert(mesh.vertices.end(), part.vertices.begin(),
                              part.vertices.begin() + part.vertexCount);
-        const auto indexCount = static_cast<std::size_t>(part.triangleCount) * 3;
         for (std::size_t k = 0; k < indexCount; ++k)
             mesh.indices.push_back(static_cast<std::uint16_t>(base + part.indices[k]));
     }
@@ -115,9 +147,8 @@ void CPStaticBatches::Merge(GraphicsDevice& device, const Members& members, std:
         return;
     mesh.vertexCount = static_cast<std::int32_t>(mesh.vertices.size());
     mesh.triangleCount = static_cast<std::int32_t>(mesh.indices.size() / 3);
-    // The device keeps what it draws; the copies here are not read again.
+    // The device keeps what it draws; the vertices here are not read again.
     mesh.vertices = {};
-    mesh.indices = {};
     const auto index = static_cast<std::uint32_t>(m_merged.size());
     for (std::size_t i = begin; i < end; ++i)
         m_places.push_back({members[i].first, index, static_cast<std::uint32_t>(i - begin)});
@@ -171,8 +202,71 @@ std::size_t CPStaticBatches::Find(const CPRenderObject* const* holders, const CP
     return taken;
 }
 
+bool CPStaticBatches::List(Listing& listing, const CPRenderObject* holder, const CPStaticMesh* mesh) const
+{
+    if (listing.count >= Listing::kMaxParts)
+        return false;
+    const Place* place = Where(holder);
+    if (!place || (listing.count > 0 && place->merged != listing.merged))
+        return false;
+    const Part& part = m_merged[place->merged].parts[place->part];
+    // A holder made where a merged one was, or drawing another mesh now,
+    // is not the part that was merged.
+    if (part.mesh != mesh || listing.indices + part.indexCount > m_listingRoom)
+        return false;
+    const auto listed = listing.parts.begin() + static_cast<std::ptrdiff_t>(listing.count);
+    if (listing.count > 0 && std::find(listing.parts.begin(), listed, place->part) != listed)
+        return false;
+    listing.merged = place->merged;
+    listing.parts[listing.count++] = place->part;
+    listing.indices += part.indexCount;
+    return true;
+}
+
+bool CPStaticBatches::WriteListing(const Listing& listing, ListedDraw* out)
+{
+    if (!m_listing || listing.count == 0)
+        return false;
+    const Merged& merged = m_merged[listing.merged];
+    void* data = nullptr;
+    if (Failed(m_listing->Lock(0, listing.indices * sizeof(std::uint16_t), &data, 0)))
+        return false;
+    auto* written = static_cast<std::uint16_t*>(data);
+    for (std::size_t i = 0; i < listing.count; ++i) {
+        const Part& part = merged.parts[listing.parts[i]];
+        const std::uint16_t* from = merged.mesh->indices.data() + part.firstIndex;
+        written = std::copy(from, from + part.indexCount, written);
+    }
+    m_listing->Unlock();
+    // The parts by where their vertices lie: a few, sorted by insertion.
+    std::array<std::uint32_t, Listing::kMaxParts> order{};
+    for (std::size_t i = 0; i < listing.count; ++i) {
+        std::size_t at = i;
+        for (; at > 0 && listing.parts[order[at - 1]] > listing.parts[i]; --at)
+            order[at] = order[at - 1];
+        order[at] = static_cast<std::uint32_t>(i);
+    }
+    for (std::size_t i = 0; i < listing.count; ++i) {
+        const std::uint32_t part = listing.parts[order[i]];
+        out->listed[i] = order[i];
+        out->ends[i] = part + 1 < merged.parts.size() ? merged.parts[part + 1].firstVertex
+                                                      : static_cast<std::uint32_t>(merged.mesh->vertexCount);
+    }
+    const std::uint32_t first = merged.parts[listing.parts[order[0]]].firstVertex;
+    out->vertices = merged.mesh->vertexBuffer;
+    out->indices = m_listing;
+    out->firstVertex = first;
+    out->vertexCount = out->ends[listing.count - 1] - first;
+    out->triangles = listing.indices / 3;
+    return true;
+}
+
 void CPStaticBatches::Clear()
 {
     m_merged.clear();
     m_places.clear();
+    if (m_listing)
+        m_listing->Release();
+    m_listing = nullptr;
+    m_listingRoom = 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -7,10 +8,12 @@
 #include <vector>
 
 #include "Render/StaticMesh.h"
+#include "platform/InstancedDraws.h"
 
 namespace platform {
 class GraphicsDevice;
-}
+class IndexBuffer;
+} // namespace platform
 
 class CPRenderObject;
 
@@ -21,10 +24,18 @@ class CPRenderObject;
 // holders came and their indices moved by where each part's vertices
 // begin; parts drawn one after another in that order are one range of it,
 // which makes the very triangles of the parts' own draws in the same order.
-// Nothing is merged while frames draw: holders that come later draw part
-// by part.
+// A device that draws parts each at its own placement also gets the parts
+// of one merged mesh that a frame lists, in any order and with others left
+// out, in one call: their indices, in the order listed, are written into a
+// buffer kept for that. Nothing is merged while frames draw: holders that
+// come later draw part by part.
 class CPStaticBatches {
   public:
+    CPStaticBatches() = default;
+    CPStaticBatches(const CPStaticBatches&) = delete;
+    CPStaticBatches& operator=(const CPStaticBatches&) = delete;
+    ~CPStaticBatches() { Clear(); }
+
     // What one draw of a merged mesh takes: its buffers, the vertices the
     // range uses and its indices.
     struct Range {
@@ -41,6 +52,44 @@ class CPStaticBatches {
     // own placement, goes in one draw where the device can draw instances.
     bool IsInstancing() const { return m_enabled && m_instancing; }
     void SetInstancing(bool instancing) { m_instancing = instancing; }
+
+    // With merging and instancing on, parts of one merged mesh listed one
+    // after another, in any order, go in one call where the device draws
+    // parts.
+    bool IsListingParts() const { return IsInstancing() && m_listingParts; }
+    void SetListingParts(bool listing) { m_listingParts = listing; }
+
+    // Parts of one merged mesh as a frame lists them, as many as one call
+    // of the device places.
+    struct Listing {
+        static constexpr std::size_t kMaxParts = platform::InstancedDraws::kMaxInstances;
+        std::uint32_t merged = 0;
+        std::size_t count = 0;
+        std::array<std::uint32_t, kMaxParts> parts{}; // in the order listed
+        std::uint32_t indices = 0;
+    };
+    // The draw of a listing: the merged vertices from the first part to
+    // the last, the listed parts' indices in the order listed, and the
+    // parts in the order of their vertices: which listed one each is and
+    // where its vertices end.
+    struct ListedDraw {
+        platform::VertexBuffer* vertices = nullptr;
+        platform::IndexBuffer* indices = nullptr;
+        std::uint32_t firstVertex = 0;
+        std::uint32_t vertexCount = 0;
+        std::uint32_t triangles = 0;
+        std::array<std::uint32_t, Listing::kMaxParts> listed{};
+        std::array<std::uint32_t, Listing::kMaxParts> ends{};
+    };
+    // Adds the holder's mesh to the listing when it is a part of the merged
+    // mesh the listing's parts are of (of any, for the first), not listed
+    // yet, and its indices still fit; false, the listing unchanged, else.
+    bool List(Listing& listing, const CPRenderObject* holder, const CPStaticMesh* mesh) const;
+    // Writes the listed parts' indices, in the order listed, into the
+    // buffer kept for that, and tells how to draw them. False when there
+    // is no such buffer (the device draws no parts) or it cannot be
+    // written.
+    bool WriteListing(const Listing& listing, ListedDraw* out);
 
     // Merges the meshes of the holders (in their order, each with the
     // material of its object): those of one material, as many as 16-bit
@@ -64,8 +113,10 @@ class CPStaticBatches {
         const CPStaticMesh* mesh = nullptr;
         std::uint32_t firstVertex = 0;
         std::uint32_t firstIndex = 0;
+        std::uint32_t indexCount = 0;
     };
     struct Merged {
+        // Its indices stay on this side too: a listing copies its parts'.
         std::unique_ptr<CPStaticMesh> mesh;
         std::vector<Part> parts;
     };
@@ -82,10 +133,16 @@ class CPStaticBatches {
     void MergeRuns(platform::GraphicsDevice& device, const Members& members);
     void Merge(platform::GraphicsDevice& device, const Members& members, std::size_t begin, std::size_t end);
     const Place* Where(const CPRenderObject* holder) const;
+    void MakeListingBuffer(platform::GraphicsDevice& device);
 
     std::vector<Merged> m_merged;
     std::vector<Place> m_places; // sorted by holder
     std::size_t m_made = 0;
+    // The listed parts' indices of the last listing drawn; null where the
+    // device draws no parts.
+    platform::IndexBuffer* m_listing = nullptr;
+    std::uint32_t m_listingRoom = 0; // indices
     bool m_enabled = false;
     bool m_instancing = true;
+    bool m_listingParts = true;
 };

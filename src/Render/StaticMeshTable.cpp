@@ -133,6 +133,7 @@ void CPStaticMeshTable::ReleaseStaticMeshes()
     for (CPRenderObject* holder : m_staticMeshHolders)
         holder->ForgetStaticMesh();
     m_staticMeshHolders.clear();
+    ++m_holderChanges;
     for (auto& entry : m_staticMeshes)
         entry.second->ReleaseBuffers();
     m_shapes.clear();
@@ -150,6 +151,7 @@ void CPStaticMeshTable::AddStaticMeshHolder(CPRenderObject* holder)
     if (holder && std::find(m_staticMeshHolders.begin(), m_staticMeshHolders.end(), holder) ==
                       m_staticMeshHolders.end()) {
         m_staticMeshHolders.push_back(holder);
+        ++m_holderChanges;
         if (auto* list = m_sceneList.As<CPRenderList>())
             list->PrepareStaticMeshes(m_staticMeshHolders.size());
     }
@@ -158,6 +160,8 @@ void CPStaticMeshTable::AddStaticMeshHolder(CPRenderObject* holder)
 void CPStaticMeshTable::RemoveStaticMeshHolder(CPRenderObject* holder)
 {
     const auto found = std::find(m_staticMeshHolders.begin(), m_staticMeshHolders.end(), holder);
-    if (found != m_staticMeshHolders.end())
+    if (found != m_staticMeshHolders.end()) {
         m_staticMeshHolders.erase(found);
+        ++m_holderChanges;
+    }
 }

@@ -43,6 +43,9 @@ class CPStaticMeshTable {
     void AddStaticMeshHolder(CPRenderObject* holder);
     void RemoveStaticMeshHolder(CPRenderObject* holder);
     const std::vector<CPRenderObject*>& GetStaticMeshHolders() const { return m_staticMeshHolders; }
+    // How often a holder entered or left: the holders are the same while
+    // this stays.
+    std::uint64_t GetHolderChanges() const { return m_holderChanges; }
 
   private:
     void FindShape(CPStaticMesh& mesh);
@@ -50,6 +53,7 @@ class CPStaticMeshTable {
     const CPObjectPtr& m_sceneList;
     std::unordered_map<std::string, std::unique_ptr<CPStaticMesh>> m_staticMeshes;
     std::vector<CPRenderObject*> m_staticMeshHolders;
+    std::uint64_t m_holderChanges = 0;
     // The first mesh of each shape, by a hash of its bytes.
     std::unordered_multimap<std::uint64_t, CPStaticMesh*> m_shapes;
 };

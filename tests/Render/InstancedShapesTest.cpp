@@ -1,8 +1,9 @@
 // Static meshes registered under different names with the very same bytes
 // (a car's four wheels) are one shape: a device that draws instances gets
 // the placements of the same shape listed one after another in one call;
-// meshes of one material that the level merged one after another go in one
-// call in parts, each at its own placement; every other mesh alone.
+// meshes of one material that the level merged, listed one after another in
+// any order, go in one call in parts, each at its own placement, their
+// triangles in the order listed; every other mesh alone.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,31 +18,45 @@
 #include "core/GameSettings.h"
 #include "platform/InstancedDraws.h"
 #include "platform/Math.h"
+#include "platform/MemoryBuffers.h"
 
 using namespace platform;
 
 namespace {
 
-// Keeps the placements of each instanced call and of each call in parts;
-// its other draws are the headless device's.
+// Keeps the placements of each instanced call and of each call in parts,
+// with the indices a call in parts draws; its other draws are the headless
+// device's.
 class InstancingDevice : public HeadlessGraphicsDevice, public InstancedDraws {
   public:
+    HResult SetIndices(IndexBuffer* buffer) override
+    {
+        bound = dynamic_cast<MemoryIndexBuffer*>(buffer);
+        return HeadlessGraphicsDevice::SetIndices(buffer);
+    }
     HResult DrawIndexedInstances(PrimitiveType, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
                                  const Matrix4* worlds, std::uint32_t count) override
     {
         calls.emplace_back(worlds, worlds + count);
         return S_OK;
     }
-    HResult DrawIndexedParts(PrimitiveType, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                             const Matrix4* worlds, const std::uint32_t* ends, std::uint32_t count) override
+    HResult DrawIndexedParts(PrimitiveType, std::uint32_t, std::uint32_t, std::uint32_t startIndex,
+                             std::uint32_t triangles, const Matrix4* worlds, const std::uint32_t* ends,
+                             std::uint32_t count) override
     {
         partCalls.emplace_back(worlds, worlds + count);
         partEnds.emplace_back(ends, ends + count);
+        const auto* indices = bound ? reinterpret_cast<const std::uint16_t*>(bound->GetBytes()) : nullptr;
+        partIndices.emplace_back();
+        for (std::uint32_t i = 0; indices && i < triangles * 3; ++i)
+            partIndices.back().push_back(indices[startIndex + i]);
         return S_OK;
     }
     std::vector<std::vector<Matrix4>> calls;
     std::vector<std::vector<Matrix4>> partCalls;
     std::vector<std::vector<std::uint32_t>> partEnds;
+    std::vector<std::vector<std::uint16_t>> partIndices;
+    const MemoryIndexBuffer* bound = nullptr;
 };
 
 class InstancedShapes : public ::testing::Test {
@@ -98,6 +113,7 @@ class InstancedShapes : public ::testing::Test {
         device.calls.clear();
         device.partCalls.clear();
         device.partEnds.clear();
+        device.partIndices.clear();
         for (CPGameObject* object : listed)
             list.AddObjectTree(object);
         EXPECT_TRUE(render.RenderFrame(0.0f));
@@ -134,22 +150,27 @@ TEST_F(InstancedShapes, MeshesOfOneShapeOrMergedInARowShareADraw)
     EXPECT_EQ(MeshOf(hub)->shape, MeshOf(hub));
 
     // The level merges the parts in the order they were made: the wheels,
-    // then the hub.
+    // then the hub; a wheel laid out before the first frame joins them as
+    // that frame begins.
     CPStaticBatches& batches = render.GetStaticBatches();
     batches.SetEnabled(true);
     render.PrepareStaticBatches();
+    CPGameObject* laid = Part("car.spare", 1.0f, {10, 5, 0});
+    const std::size_t made = batches.GetMadeCount();
     struct Case {
         const char* what;
         std::vector<CPGameObject*> listed;
         std::vector<std::vector<float>> instanced; // each call's placements' y
         std::vector<std::vector<float>> parts;
+        std::vector<std::uint16_t> firstIndices; // of each square drawn in parts
         std::size_t plain;
     };
     const Case cases[] = {
-        {"the wheels together", {w0, w1, w2, w3, hub}, {{0, 1, 2, 3}}, {}, 1},
-        {"the hub between them", {w0, w1, hub, w2, w3}, {{0, 1}, {2, 3}}, {}, 1},
-        {"the hub, then a wheel", {hub, w2}, {}, {}, 2},
-        {"the last wheel and the hub", {w3, hub}, {}, {{3, 4}}, 0},
+        {"the wheels together", {w0, w1, w2, w3, hub}, {}, {{0, 1, 2, 3, 4}}, {0, 4, 8, 12, 16}, 0},
+        {"the hub between them", {w0, w1, hub, w2, w3}, {}, {{0, 1, 2, 3, 4}}, {0, 4, 16, 8, 12}, 0},
+        {"the hub, then a wheel", {hub, w2}, {}, {{2, 4}}, {16, 8}, 0},
+        {"the wheel laid out", {laid, w0}, {}, {{0, 5}}, {20, 0}, 0},
+        {"a wheel alone", {w1}, {}, {}, {}, 1},
     };
     std::vector<std::vector<float>> instanced, parts;
     for (const Case& c : cases) {
@@ -157,12 +178,32 @@ TEST_F(InstancedShapes, MeshesOfOneShapeOrMergedInARowShareADraw)
         EXPECT_EQ(instanced, c.instanced) << c.what;
         EXPECT_EQ(parts, c.parts) << c.what;
         EXPECT_EQ(plain, c.plain) << c.what;
+        std::vector<std::uint16_t> firsts;
+        for (const auto& indices : device.partIndices)
+            for (std::size_t i = 0; i < indices.size(); i += 6)
+                firsts.push_back(indices[i]);
+        EXPECT_EQ(firsts, c.firstIndices) << c.what;
     }
+    EXPECT_EQ(batches.GetMadeCount(), made + 1) << "the first frame merges what was laid out, once";
     // The parts end where each square's four vertices end in the merged
     // mesh.
     DrawFrame({w3, hub}, &instanced, &parts);
     ASSERT_EQ(device.partEnds.size(), 1u);
     EXPECT_EQ(device.partEnds[0], (std::vector<std::uint32_t>{16, 20}));
+
+    // A wheel made while the frames draw is not merged: it goes with a
+    // wheel of its shape as an instance.
+    CPGameObject* later = Part("car.later", 1.0f, {10, 6, 0});
+    EXPECT_EQ(DrawFrame({w0, later}, &instanced, &parts), 0u);
+    EXPECT_EQ(instanced, (std::vector<std::vector<float>>{{0, 6}}));
+    EXPECT_TRUE(parts.empty());
+    EXPECT_EQ(batches.GetMadeCount(), made + 1);
+
+    batches.SetListingParts(false);
+    EXPECT_EQ(DrawFrame({w0, w1, hub, w2, w3}, &instanced, &parts), 1u)
+        << "with the parts' listing off, the wheels as instances, the hub alone";
+    EXPECT_EQ(instanced, (std::vector<std::vector<float>>{{0, 1}, {2, 3}}));
+    EXPECT_TRUE(parts.empty());
 
     batches.SetInstancing(false);
     EXPECT_EQ(DrawFrame({w0, w1, w2, w3, hub}, &instanced, &parts), 5u)

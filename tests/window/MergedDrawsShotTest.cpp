@@ -1,8 +1,11 @@
 // What a window saves on the sample race's frames leaves the picture as it
 // was, to the byte: static meshes drawn one after another with one material
 // and one placement go to the driver merged into one draw (fewer draws, and
-// the level's meshes are merged as it loads, none while frames draw), one
+// the level's meshes are merged as it loads, and what the race's scripts lay
+// out as it starts before its first frame, none while frames draw), one
 // mesh listed several times in a row goes in one draw at its placements,
+// parts of one merged mesh listed in a row, in any order, go in one draw
+// at their placements,
 // the sky is drawn behind the scene's opaque geometry instead of first, and
 // a blended range whose vertices are all fully transparent (the lens flare
 // while the sun is hidden) is not drawn.
@@ -27,6 +30,7 @@ struct Savings {
     bool skyBehind;
     bool instances;
     bool clearRanges;
+    bool listedParts;
 };
 
 struct RaceFrame {
@@ -57,6 +61,7 @@ bool PlayRace(const Savings& savings, RaceFrame* out, std::string* error)
         << "a window saves unless told not to";
     batches.SetEnabled(savings.merge);
     batches.SetInstancing(savings.instances);
+    batches.SetListingParts(savings.listedParts);
     render.SetSkyBehind(savings.skyBehind);
     render.SetSkipClearRanges(savings.clearRanges);
     const std::uint64_t before = game.device->GetDrawCount();
@@ -86,17 +91,18 @@ TEST(MergedDrawsShot, TheRaceLooksTheSameWithEachSavingOff)
 {
     RaceFrame saved;
     std::string error;
-    if (!PlayRace({"saved", true, true, true, true}, &saved, &error))
+    if (!PlayRace({"saved", true, true, true, true, true}, &saved, &error))
         GTEST_SKIP() << "no OpenGL 3.3 window can be had here: " << error;
     ASSERT_EQ(saved.frame.width, static_cast<std::uint32_t>(kWidth));
     ASSERT_EQ(saved.frame.height, static_cast<std::uint32_t>(kHeight));
     EXPECT_GT(saved.merged, 0u) << "nothing was merged";
     EXPECT_EQ(saved.madeLater, 0u) << "frames of the race merged meshes";
 
-    const Savings without[] = {{"unmerged", false, true, true, true},
-                               {"sky-first", true, false, true, true},
-                               {"no-instances", true, true, false, true},
-                               {"clear-ranges-drawn", true, true, true, false}};
+    const Savings without[] = {{"unmerged", false, true, true, true, true},
+                               {"sky-first", true, false, true, true, true},
+                               {"no-instances", true, true, false, true, true},
+                               {"clear-ranges-drawn", true, true, true, false, true},
+                               {"parts-as-merged", true, true, true, true, false}};
     for (const Savings& savings : without) {
         RaceFrame apart;
         ASSERT_TRUE(PlayRace(savings, &apart, &error)) << error;
