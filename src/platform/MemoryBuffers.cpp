@@ -22,6 +22,11 @@ HResult BufferMemory::Lock(std::uint32_t offset, std::uint32_t size, void** data
     m_locked = true;
     m_lastLockFlags = flags;
     ++m_lockCount;
+    const auto reached = static_cast<std::uint32_t>(end);
+    if (flags & lock::kDiscard)
+        m_written = {reached, true};
+    else
+        m_written = {std::max(m_written.end, reached), m_written.discarded};
     *data = m_bytes.get() + offset;
     return S_OK;
 }

@@ -35,6 +35,21 @@ class BufferMemory {
     // False when the memory could not be had: the buffer holds nothing.
     bool HasMemory() const { return m_bytes != nullptr; }
 
+    // What the locks since the copy kept elsewhere last took this wrote:
+    // the end of the bytes they reached, and whether one discarded the
+    // buffer (then the copy need only hold the bytes up to that end; a
+    // dynamic ring slot is far larger than what a frame writes into it).
+    struct Written {
+        std::uint32_t end = 0;
+        bool discarded = false;
+    };
+    Written TakeWritten()
+    {
+        const Written written = m_written;
+        m_written = {};
+        return written;
+    }
+
   private:
     struct FreeBytes {
         std::size_t size = 0;
@@ -49,6 +64,7 @@ class BufferMemory {
     bool m_locked = false;
     std::uint32_t m_lastLockFlags = 0;
     std::uint32_t m_lockCount = 0;
+    Written m_written;
 };
 
 // A vertex buffer held in memory: the headless device's, and the copy a
@@ -77,6 +93,7 @@ class MemoryVertexBuffer : public VertexBuffer {
     std::uint32_t GetLockCount() const { return m_memory.GetLockCount(); }
     const std::uint8_t* GetBytes() const { return m_memory.GetBytes(); }
     bool HasMemory() const { return m_memory.HasMemory(); }
+    BufferMemory::Written TakeWritten() { return m_memory.TakeWritten(); }
 
   private:
     BufferMemory m_memory;
@@ -114,6 +131,7 @@ class MemoryIndexBuffer : public IndexBuffer {
     std::uint32_t GetLockCount() const { return m_memory.GetLockCount(); }
     const std::uint8_t* GetBytes() const { return m_memory.GetBytes(); }
     bool HasMemory() const { return m_memory.HasMemory(); }
+    BufferMemory::Written TakeWritten() { return m_memory.TakeWritten(); }
 
     // The smallest and largest index of `count` indices from `start`; the
     // range must lie inside the buffer. Ranges are remembered until the next

@@ -84,6 +84,48 @@ TEST(GraphicsBuffer, LocksAreBoundsCheckedAndExclusive)
     buffer->Release();
 }
 
+// A copy kept elsewhere (the window's driver buffers) learns how far the
+// locks since it last looked wrote, and whether one discarded the buffer:
+// then only those bytes need copying.
+TEST(GraphicsBuffer, TheBytesWrittenSinceTheCopyTookThemAreKnown)
+{
+    HeadlessGraphicsDevice device;
+    VertexBuffer* buffer = nullptr;
+    ASSERT_EQ(device.CreateVertexBuffer(96, usage::kDynamic | usage::kWriteOnly, 0x2D2, ResourcePool::Default,
+                                        &buffer),
+              S_OK);
+    struct Lock {
+        std::uint32_t offset, size, flags;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Lock> locks;
+        std::uint32_t end;
+        bool discarded;
+    };
+    const Case cases[] = {
+        {"nothing locked", {}, 0, false},
+        {"a discarding lock of the start", {{0, 24, lock::kDiscard}}, 24, true},
+        {"a discarding lock of the whole", {{0, 0, lock::kDiscard}}, 96, true},
+        {"appended after a discard", {{0, 24, lock::kDiscard}, {24, 24, lock::kNoOverwrite}}, 48, true},
+        {"a discard after a longer lock", {{0, 96, 0}, {0, 12, lock::kDiscard}}, 12, true},
+        {"locks that keep what is there", {{48, 24, 0}, {0, 12, 0}}, 72, false},
+    };
+    for (const Case& c : cases) {
+        for (const Lock& lock : c.locks) {
+            void* data = nullptr;
+            ASSERT_EQ(buffer->Lock(lock.offset, lock.size, &data, lock.flags), S_OK) << c.what;
+            buffer->Unlock();
+        }
+        const BufferMemory::Written written = dynamic_cast<MemoryVertexBuffer*>(buffer)->TakeWritten();
+        EXPECT_EQ(written.end, c.end) << c.what;
+        EXPECT_EQ(written.discarded, c.discarded) << c.what;
+        EXPECT_EQ(dynamic_cast<MemoryVertexBuffer*>(buffer)->TakeWritten().end, 0u)
+            << c.what << ": taken once";
+    }
+    buffer->Release();
+}
+
 TEST(GraphicsBuffer, InjectedFailuresRefuseCreationAndLocks)
 {
     HeadlessGraphicsDevice device;

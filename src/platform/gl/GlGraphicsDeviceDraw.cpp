@@ -349,8 +349,11 @@ template <class Buffer> void GlGraphicsDevice::UploadBuffer(Buffer* buffer, unsi
     glBindBuffer(target, copy.name);
     if (copy.version != buffer->GetLockCount()) {
         const bool dynamic = (buffer->GetUsage() & usage::kDynamic) != 0;
-        glBufferData(target, buffer->GetLength(), buffer->GetBytes(),
-                     dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+        // After a lock that discarded the buffer, only the bytes written
+        // since are read: a frame's batch fills the start of a ring slot.
+        const BufferMemory::Written written = buffer->TakeWritten();
+        const std::uint32_t bytes = written.discarded ? written.end : buffer->GetLength();
+        glBufferData(target, bytes, buffer->GetBytes(), dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
         copy.version = buffer->GetLockCount();
     }
 }
