@@ -172,6 +172,16 @@ void CPAnimatedObject::WriteVertices(CPMeshVertex* vertices, std::uint16_t* indi
         WriteFrame(*frame, vertices, indices, base);
 }
 
+void CPAnimatedObject::SkipVertices(CPMeshVertex* vertices, std::uint16_t* indices, std::uint16_t base)
+{
+    if (m_hasEffects) {
+        WriteVertices(vertices, indices, base, 1);
+        return;
+    }
+    if (m_animation)
+        Advance(GetGameClock().gameTime);
+}
+
 void CPAnimatedObject::Advance(double gameTime)
 {
     if (!m_animation || gameTime == m_advancedAt)

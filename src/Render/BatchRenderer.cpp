@@ -153,6 +153,9 @@ int CPBatchRenderer::Draw(CPIVBlock& batch)
         return 0;
     const int vertexLimit = std::min(buffer->GetSlotVertices(), CPIVertexBuffer::kMaxBaseVertices);
     const auto& renderables = batch.GetRenderables();
+    // The bytes are written where the device reads them or the clear
+    // ranges are looked for in them.
+    const bool write = m_skipClearRanges || m_device.ReadsDynamicBytes();
     std::size_t next = 0;
     int draws = 0;
     bool firstRange = true;
@@ -183,7 +186,7 @@ int CPBatchRenderer::Draw(CPIVBlock& batch)
             }
             if (!buffer->HasRoomFor(vertexCount, indexCount))
                 break;
-            buffer->AddRenderable(*renderable);
+            buffer->AddRenderable(*renderable, write);
         }
         // The vertices are read while the range is still locked.
         const bool clear = m_skipClearRanges &&

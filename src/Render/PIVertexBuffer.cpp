@@ -160,7 +160,7 @@ bool CPIVertexBuffer::HasRoomFor(int vertexCount, int indexCount) const
            vertexCount <= kMaxBaseVertices - m_nextBaseVertex;
 }
 
-bool CPIVertexBuffer::AddRenderable(CPRenderable& renderable)
+bool CPIVertexBuffer::AddRenderable(CPRenderable& renderable, bool write)
 {
     const int vertexCount = renderable.GetVertexCount();
     if (vertexCount <= 0)
@@ -180,12 +180,17 @@ bool CPIVertexBuffer::AddRenderable(CPRenderable& renderable)
         return false;
     }
     m_written.Insert(&renderable, m_nextBaseVertex);
-    // A renderable that writes less than it announced (a disabled or empty
-    // mesh) leaves its indices pointing at its first vertex: degenerate
-    // triangles that draw nothing, never stale indices.
-    if (!renderable.WritesAllIndices())
-        std::fill_n(m_indexCursor, indexCount, static_cast<std::uint16_t>(m_nextBaseVertex));
-    renderable.WriteVertices(m_vertexCursor, m_indexCursor, static_cast<std::uint16_t>(m_nextBaseVertex), 1);
+    const auto base = static_cast<std::uint16_t>(m_nextBaseVertex);
+    if (write) {
+        // A renderable that writes less than it announced (a disabled or
+        // empty mesh) leaves its indices pointing at its first vertex:
+        // degenerate triangles that draw nothing, never stale indices.
+        if (!renderable.WritesAllIndices())
+            std::fill_n(m_indexCursor, indexCount, base);
+        renderable.WriteVertices(m_vertexCursor, m_indexCursor, base, 1);
+    } else {
+        renderable.SkipVertices(m_vertexCursor, m_indexCursor, base);
+    }
     m_vertexCursor += vertexCount;
     m_indexCursor += indexCount;
     m_indicesWritten += indexCount;

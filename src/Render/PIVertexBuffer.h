@@ -58,8 +58,10 @@ class CPIVertexBuffer : public CPObject, public CPDeviceListener {
     // indices offset by the vertices written before it, once until the
     // written map is emptied. False when it brings no vertices, was written
     // already, or does not fit: nothing locked, no room left in the locked
-    // range, or vertices beyond what 16-bit indices reach.
-    bool AddRenderable(CPRenderable& renderable);
+    // range, or vertices beyond what 16-bit indices reach. Unless `write`,
+    // the renderable takes its room and moves on as if written
+    // (CPRenderable::SkipVertices), for a range whose bytes nothing reads.
+    bool AddRenderable(CPRenderable& renderable, bool write = true);
     // Whether a renderable of these counts fits in the locked range.
     bool HasRoomFor(int vertexCount, int indexCount) const;
 

@@ -49,6 +49,9 @@ class CPParticleQuads : public CPRenderable {
     int GetVertexCount() override { return GetCurrentCamera() ? 4 * m_effect.m_live : 0; }
     int GetIndexCount() override { return GetCurrentCamera() ? 6 * m_effect.m_live : 0; }
     void WriteVertices(CPMeshVertex* vertices, std::uint16_t* indices, std::uint16_t base, int) override;
+    // The quads only show where the particles are; the particles move on
+    // in the effect's own step.
+    void SkipVertices(CPMeshVertex*, std::uint16_t*, std::uint16_t) override {}
     // Every live particle writes its six indices.
     bool WritesAllIndices() const override { return true; }
     void WriteIndices(std::uint16_t*, int, std::uint16_t&, std::uint16_t&) override {}

@@ -23,6 +23,14 @@ class CPRenderable : public CPObject {
     // not read.
     virtual void WriteVertices(CPMeshVertex* vertices, std::uint16_t* indices, std::uint16_t base,
                                int unused) = 0;
+    // Everything WriteVertices does but the writing, for a batch whose
+    // bytes nothing reads: what the game sees of the renderable (an
+    // animation's frame and its reports) moves on as if it were written.
+    // By default it writes.
+    virtual void SkipVertices(CPMeshVertex* vertices, std::uint16_t* indices, std::uint16_t base)
+    {
+        WriteVertices(vertices, indices, base, 1);
+    }
     // Whether WriteVertices always writes every index GetIndexCount
     // announced; the buffer then need not clear the range beforehand.
     virtual bool WritesAllIndices() const { return false; }

@@ -105,6 +105,12 @@ class GraphicsDevice {
     }
     virtual void EndEffectPass() {}
 
+    // Whether anything reads the bytes written into a dynamic buffer: a
+    // device that draws hands them to its driver; one that only records
+    // draws may not, and then the game can leave them unwritten (the
+    // ranges, counts and draws stay as they were).
+    virtual bool ReadsDynamicBytes() const { return true; }
+
     // kDeviceLost while the device is lost, kDeviceNotReset once it may be
     // reset, S_OK while it works.
     virtual HResult TestCooperativeLevel() const = 0;

@@ -190,6 +190,12 @@ class HeadlessGraphicsDevice : public GraphicsDevice, private ResourceOwner {
     void FailNext(DeviceFailure what, std::uint32_t count = 1, std::uint32_t skip = 0);
     bool ConsumeFailure(DeviceFailure what);
 
+    // The bytes of dynamic buffers are read by nothing here unless the
+    // index check reads the indices or a test asks to see them; without a
+    // reader the engine may skip writing them.
+    bool ReadsDynamicBytes() const override { return m_keepDynamicBytes || IsDrawIndexCheckOn(); }
+    void SetKeepDynamicBytes(bool on) { m_keepDynamicBytes = on; }
+
     void SetCallLogging(bool on) { m_logCalls = on; }
     const std::vector<DeviceCall>& GetCallLog() const { return m_callLog; }
     void ClearCallLog() { m_callLog.clear(); }
@@ -241,6 +247,7 @@ class HeadlessGraphicsDevice : public GraphicsDevice, private ResourceOwner {
     std::array<PlannedFailure, static_cast<std::size_t>(DeviceFailure::Count)> m_failures{};
 
     bool m_logCalls = false;
+    bool m_keepDynamicBytes = false;
     std::vector<DeviceCall> m_callLog;
     static constexpr std::size_t kDrawRoom = 1024;
     // Vertices drawn from user memory in a frame: the sky, the HUD, the

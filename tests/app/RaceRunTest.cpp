@@ -27,6 +27,7 @@
 #include "game/Player.h"
 #include "game/Spline.h"
 #include "platform/Dialog.h"
+#include "platform/HeadlessGraphicsDevice.h"
 #include "platform/HeadlessInputDevice.h"
 #include "platform/Random.h"
 #include "script/ScriptHost.h"
@@ -471,6 +472,31 @@ TEST_F(SampleGame, TheRaceEndsTheSameWithoutAnyParticles)
 
     Start(-1, 5);
     EXPECT_EQ(RunCaptured(), withParticles);
+}
+
+// A headless run that no test reads the buffers of leaves the batches'
+// bytes unwritten: the race, its animations' reports and every draw the
+// device is handed come out as when each byte is written.
+TEST_F(SampleGame, TheRaceEndsTheSameWithTheBatchesBytesUnwritten)
+{
+    Start(-1, 5);
+    if (!CanRace())
+        GTEST_SKIP() << "the sample level or the level bindings are not in this build";
+    ASSERT_TRUE(host->GetHeadlessDevice()->ReadsDynamicBytes());
+    const std::string written = RunCaptured();
+    ASSERT_TRUE(host->GetRaceWatch().IsOver()) << written;
+    const std::uint64_t writtenDraws = host->GetHeadlessDevice()->GetDrawCount();
+    host.reset();
+
+    const bool checked = platform::HeadlessGraphicsDevice::IsDrawIndexCheckOn();
+    platform::HeadlessGraphicsDevice::SetDrawIndexCheck(false);
+    Start(-1, 5);
+    ASSERT_FALSE(host->GetHeadlessDevice()->ReadsDynamicBytes());
+    const std::string unwritten = RunCaptured();
+    const std::uint64_t unwrittenDraws = host->GetHeadlessDevice()->GetDrawCount();
+    platform::HeadlessGraphicsDevice::SetDrawIndexCheck(checked);
+    EXPECT_EQ(unwritten, written);
+    EXPECT_EQ(unwrittenDraws, writtenDraws);
 }
 
 namespace {

@@ -240,6 +240,12 @@ TEST(GraphicsDevice, TheIndexCheckOfDrawsCanBeSwitchedOff)
     for (bool on : {true, false}) {
         SCOPED_TRACE(on);
         HeadlessGraphicsDevice::SetDrawIndexCheck(on);
+        // Without the check, nothing here reads a dynamic buffer's bytes
+        // unless a test asks to keep them.
+        EXPECT_EQ(device.ReadsDynamicBytes(), on);
+        device.SetKeepDynamicBytes(true);
+        EXPECT_TRUE(device.ReadsDynamicBytes());
+        device.SetKeepDynamicBytes(false);
         // Index 3 lies outside the three vertices declared.
         EXPECT_EQ(Succeeded(device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 3, 0, 2)), !on);
         EXPECT_EQ(device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 1, 0, 4, 0, 2), kInvalidCall);
