@@ -95,6 +95,8 @@ CPBatchRenderer::CPBatchRenderer(GraphicsDevice& device, CPEffectLibrary* effect
     CPEffect* shared = m_effects ? m_effects->GetSharedEffect() : nullptr;
     m_shared = shared ? shared->GetEffect() : nullptr;
     m_instanced = dynamic_cast<InstancedDraws*>(&device);
+    m_writesBytes = device.ReadsDynamicBytes();
+    m_setsEffectValues = device.ReadsEffectValues();
 }
 
 void CPBatchRenderer::BeginPass(const CPBaseCamera& camera, const Matrix4& world, const Light& light,
@@ -155,7 +157,7 @@ int CPBatchRenderer::Draw(CPIVBlock& batch)
     const auto& renderables = batch.GetRenderables();
     // The bytes are written where the device reads them or the clear
     // ranges are looked for in them.
-    const bool write = m_skipClearRanges || m_device.ReadsDynamicBytes();
+    const bool write = m_skipClearRanges || m_writesBytes;
     std::size_t next = 0;
     int draws = 0;
     bool firstRange = true;
@@ -213,11 +215,12 @@ void CPBatchRenderer::DrawRange(CPIVBlock& batch)
 }
 
 // The world matrix reaches the device for every mesh; the shared effect's
-// products are worked out only where there is a shared effect.
+// products are worked out only where there is a shared effect whose values
+// the device reads.
 inline void CPBatchRenderer::SetWorld(const Matrix4& world)
 {
     m_device.SetTransform(TransformState::World, world);
-    if (m_shared)
+    if (m_shared && m_setsEffectValues)
         SetSharedWorld(world);
 }
 
@@ -390,7 +393,7 @@ std::size_t CPBatchRenderer::DrawInstances(const std::vector<CPObjectPtr>& liste
     }
     // The device's world is the last placement; the shared effect's
     // follows it.
-    if (m_shared)
+    if (m_shared && m_setsEffectValues)
         SetSharedWorld(worlds[count - 1]);
     return after;
 }
@@ -444,7 +447,7 @@ std::size_t CPBatchRenderer::DrawParts(const std::vector<CPObjectPtr>& listed, s
     }
     // The device's world is the placement of the part with the last
     // vertices; the shared effect's follows it.
-    if (m_shared)
+    if (m_shared && m_setsEffectValues)
         SetSharedWorld(worlds[count - 1]);
     return after;
 }
@@ -461,7 +464,8 @@ void CPBatchRenderer::OpenEffect(StaticDraw& draw)
     if (!material.fx || draw.opened)
         return;
     draw.opened = true;
-    SetEffectValues(material);
+    if (m_setsEffectValues)
+        SetEffectValues(material);
     draw.begun = Succeeded(material.fx->Begin(&draw.passes));
 }
 
@@ -583,7 +587,8 @@ void CPBatchRenderer::DrawIndexed(const MaterialDraw& material, std::uint32_t ve
         DrawTriangles(vertexCount, triangles);
         return;
     }
-    SetEffectValues(material);
+    if (m_setsEffectValues)
+        SetEffectValues(material);
     unsigned passes = 0;
     if (Failed(material.fx->Begin(&passes)))
         return;

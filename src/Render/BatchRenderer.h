@@ -131,6 +131,10 @@ class CPBatchRenderer {
     bool m_skipClearRanges = false;
     // The device's instanced draws, null where it has none.
     platform::InstancedDraws* m_instanced = nullptr;
+    // Whether the device reads the batches' bytes and the effects' values;
+    // what it does not read is left unwritten.
+    bool m_writesBytes = true;
+    bool m_setsEffectValues = true;
     float m_time = 0.0f;
     Matrix4 m_view;
     Matrix4 m_projection;

@@ -196,6 +196,7 @@ HResult Effect::Begin(unsigned* passes)
     if (!m_current || m_begun)
         return E_FAIL;
     m_begun = true;
+    m_recordPasses = !m_device || m_device->ReadsEffectValues();
     m_passCount = static_cast<unsigned>(m_current->passes.size());
     if (passes)
         *passes = m_passCount;
@@ -211,11 +212,10 @@ HResult Effect::CommitChanges()
 {
     if (!m_inPass)
         return E_FAIL;
-    if (!m_drawn.empty()) {
+    if (m_recordPasses && !m_drawn.empty())
         ++m_drawn.back().commits;
-        if (m_device)
-            m_device->BeginEffectPass(*this, m_current->passes[m_drawn.back().pass]);
-    }
+    if (m_device)
+        m_device->BeginEffectPass(*this, m_current->passes[m_pass]);
     return S_OK;
 }
 

@@ -81,9 +81,12 @@ class Effect {
         if (!m_begun || m_inPass || pass >= m_passCount)
             return E_FAIL;
         m_inPass = true;
-        if (m_drawn.size() >= kPassRecordLimit)
-            DropOldestPassRecords();
-        m_drawn.push_back(EffectPassRecord{m_current, pass, 0});
+        m_pass = pass;
+        if (m_recordPasses) {
+            if (m_drawn.size() >= kPassRecordLimit)
+                DropOldestPassRecords();
+            m_drawn.push_back(EffectPassRecord{m_current, pass, 0});
+        }
         if (m_device)
             m_device->BeginEffectPass(*this, m_current->passes[pass]);
         return S_OK;
@@ -107,6 +110,7 @@ class Effect {
 
     // The latest passes drawn, oldest first: an effect drawn every frame
     // keeps only its last kPassRecordLimit or fewer, not its whole life.
+    // An effect on a device that reads no effect values records none.
     static constexpr std::size_t kPassRecordLimit = 64;
     const std::vector<EffectPassRecord>& DrawnPasses() const { return m_drawn; }
     void ClearRecords() { m_drawn.clear(); }
@@ -126,6 +130,9 @@ class Effect {
     // The current technique's passes, counted when it is begun (the
     // technique cannot change until it ends).
     unsigned m_passCount = 0;
+    unsigned m_pass = 0;
+    // Whether the passes drawn since Begin are recorded.
+    bool m_recordPasses = true;
     bool m_begun = false;
     bool m_inPass = false;
     int m_lostCount = 0;

@@ -110,6 +110,9 @@ class GraphicsDevice {
     // draws may not, and then the game can leave them unwritten (the
     // ranges, counts and draws stay as they were).
     virtual bool ReadsDynamicBytes() const { return true; }
+    // The same for the values set on effects and the passes they draw: a
+    // device that draws takes its shaders' inputs from them.
+    virtual bool ReadsEffectValues() const { return true; }
 
     // kDeviceLost while the device is lost, kDeviceNotReset once it may be
     // reset, S_OK while it works.

@@ -407,6 +407,10 @@ void HeadlessGraphicsDevice::SetDrawIndexCheck(bool on) { GetSystem().checkDrawI
 
 bool HeadlessGraphicsDevice::IsDrawIndexCheckOn() { return GetSystem().checkDrawIndices; }
 
+void HeadlessGraphicsDevice::SetDrawDetail(bool on) { GetSystem().keepDrawDetail = on; }
+
+bool HeadlessGraphicsDevice::IsDrawDetailOn() { return GetSystem().keepDrawDetail; }
+
 HResult HeadlessGraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, std::int32_t baseVertex,
                                                      std::uint32_t minIndex, std::uint32_t vertexCount,
                                                      std::uint32_t startIndex, std::uint32_t primitiveCount)

@@ -190,11 +190,17 @@ class HeadlessGraphicsDevice : public GraphicsDevice, private ResourceOwner {
     void FailNext(DeviceFailure what, std::uint32_t count = 1, std::uint32_t skip = 0);
     bool ConsumeFailure(DeviceFailure what);
 
-    // The bytes of dynamic buffers are read by nothing here unless the
-    // index check reads the indices or a test asks to see them; without a
-    // reader the engine may skip writing them.
-    bool ReadsDynamicBytes() const override { return m_keepDynamicBytes || IsDrawIndexCheckOn(); }
-    void SetKeepDynamicBytes(bool on) { m_keepDynamicBytes = on; }
+    // Whether the detail of each draw that only a reader of the recording
+    // looks at is kept: what is written into dynamic buffers, the values
+    // set on effects and the passes they draw. Without it the engine may
+    // leave them unwritten; the draws themselves are recorded all the same.
+    // Like the index check, on by default where faults are hunted, and on
+    // for every device of the process.
+    static void SetDrawDetail(bool on);
+    static bool IsDrawDetailOn();
+    // The index check reads the indices too.
+    bool ReadsDynamicBytes() const override { return IsDrawDetailOn() || IsDrawIndexCheckOn(); }
+    bool ReadsEffectValues() const override { return IsDrawDetailOn(); }
 
     void SetCallLogging(bool on) { m_logCalls = on; }
     const std::vector<DeviceCall>& GetCallLog() const { return m_callLog; }
@@ -247,7 +253,6 @@ class HeadlessGraphicsDevice : public GraphicsDevice, private ResourceOwner {
     std::array<PlannedFailure, static_cast<std::size_t>(DeviceFailure::Count)> m_failures{};
 
     bool m_logCalls = false;
-    bool m_keepDynamicBytes = false;
     std::vector<DeviceCall> m_callLog;
     static constexpr std::size_t kDrawRoom = 1024;
     // Vertices drawn from user memory in a frame: the sky, the HUD, the

@@ -97,18 +97,25 @@ struct System {
     // The video libraries' load, shared by every copy: whatever is open at
     // once, under whichever system, holds one load.
     std::shared_ptr<VideoLibraryState> videoLibrary = MakeVideoLibraryState();
-    // Whether the headless device checks every index a draw reads: on in
-    // the builds that look for faults, off where the checks cost speed.
+    // Whether the headless device checks every index a draw reads, and
+    // whether it keeps the detail of each draw that only a reader of the
+    // recording looks at (the bytes of dynamic buffers, the values set on
+    // effects, the passes drawn): on in the builds that look for faults,
+    // off where they cost speed. Tests switch both on.
 #if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
     bool checkDrawIndices = true;
+    bool keepDrawDetail = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
     bool checkDrawIndices = true;
+    bool keepDrawDetail = true;
 #else
     bool checkDrawIndices = false;
+    bool keepDrawDetail = false;
 #endif
 #else
     bool checkDrawIndices = false;
+    bool keepDrawDetail = false;
 #endif
 };
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -124,6 +125,34 @@ TEST_F(BatchDraw, AFrameWritesABatchIntoTheRingAndDrawsItWithItsMaterial)
     EXPECT_TRUE(list.GetFrameBatches().empty());
     ASSERT_TRUE(world.render.RenderFrame(0.25f));
     EXPECT_TRUE(world.device.GetLastFrameDraws().empty());
+}
+
+// Where no one reads the detail of the draws, the same draws reach the
+// device, but the ring's bytes stay unwritten and the effect is given no
+// values and records no passes.
+TEST_F(BatchDraw, AFrameWithoutTheDrawsDetailDrawsTheSameAndWritesNothingElse)
+{
+    CPMaterial* rock = materials.GetMaterial("lit.fx,shared", {"rock.tga"}, 19);
+    world.render.SetDefaultCamera();
+    list.AddObject(scene.Mesh("small", rock, 3, {0, 1, 2}, nullptr, 10.0f));
+    list.AddObject(scene.Mesh("square", rock, 4, {0, 1, 2, 0, 2, 3}, nullptr, 20.0f));
+    const bool checked = HeadlessGraphicsDevice::IsDrawIndexCheckOn();
+    const bool detailed = HeadlessGraphicsDevice::IsDrawDetailOn();
+    HeadlessGraphicsDevice::SetDrawIndexCheck(false);
+    HeadlessGraphicsDevice::SetDrawDetail(false);
+    const bool drawn = world.render.RenderFrame(0.25f);
+    HeadlessGraphicsDevice::SetDrawIndexCheck(checked);
+    HeadlessGraphicsDevice::SetDrawDetail(detailed);
+    ASSERT_TRUE(drawn);
+
+    EXPECT_EQ(DrawnVertexCounts(), (std::vector<std::uint32_t>{7, 7}));
+    for (const DrawRecord& draw : world.device.GetLastFrameDraws())
+        EXPECT_EQ(draw.primitiveCount, 3u);
+    const std::uint8_t* bytes = AsMemory(list.GetDynamicBuffer().GetVertexBuffer(0))->GetBytes();
+    EXPECT_TRUE(std::all_of(bytes, bytes + 7 * sizeof(CPMeshVertex), [](std::uint8_t b) { return b == 0; }));
+    Effect* fx = rock->GetEffect()->GetEffect();
+    EXPECT_TRUE(fx->DrawnPasses().empty());
+    EXPECT_EQ(fx->ParameterByName("time")->values, std::vector<float>{0.0f});
 }
 
 TEST_F(BatchDraw, EachBatchIsDrawnInTheLastPassNotAboveItsMaterialOption)

@@ -474,10 +474,10 @@ TEST_F(SampleGame, TheRaceEndsTheSameWithoutAnyParticles)
     EXPECT_EQ(RunCaptured(), withParticles);
 }
 
-// A headless run that no test reads the buffers of leaves the batches'
-// bytes unwritten: the race, its animations' reports and every draw the
-// device is handed come out as when each byte is written.
-TEST_F(SampleGame, TheRaceEndsTheSameWithTheBatchesBytesUnwritten)
+// A headless run that keeps no detail of its draws leaves the batches'
+// bytes and the effects' values unset: the race, its animations' reports
+// and every draw the device is handed come out as when all is written.
+TEST_F(SampleGame, TheRaceEndsTheSameWithoutTheDrawsDetail)
 {
     Start(-1, 5);
     if (!CanRace())
@@ -488,13 +488,17 @@ TEST_F(SampleGame, TheRaceEndsTheSameWithTheBatchesBytesUnwritten)
     const std::uint64_t writtenDraws = host->GetHeadlessDevice()->GetDrawCount();
     host.reset();
 
-    const bool checked = platform::HeadlessGraphicsDevice::IsDrawIndexCheckOn();
-    platform::HeadlessGraphicsDevice::SetDrawIndexCheck(false);
+    using platform::HeadlessGraphicsDevice;
+    const bool checked = HeadlessGraphicsDevice::IsDrawIndexCheckOn();
+    const bool detailed = HeadlessGraphicsDevice::IsDrawDetailOn();
+    HeadlessGraphicsDevice::SetDrawIndexCheck(false);
+    HeadlessGraphicsDevice::SetDrawDetail(false);
     Start(-1, 5);
     ASSERT_FALSE(host->GetHeadlessDevice()->ReadsDynamicBytes());
     const std::string unwritten = RunCaptured();
     const std::uint64_t unwrittenDraws = host->GetHeadlessDevice()->GetDrawCount();
-    platform::HeadlessGraphicsDevice::SetDrawIndexCheck(checked);
+    HeadlessGraphicsDevice::SetDrawIndexCheck(checked);
+    HeadlessGraphicsDevice::SetDrawDetail(detailed);
     EXPECT_EQ(unwritten, written);
     EXPECT_EQ(unwrittenDraws, writtenDraws);
 }

@@ -240,12 +240,9 @@ TEST(GraphicsDevice, TheIndexCheckOfDrawsCanBeSwitchedOff)
     for (bool on : {true, false}) {
         SCOPED_TRACE(on);
         HeadlessGraphicsDevice::SetDrawIndexCheck(on);
-        // Without the check, nothing here reads a dynamic buffer's bytes
-        // unless a test asks to keep them.
-        EXPECT_EQ(device.ReadsDynamicBytes(), on);
-        device.SetKeepDynamicBytes(true);
+        // The check reads the indices: the buffers' bytes are wanted
+        // whether or not the draws' detail is kept.
         EXPECT_TRUE(device.ReadsDynamicBytes());
-        device.SetKeepDynamicBytes(false);
         // Index 3 lies outside the three vertices declared.
         EXPECT_EQ(Succeeded(device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 3, 0, 2)), !on);
         EXPECT_EQ(device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 1, 0, 4, 0, 2), kInvalidCall);
@@ -253,6 +250,28 @@ TEST(GraphicsDevice, TheIndexCheckOfDrawsCanBeSwitchedOff)
     }
     HeadlessGraphicsDevice::SetDrawIndexCheck(was);
     EXPECT_EQ(device.EndScene(), S_OK);
+}
+
+// Without the draws' detail nor the index check, nothing here reads what a
+// dynamic buffer holds or what an effect was given.
+TEST(GraphicsDevice, TheDetailOfDrawsIsReadOnlyWhereItIsKeptOrChecked)
+{
+    HeadlessGraphicsDevice device;
+    const bool checked = HeadlessGraphicsDevice::IsDrawIndexCheckOn();
+    const bool detailed = HeadlessGraphicsDevice::IsDrawDetailOn();
+    struct Case {
+        bool check, detail, bytes, values;
+    };
+    for (const Case& c : {Case{false, false, false, false}, Case{true, false, true, false},
+                          Case{false, true, true, true}, Case{true, true, true, true}}) {
+        SCOPED_TRACE(testing::Message() << "check " << c.check << ", detail " << c.detail);
+        HeadlessGraphicsDevice::SetDrawIndexCheck(c.check);
+        HeadlessGraphicsDevice::SetDrawDetail(c.detail);
+        EXPECT_EQ(device.ReadsDynamicBytes(), c.bytes);
+        EXPECT_EQ(device.ReadsEffectValues(), c.values);
+    }
+    HeadlessGraphicsDevice::SetDrawIndexCheck(checked);
+    HeadlessGraphicsDevice::SetDrawDetail(detailed);
 }
 
 TEST(GraphicsDevice, DrawsAreCheckedAndListedPerFrame)

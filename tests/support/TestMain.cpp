@@ -11,6 +11,8 @@ int main(int argc, char** argv)
     // Draws that reach past their declared vertices fail in every test,
     // whatever the build type.
     platform::HeadlessGraphicsDevice::SetDrawIndexCheck(true);
+    // Tests read what each draw was handed.
+    platform::HeadlessGraphicsDevice::SetDrawDetail(true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
