@@ -172,14 +172,13 @@ void CPAnimatedObject::WriteVertices(CPMeshVertex* vertices, std::uint16_t* indi
         WriteFrame(*frame, vertices, indices, base);
 }
 
-void CPAnimatedObject::SkipVertices(CPMeshVertex* vertices, std::uint16_t* indices, std::uint16_t base)
+void CPAnimatedObject::SkipVertices(CPMeshVertex*, std::uint16_t*, std::uint16_t)
 {
-    if (m_hasEffects) {
-        WriteVertices(vertices, indices, base, 1);
+    if (!m_animation)
         return;
-    }
-    if (m_animation)
-        Advance(GetGameClock().gameTime);
+    Advance(GetGameClock().gameTime);
+    if (m_hasEffects && FrameAt(m_currentFrame))
+        m_effects.Advance();
 }
 
 void CPAnimatedObject::Advance(double gameTime)

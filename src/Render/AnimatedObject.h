@@ -54,11 +54,11 @@ class CPAnimatedObject : public CPRenderable, public CPRenderPart {
     // turned for a mirroring owner.
     void WriteVertices(CPMeshVertex* vertices, std::uint16_t* indices, std::uint16_t base,
                        int unused) override;
-    // Advances as writing would; writes only where an effect chain runs,
-    // since its effects move on with every write.
+    // Advances, and moves the effect chain on, as writing would.
     void SkipVertices(CPMeshVertex* vertices, std::uint16_t* indices, std::uint16_t base) override;
     void WriteIndices(std::uint16_t*, int, std::uint16_t&, std::uint16_t&) override {}
     void GetMaterial(CPObjectPtr& material) const override { material = m_material; }
+    CPObject* PeekMaterial() const override { return m_material.Get(); }
 
     // --- Animations ----------------------------------------------------------
 

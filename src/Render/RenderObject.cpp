@@ -67,6 +67,12 @@ void CPRenderObject::WriteVertices(CPMeshVertex* vertices, std::uint16_t* indice
         indices[i] = static_cast<std::uint16_t>(m_indices[i] + base);
 }
 
+void CPRenderObject::SkipVertices(CPMeshVertex*, std::uint16_t*, std::uint16_t)
+{
+    if (HasEffects() && !IsDisabled() && !m_worldVertices.empty() && !m_vertices.empty())
+        m_effects.Advance();
+}
+
 void CPRenderObject::WriteIndices(std::uint16_t* indices, int, std::uint16_t& first, std::uint16_t& last)
 {
     if (m_worldVertices.empty() || m_indices.empty())

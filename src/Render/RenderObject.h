@@ -50,15 +50,10 @@ class CPRenderObject final : public CPRenderable, public CPRenderPart {
     // the world copy, which effects never change.
     void WriteVertices(CPMeshVertex* vertices, std::uint16_t* indices, std::uint16_t base,
                        int unused) override;
-    // Writes only where an effect chain runs, since its effects move on
-    // with every write. The world copy is left as it was: only drawing
-    // reads it, and the owner's bounds-valid flag stays set, so the next
-    // write still brings it up to date.
-    void SkipVertices(CPMeshVertex* vertices, std::uint16_t* indices, std::uint16_t base) override
-    {
-        if (HasEffects())
-            WriteVertices(vertices, indices, base, 1);
-    }
+    // Moves the effect chain on as a write would. The world copy is left
+    // as it was: only drawing reads it, and the owner's bounds-valid flag
+    // stays set, so the next write still brings it up to date.
+    void SkipVertices(CPMeshVertex* vertices, std::uint16_t* indices, std::uint16_t base) override;
     void WriteIndices(std::uint16_t* indices, int unused, std::uint16_t& first, std::uint16_t& last) override;
     void GetMaterial(CPObjectPtr& material) const override { material = m_material; }
 

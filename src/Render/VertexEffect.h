@@ -16,7 +16,8 @@ class CPVertexEffect {
     CPVertexEffect& operator=(const CPVertexEffect&) = default;
     virtual ~CPVertexEffect() = default;
 
-    // Advances the effect's state by dt seconds.
+    // Advances the effect's state by dt seconds: all that Apply changes of
+    // the effect, Apply doing it by the frame time.
     virtual void Update(float dt) = 0;
     // Copies each of the count vertices from in to out and rewrites some of
     // out's fields. out may be in: the effects of a chain after the first

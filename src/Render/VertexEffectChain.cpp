@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/GameClock.h"
+
 CPVertexEffectChain::CPVertexEffectChain(const CPVertexEffectChain& other)
 {
     m_effects.reserve(other.m_effects.size());
@@ -34,6 +36,13 @@ void CPVertexEffectChain::Apply(CPMeshVertex* out, const CPMeshVertex* in, int c
     m_effects.front()->Apply(out, in, count);
     for (std::size_t i = 1; i < m_effects.size(); ++i)
         m_effects[i]->Apply(out, out, count);
+}
+
+void CPVertexEffectChain::Advance()
+{
+    const float dt = GetFrameTime();
+    for (const auto& effect : m_effects)
+        effect->Update(dt);
 }
 
 void CPVertexEffectChain::Reset()

@@ -29,6 +29,9 @@ class CPVertexEffectChain {
     // The first effect reads `in` and writes `out`; every later one works
     // on `out` in place. An empty chain copies in to out.
     void Apply(CPMeshVertex* out, const CPMeshVertex* in, int count);
+    // Moves every effect on by the frame time as Apply would, for a frame
+    // whose vertices nothing reads.
+    void Advance();
     // Every effect back to its start state.
     void Reset();
 

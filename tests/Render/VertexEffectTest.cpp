@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -391,6 +392,34 @@ TEST_F(VertexEffectTest, ChainFeedsEachEffectThePreviousOutput)
     CPMeshVertex copied[2];
     empty.Apply(copied, in, 2);
     EXPECT_FLOAT_EQ(copied[1].uv1.x, 0.25f);
+}
+
+// A frame whose vertices nothing reads moves the effects on without
+// writing: the next frame written is the one it would have been.
+TEST_F(VertexEffectTest, AChainAdvancedWithoutWritingGoesOnAsIfItHadWritten)
+{
+    CPVertexEffectChain written;
+    written.Add(std::make_unique<CPFadeEffect>(40.0f));
+    written.Add(std::make_unique<CPAnimEffect>(4, 2, 3.0f));
+    written.Add(std::make_unique<CPMovingTexEffect>(0.3f, -0.7f));
+    written.Add(std::make_unique<CPFlickEffect>(2.5f, 20, 230));
+    written.Add(std::make_unique<CPEnvironmentEffect>(4.0f));
+    CPVertexEffectChain advanced(written);
+
+    const CPMeshVertex in[2] = {MakeVertex(0xC0FFFFFF, 0.25f, 0.5f), MakeVertex(0x80FFFFFF, 0.75f, 0.125f)};
+    CPMeshVertex scratch[2];
+    for (float dt : {0.016f, 0.25f, 0.0f, 1.5f}) {
+        SetFrameTime(dt);
+        written.Apply(scratch, in, 2);
+        advanced.Advance();
+    }
+    SetFrameTime(0.1f);
+    CPMeshVertex fromWritten[2];
+    CPMeshVertex fromAdvanced[2];
+    written.Apply(fromWritten, in, 2);
+    advanced.Apply(fromAdvanced, in, 2);
+    EXPECT_EQ(std::memcmp(fromWritten, fromAdvanced, sizeof fromWritten), 0);
+    EXPECT_NE(std::memcmp(fromWritten, in, sizeof fromWritten), 0);
 }
 
 TEST_F(VertexEffectTest, ChainCopyClonesAndAssignmentFreesTheOldEffects)
