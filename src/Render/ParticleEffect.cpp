@@ -56,6 +56,7 @@ class CPParticleQuads : public CPRenderable {
     bool WritesAllIndices() const override { return true; }
     void WriteIndices(std::uint16_t*, int, std::uint16_t&, std::uint16_t&) override {}
     void GetMaterial(CPObjectPtr& material) const override { material = m_effect.m_material; }
+    CPObject* PeekMaterial() const override { return m_effect.m_material.Get(); }
 
   private:
     CPParticleEffect& m_effect;

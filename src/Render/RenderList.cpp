@@ -120,8 +120,7 @@ void CPRenderList::AddRenderable(CPObject* object, const CPObjectPtr& renderObje
                                           std::to_string(kind) + " has no renderable; not drawn");
         return;
     }
-    CPObjectPtr material;
-    drawn->GetMaterial(material);
+    CPObject* material = drawn->PeekMaterial();
     // A holder with no geometry of its own (a shot's, whose model is its
     // child) has nothing to draw: no material is no loss there.
     if (!material && drawn->GetVertexCount() == 0 && drawn->GetIndexCount() == 0)
@@ -151,12 +150,12 @@ void CPRenderList::PrepareBatch(const CPObjectPtr& material)
 
 void CPRenderList::PrepareStaticMeshes(std::size_t holders) { KeepRoom(m_frameStatics, holders); }
 
-CPIVBlock* CPRenderList::BatchOf(const CPObjectPtr& material)
+CPIVBlock* CPRenderList::BatchOf(CPObject* material)
 {
-    if (material.Get() == m_lastMaterial)
+    if (material == m_lastMaterial)
         return m_lastBatch;
-    m_lastMaterial = material.Get();
-    m_lastBatch = m_batches.Get(material);
+    m_lastMaterial = material;
+    m_lastBatch = m_batches.Get(CPObjectPtr(material));
     return m_lastBatch;
 }
 
@@ -215,7 +214,7 @@ void CPRenderList::KeepOnTop(const CPObjectPtr& material)
 {
     if (!material)
         return;
-    CPIVBlock* batch = BatchOf(material);
+    CPIVBlock* batch = BatchOf(material.Get());
     if (batch && batch->IsInFrame())
         batch->SetOnTop(true);
 }

@@ -87,7 +87,7 @@ class CPRenderList : public CPObject {
     void AddRenderable(CPObject* object, const CPObjectPtr& renderObject, std::int32_t kind);
     void AddLight(CPObject* object, const CPObjectPtr& renderObject);
     // The material's batch, made when it first draws.
-    CPIVBlock* BatchOf(const CPObjectPtr& material);
+    CPIVBlock* BatchOf(CPObject* material);
     // Faulty objects come back every frame: callers test IsReported first so
     // the report's text is only built once.
     bool IsReported(int fault) const { return (m_reported & static_cast<std::uint32_t>(fault)) != 0; }

@@ -56,6 +56,7 @@ class CPRenderObject final : public CPRenderable, public CPRenderPart {
     void SkipVertices(CPMeshVertex* vertices, std::uint16_t* indices, std::uint16_t base) override;
     void WriteIndices(std::uint16_t* indices, int unused, std::uint16_t& first, std::uint16_t& last) override;
     void GetMaterial(CPObjectPtr& material) const override { material = m_material; }
+    CPObject* PeekMaterial() const override { return m_material.Get(); }
 
     // --- Instancing ----------------------------------------------------------
 

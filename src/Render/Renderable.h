@@ -42,6 +42,10 @@ class CPRenderable : public CPObject {
 
     // The material that draws the renderable (a reference taken), or empty.
     virtual void GetMaterial(CPObjectPtr& material) const = 0;
+    // The same material, no reference taken, or null: for a look-up while
+    // the renderable holds it (the render list asks it of every renderable
+    // of every frame).
+    virtual CPObject* PeekMaterial() const = 0;
 
     // Whether this is a mesh render object. The render list and the batches
     // ask it of every renderable of every frame; the class's own mark

@@ -50,6 +50,7 @@ class CPSprite : public CPRenderable, public CPRenderPart {
     // The indices come with WriteVertices.
     void WriteIndices(std::uint16_t*, int, std::uint16_t&, std::uint16_t&) override {}
     void GetMaterial(CPObjectPtr& material) const override { material = m_material; }
+    CPObject* PeekMaterial() const override { return m_material.Get(); }
 
     // Stores and returns whether the sprite shows now; sets its colour.
     bool UpdateVisibility();
