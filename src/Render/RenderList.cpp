@@ -155,7 +155,9 @@ CPIVBlock* CPRenderList::BatchOf(CPObject* material)
     if (material == m_lastMaterial)
         return m_lastBatch;
     m_lastMaterial = material;
-    m_lastBatch = m_batches.Get(CPObjectPtr(material));
+    // A reference is taken only to make the batch.
+    CPIVBlock* known = m_batches.Find(material);
+    m_lastBatch = known ? known : m_batches.Get(CPObjectPtr(material));
     return m_lastBatch;
 }
 
