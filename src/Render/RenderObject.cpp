@@ -41,6 +41,13 @@ void CPRenderObject::SetStaticMesh(CPStaticMesh* mesh)
         m_meshHolder->GetStaticMeshes().AddStaticMeshHolder(this);
 }
 
+const Matrix4& CPRenderObject::GetTransform() const
+{
+    if (m_owner)
+        m_owner->Placement().SettlePlacement();
+    return m_transform;
+}
+
 void CPRenderObject::ForgetStaticMesh()
 {
     m_staticMesh = nullptr;
@@ -123,8 +130,6 @@ void CPRenderObject::UpdateWorldVertices()
         out.normal = TransformNormal(local.normal, world);
         out.diffuse = local.diffuse;
     }
-    if (IsDeformable())
-        PlaceDamageZones();
 }
 
 void CPRenderObject::TransformVertices(const Matrix4& matrix)

@@ -73,8 +73,9 @@ class CPRenderObject final : public CPRenderable, public CPRenderPart {
     // World copy = local vertices through the owner's world matrix:
     // positions with its translation, normals with its 3x3 part only (not
     // renormalised), diffuse copied; the other fields keep what the copy
-    // held. Zone boxes that still take damage move with the owner. Nothing
-    // while disabled or without an owner.
+    // held. Nothing while disabled or without an owner. The zone boxes are
+    // not moved here: an impact, their one reader, brings those that still
+    // take damage to the owner's place first.
     void UpdateWorldVertices();
     // Bakes a placement into the local vertices: positions with the
     // translation, normals with the 3x3 part only.
@@ -103,8 +104,8 @@ class CPRenderObject final : public CPRenderable, public CPRenderPart {
     void SetOwner(CPGameObject* owner) override { m_owner = owner; }
 
     // The owner's world matrix, copied in whenever the owner rebuilds its
-    // bounds.
-    const Matrix4& GetTransform() const { return m_transform; }
+    // bounds, or when its placement, left for later, is made.
+    const Matrix4& GetTransform() const;
     void SetTransform(const Matrix4& transform) override { m_transform = transform; }
 
     // A glow the game drives (the nitro glow of a car's glass): kept for the
@@ -139,11 +140,13 @@ class CPRenderObject final : public CPRenderable, public CPRenderPart {
     // earlier call stay. Without an owner only this object's vertices are
     // gathered.
     void PrepareDeformation();
-    // Dents every unfinished zone whose box the impact reaches: the point is
-    // inside it, or the ray point + t * direction enters it with t below
-    // 1.7. The zone takes the strength as damage and each of its vertices
-    // gets a small random tilt of its normal and a translucent white. An
-    // object never prepared, and a strength of 0.01 or less, change nothing.
+    // Moves the boxes of the zones that still take damage to the owner's
+    // place, then dents every unfinished zone whose box the impact reaches:
+    // the point is inside it, or the ray point + t * direction enters it
+    // with t below 1.7. The zone takes the strength as damage and each of
+    // its vertices gets a small random tilt of its normal and a translucent
+    // white. An object never prepared, and a strength of 0.01 or less,
+    // change nothing.
     void ApplyImpact(const Vector3& point, const Vector3& direction, float strength);
 
     // Expires when this object is destroyed; bodies whose zones reference

@@ -29,7 +29,15 @@ constexpr float kEnemyDamageFactor = 1.0f;
 // takes in every part box below it but those of seen-only parts, which no
 // ray meets, so an empty one holds none. Most parts of a car (its guns,
 // their flashes, its wheels) hold none, and every shot's ray walked them.
-bool HoldsPartBoxes(const CPGameObject& object) { return !object.Placement().GetTreeBox().IsEmpty(); }
+bool HoldsPartBoxes(const CPGameObject& object)
+{
+    // A part left for later holds none, and no part below it does: the
+    // twins whose placement waits are parts without part boxes, and giving
+    // them any places them first. Asking their tree box would place them.
+    if (object.Placement().IsLeftForLater())
+        return false;
+    return !object.Placement().GetTreeBox().IsEmpty();
+}
 
 // Begins a task in the kernel with a priority. A task that was ended but
 // not yet swept out of the list leaves its old place first, so that it is
@@ -134,6 +142,8 @@ void CPGameObject::AddChild(CPObjectPtr child)
     if (!object || object->m_tree.IsSelfOrAncestor(this))
         return;
     m_placement.SettleBoxesUpward();
+    // It leaves with the matrices it had under its old parent.
+    object->m_placement.SettlePlacement();
     LeaveParent(*object);
     m_placement.Reshaped();
     m_tree.Attach(child, *object);

@@ -29,6 +29,8 @@ std::size_t CPObjectPlacement::ChildCount() const { return m_object.Tree().GetCh
 
 void CPObjectPlacement::MarkMoved()
 {
+    // Left for later, the object is placed as it stood before the move.
+    SettlePlacement();
     TouchTree();
     m_localStale = true;
     m_boundsValid = false;
@@ -76,6 +78,7 @@ void CPObjectPlacement::SetPartTransform(const Matrix4& transform)
 
 void CPObjectPlacement::UpdateBounds()
 {
+    SettlePlacement();
     if (!m_dirty)
         return;
     SettleBoxesUpward();
@@ -84,6 +87,7 @@ void CPObjectPlacement::UpdateBounds()
 
 void CPObjectPlacement::UpdatePlacement()
 {
+    SettlePlacement();
     if (!m_dirty)
         return;
     SettleBoxesUpward();
@@ -116,6 +120,7 @@ void CPObjectPlacement::Place(bool withBoxes)
 
     RefreshLocalMatrix();
     MultiplyInto(m_localMatrix, m_parentMatrix, m_worldMatrix);
+    m_placeLater = false;
 
     if (withBoxes) {
         PlaceOwnBoxes();
@@ -124,9 +129,10 @@ void CPObjectPlacement::Place(bool withBoxes)
     } else {
         for (std::size_t i = 0; i < ChildCount(); ++i) {
             CPObjectPlacement& child = ChildAt(i);
-            // A part that covers the one before it has its local matrix.
+            // A part that covers the one before it has its local matrix:
+            // nothing asks for the boxes of either yet.
             if (i > 0 && child.Covers(ChildAt(i - 1)))
-                PlaceTwin(child, ChildAt(i - 1));
+                PlaceLater(child);
             else
                 PlaceChild(child, false);
         }
@@ -152,20 +158,49 @@ void CPObjectPlacement::PlaceChild(CPObjectPlacement& child, bool withBoxes)
     child.Place(withBoxes);
 }
 
-void CPObjectPlacement::PlaceTwin(CPObjectPlacement& child, const CPObjectPlacement& twin)
+void CPObjectPlacement::PlaceLater(CPObjectPlacement& child)
 {
-    // Equal local matrices under one parent give equal world matrices to
-    // the bit, and so on down the two subtrees, which Covers found to
-    // match part for part; as Place without boxes of parts with no levels
-    // of detail, whose local matrices are fresh.
-    child.m_parentMatrix = m_worldMatrix;
-    child.m_worldMatrix = twin.m_worldMatrix;
+    // As Place without boxes of parts with no levels of detail (Covers
+    // checks the subtrees for them), but for the matrices; Covers has just
+    // made the subtree's local matrices fresh, and anything that moves one
+    // of them before the matrices are made settles them first.
+    child.m_placeLater = true;
     child.m_boxesStale = true;
     child.m_boundsValid = true;
     child.m_dirty = false;
-    child.HandOverTransform();
-    for (std::size_t i = 0; i < child.ChildCount(); ++i)
-        child.PlaceTwin(child.ChildAt(i), twin.ChildAt(i));
+}
+
+bool CPObjectPlacement::IsPlacementLeft() const
+{
+    for (const CPGameObject* up = &m_object; up; up = up->Tree().GetParentObject()) {
+        if (up->Placement().m_placeLater)
+            return true;
+    }
+    return false;
+}
+
+void CPObjectPlacement::SettlePath()
+{
+    if (CPGameObject* parent = m_object.Tree().GetParentObject())
+        parent->Placement().SettlePath();
+    if (m_placeLater)
+        PlaceFromParent();
+}
+
+void CPObjectPlacement::PlaceFromParent()
+{
+    m_placeLater = false;
+    // A part taken from its parent was settled first; one whose parent was
+    // deleted keeps the matrices it had.
+    const CPGameObject* parent = m_object.Tree().GetParentObject();
+    if (!parent)
+        return;
+    m_parentMatrix = parent->Placement().m_worldMatrix;
+    RefreshLocalMatrix();
+    MultiplyInto(m_localMatrix, m_parentMatrix, m_worldMatrix);
+    HandOverTransform();
+    for (std::size_t i = 0; i < ChildCount(); ++i)
+        PlaceLater(ChildAt(i));
 }
 
 void CPObjectPlacement::PlaceChildrenWithBoxes()
@@ -184,7 +219,7 @@ void CPObjectPlacement::PlaceChildrenWithBoxes()
         const bool covered = last > i && cover.ExtremesExactBelow();
         for (; i < last; ++i) {
             if (covered) {
-                PlaceTwin(ChildAt(i), cover);
+                PlaceLater(ChildAt(i));
             } else {
                 PlaceChild(ChildAt(i), true);
                 MergeChildBoxes(ChildAt(i));
@@ -353,6 +388,7 @@ void CPObjectPlacement::BuildBoxes()
 
 void CPObjectPlacement::SettleBoxesUpward()
 {
+    SettlePlacement();
     // The highest object left for later takes in everything below it.
     CPObjectPlacement* highest = nullptr;
     for (CPGameObject* up = &m_object; up; up = up->Tree().GetParentObject()) {
@@ -395,6 +431,8 @@ void CPObjectPlacement::CopyBoxesFrom(const CPObjectPlacement& source)
 
 void CPObjectPlacement::CopyPartBoxesFrom(const CPObjectPlacement& source)
 {
+    // Parts left for later hold no part boxes.
+    SettlePlacement();
     // Each part keeps its placement within the object; the world side is
     // rebuilt when the object is placed.
     for (const CPBoundingBox& box : source.m_partBoxes) {
@@ -407,6 +445,8 @@ void CPObjectPlacement::CopyPartBoxesFrom(const CPObjectPlacement& source)
 
 void CPObjectPlacement::CopyPlaceFrom(const CPObjectPlacement& source)
 {
+    source.SettlePlacement();
+    SettlePlacement();
     m_position = source.m_position;
     m_rotation = source.m_rotation;
     m_parentMatrix = source.m_parentMatrix;

@@ -87,24 +87,49 @@ class CPObjectPlacement {
     void SetPartTransform(const Matrix4& transform);
     const Matrix4& GetPartTransform() const { return m_partTransform; }
 
-    const Matrix4& GetParentMatrix() const { return m_parentMatrix; }
+    const Matrix4& GetParentMatrix() const
+    {
+        SettlePlacement();
+        return m_parentMatrix;
+    }
     // Places the object under a transform of its own choosing in place of
     // its parent's; the bounds are rebuilt on the next UpdateBounds.
     void SetParentMatrix(const Matrix4& matrix)
     {
+        SettlePlacement();
         m_parentMatrix = matrix;
         m_boundsValid = false;
         m_dirty = true;
     }
     const Matrix4& GetLocalMatrix() const { return m_localMatrix; }
-    const Matrix4& GetWorldMatrix() const { return m_worldMatrix; }
+    const Matrix4& GetWorldMatrix() const
+    {
+        SettlePlacement();
+        return m_worldMatrix;
+    }
 
-    bool IsDirty() const { return m_dirty; }
-    void SetDirty(bool dirty) { m_dirty = dirty; }
+    bool IsDirty() const
+    {
+        SettlePlacement();
+        return m_dirty;
+    }
+    void SetDirty(bool dirty)
+    {
+        SettlePlacement();
+        m_dirty = dirty;
+    }
     // Cleared whenever the object moves and set when its bounds are rebuilt;
     // the mesh render object clears it again once it has followed.
-    bool IsBoundsValid() const { return m_boundsValid; }
-    void SetBoundsValid(bool valid) { m_boundsValid = valid; }
+    bool IsBoundsValid() const
+    {
+        SettlePlacement();
+        return m_boundsValid;
+    }
+    void SetBoundsValid(bool valid)
+    {
+        SettlePlacement();
+        m_boundsValid = valid;
+    }
 
     // Whether the object casts a shadow, drawn in a second pass.
     bool HasShadow() const { return m_shadow; }
@@ -140,9 +165,22 @@ class CPObjectPlacement {
     // Renews the shape stamp: the children, the part boxes, the levels of
     // detail, the oriented box or the shadow flag may have changed.
     void Reshaped();
+    // Matrices left for later are made before anything reads them or the
+    // flags placing sets: this object's, and first those of any ancestor
+    // left for later, whose subtree waits with it. Then the mesh has the
+    // world matrix too.
+    void SettlePlacement() const
+    {
+        if (IsPlacementLeft())
+            const_cast<CPObjectPlacement*>(this)->SettlePath();
+    }
+    // Whether the parent left this object's placement for later: its
+    // subtree then holds no part boxes.
+    bool IsLeftForLater() const { return m_placeLater; }
     // Boxes left for later are built before they are read...
     void SettleBoxes() const
     {
+        SettlePlacement();
         if (m_boxesStale)
             const_cast<CPObjectPlacement*>(this)->BuildBoxes();
     }
@@ -163,10 +201,21 @@ class CPObjectPlacement {
     void MarkMoved();
     void PlaceChild(CPObjectPlacement& child, bool withBoxes);
     void PlaceChildrenWithBoxes();
-    // Places the child, without its boxes, by the world matrix of a twin
-    // just placed under this object: one that Covers the child or that the
-    // child Covers, so that their local matrices are the same.
-    void PlaceTwin(CPObjectPlacement& child, const CPObjectPlacement& twin);
+    // Leaves the child's placement, and its subtree's, for when it is read:
+    // for a child whose boxes this object need not take in now (one that a
+    // twin Covers, or that Covers a twin), most often a hidden gun and its
+    // flares that nothing reads until it fires. Whatever placing would set
+    // (the flags, the boxes left for later) is set on the child as placing
+    // would set it; its descendants wait with it.
+    void PlaceLater(CPObjectPlacement& child);
+    // Whether this object or an ancestor was left for later.
+    bool IsPlacementLeft() const;
+    // Places, from the root down to this object, every object left for
+    // later on the way, each by its local matrix of the time it was left
+    // (moving an object settles it first) under its parent's world matrix,
+    // and leaves their children for later in turn.
+    void SettlePath();
+    void PlaceFromParent();
     void HandOverTransform();
     // Whether this part, the next one after the inner part under the same
     // parent, takes in every box the inner part would add to the parent's
@@ -213,6 +262,8 @@ class CPObjectPlacement {
     Vector3 m_position;
     Quaternion m_rotation;
     bool m_dirty = true;
+    // Set when the parent left this object's matrices for later.
+    bool m_placeLater = false;
     // Set when the matrices were placed and the boxes left for later.
     bool m_boxesStale = false;
     // Set when the position, rotation or part transform changed since the

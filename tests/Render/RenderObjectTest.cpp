@@ -311,7 +311,9 @@ TEST_F(RenderObjectCopy, CopyTakesGeometryMaterialAndClonesOfTheEffects)
     EXPECT_EQ(copy.GetVertexCount(), 3);
 }
 
-TEST(RenderObject, ZoneBoxesMoveWithTheOwnerUntilFinished)
+// Drawing moves the vertices only; an impact, the zones' one reader, first
+// brings the boxes of the zones that still take damage to the owner.
+TEST(RenderObject, ZoneBoxesFollowTheOwnerToAnImpactUntilFinished)
 {
     CPGameObject owner("car");
     owner.SetPosition({5, 0, 0});
@@ -331,15 +333,21 @@ TEST(RenderObject, ZoneBoxesMoveWithTheOwnerUntilFinished)
     object.GetDamageZones()[1].damage = 1.0f;
 
     object.UpdateWorldVertices();
+    EXPECT_TRUE(Near(object.GetWorldVertices()[0].position, {6, 0, 0}));
+    EXPECT_TRUE(Near(object.GetDamageZones()[0].box.minimum, {-1, -1, -1}));
+
+    const Vector3 farAway{100, 100, 100};
+    object.ApplyImpact(farAway, {0, 0, 0}, 0.5f);
     EXPECT_TRUE(Near(object.GetDamageZones()[0].box.minimum, {4, -1, -1}));
     EXPECT_TRUE(Near(object.GetDamageZones()[1].box.minimum, {-1, -1, -1}));
-    EXPECT_TRUE(Near(object.GetWorldVertices()[0].position, {6, 0, 0})); // vertices still follow
+    EXPECT_FLOAT_EQ(object.GetDamageZones()[0].damage, 0.99f); // out of reach
 
     // A body that is not deformable leaves its zones alone.
     object.SetDeformable(false);
     owner.SetPosition({0, 9, 0});
     owner.UpdateBounds();
     object.UpdateWorldVertices();
+    object.ApplyImpact(farAway, {0, 0, 0}, 0.5f);
     EXPECT_TRUE(Near(object.GetDamageZones()[0].box.minimum, {4, -1, -1}));
 
     // Nor does a disabled object refresh anything.
