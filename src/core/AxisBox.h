@@ -74,10 +74,6 @@ struct AxisBox {
 
 #if defined(__SSE2__)
 
-static_assert(offsetof(AxisBox, maximum) == offsetof(AxisBox, minimum) + sizeof(Vector3) &&
-                  offsetof(AxisBox, halfSize) == offsetof(AxisBox, maximum) + sizeof(Vector3),
-              "the box's triples are read four floats at a time");
-
 namespace axisbox {
 
 // FloatMin and FloatMax lane by lane: a where it wins or b is a NaN, else b.

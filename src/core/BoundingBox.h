@@ -88,8 +88,7 @@ inline bool AffineExtremes(const Vector3& centre, const Vector3& halfExtents, co
     if (m.m[0][3] != 0.0f || m.m[1][3] != 0.0f || m.m[2][3] != 0.0f || m.m[3][3] != 1.0f)
         return false;
 #if defined(__SSE2__)
-    // The centre and half extents go straight into lanes (each read runs
-    // one float into the member after it, which no lane written back holds).
+    // The centre and half extents go straight into lanes.
     const __m128 c = rowextremes::LoadTriple(centre), h = rowextremes::LoadTriple(halfExtents);
     __m128 sumLow, sumHigh;
     if (!AffineLaneExtremes(_mm_sub_ps(c, h), _mm_add_ps(c, h), m, sumLow, sumHigh))

@@ -34,9 +34,16 @@ inline bool ShadowRowExtremes(const float (&lo)[3], const float (&hi)[3], const 
 
 namespace rowextremes {
 
-// The three lanes of a float triple that another member follows: the
-// fourth lane read is the next member's and is never written back.
-inline __m128 LoadTriple(const Vector3& v) { return _mm_loadu_ps(&v.x); }
+// The three lanes of a float triple, the fourth zero. Read in the two
+// parts StoreTriple writes, so that a triple read just after it was
+// stored (a box widened child after child, then by its shadow, then
+// centred) comes straight from those stores: one wider read would wait
+// for them to reach the cache.
+inline __m128 LoadTriple(const Vector3& v)
+{
+    const __m128 xy = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v.x));
+    return _mm_movelh_ps(xy, _mm_load_ss(&v.z));
+}
 
 inline void StoreTriple(__m128 lanes, Vector3& v)
 {
