@@ -244,23 +244,9 @@ class CPObjectPlacement {
     std::size_t ChildCount() const;
 
     CPGameObject& m_object;
-    AxisBox m_treeBox;
-    AxisBox m_ownBox;
-    CPBoundingBox m_orientedBox;
-    // Whether the oriented box's local matrix is the identity to the bit,
-    // so that placing it may take the world matrix as it is.
-    bool m_orientedAtOrigin = true;
-    // Set by the last placement with boxes when the oriented box's extremes
-    // and their shadow came from per-axis sums with every product finite.
-    bool m_extremesExact = false;
-    std::vector<CPBoundingBox> m_partBoxes;
-    Matrix4 m_parentMatrix;
-    Matrix4 m_localMatrix;
-    Matrix4 m_worldMatrix;
-    Matrix4 m_partTransform;
-    bool m_hasPartTransform = false;
-    Vector3 m_position;
-    Quaternion m_rotation;
+    // The flags and stamps first: a parent reads and writes them for every
+    // part at each of its placements, touching as few lines of the part as
+    // it can; the matrices and boxes follow.
     bool m_dirty = true;
     // Set when the parent left this object's matrices for later.
     bool m_placeLater = false;
@@ -269,23 +255,34 @@ class CPObjectPlacement {
     // Set when the position, rotation or part transform changed since the
     // local matrix was last made from them.
     bool m_localStale = true;
+    bool m_boundsValid = true;
+    bool m_shadow = true;
+    bool m_visualOnly = false;
+    bool m_hasPartTransform = false;
+    // Whether the oriented box's local matrix is the identity to the bit,
+    // so that placing it may take the world matrix as it is.
+    bool m_orientedAtOrigin = true;
+    // Set by the last placement with boxes when the oriented box's extremes
+    // and their shadow came from per-axis sums with every product finite.
+    bool m_extremesExact = false;
+    bool m_coverShapesNest = false;
+    bool m_coverLocalsEqual = false;
+    bool m_coverTreeAnswer = false;
     // Stamps drawn from one counter for every object, so that no two states
     // of any objects share one: the shape stamp is renewed by Reshaped, the
     // local stamp each time the local matrix is made.
     std::uint64_t m_shapeStamp = 0;
     std::uint64_t m_localStamp = 0;
-    // What Covers last found for the part before this one: whether the two
-    // nest by their shapes, and whether their local matrices were the same,
-    // with the stamps both answers were found under. A part's shape seldom
-    // changes and a rigid part's local matrix is made once, while every
-    // placement of the parent asks again.
+    // What Covers last found for the part before this one (the two answers
+    // above): whether the two nest by their shapes, and whether their local
+    // matrices were the same, with the stamps both answers were found
+    // under. A part's shape seldom changes and a rigid part's local matrix
+    // is made once, while every placement of the parent asks again.
     const CPObjectPlacement* m_coverInner = nullptr;
     std::uint64_t m_coverShapeStamp = 0;
     std::uint64_t m_coverInnerShapeStamp = 0;
     std::uint64_t m_coverLocalStamp = 0;
     std::uint64_t m_coverInnerLocalStamp = 0;
-    bool m_coverShapesNest = false;
-    bool m_coverLocalsEqual = false;
     // Renewed whenever the object or anything below it is moved or
     // reshaped; CoversTree's answer for the part before this one, with the
     // tree stamps it was found under.
@@ -293,8 +290,15 @@ class CPObjectPlacement {
     const CPObjectPlacement* m_coverTreeInner = nullptr;
     std::uint64_t m_coverTreeStamp = 0;
     std::uint64_t m_coverInnerTreeStamp = 0;
-    bool m_coverTreeAnswer = false;
-    bool m_boundsValid = true;
-    bool m_shadow = true;
-    bool m_visualOnly = false;
+
+    AxisBox m_treeBox;
+    AxisBox m_ownBox;
+    CPBoundingBox m_orientedBox;
+    std::vector<CPBoundingBox> m_partBoxes;
+    Matrix4 m_parentMatrix;
+    Matrix4 m_localMatrix;
+    Matrix4 m_worldMatrix;
+    Matrix4 m_partTransform;
+    Vector3 m_position;
+    Quaternion m_rotation;
 };
