@@ -738,3 +738,93 @@ TEST_F(GunRackTest, GunsAtOnePlaceAreThoseOfGunsPlacedAlone)
         }
     }
 }
+
+namespace {
+
+// A mesh that counts the world matrices handed to it.
+class CountingMesh final : public CPObject, public CPRenderPart {
+  public:
+    std::uint32_t GetObjectSize() const override { return sizeof(CountingMesh); }
+    std::string GetTypeName() const override { return "CountingMesh"; }
+    std::int32_t GetPartKind() const override { return CPGameObject::kMeshObject; }
+    void SetOwner(CPGameObject*) override {}
+    void SetTransform(const Matrix4&) override { ++handed; }
+
+    int handed = 0;
+};
+
+// A sun that casts exact shadows, for as long as it lives.
+struct SlantedSun {
+    SlantedSun() { SetShadowMatrix(ShadowMatrix({0.4f, -0.3f, -1.0f, 0.0f}, {0.0f, 0.0f, -1.0f, 0.5f})); }
+    ~SlantedSun() { SetShadowMatrix(saved); }
+    const Matrix4 saved = GetShadowMatrix();
+};
+
+CountingMesh* AttachCountingMesh(CPGameObject* part)
+{
+    auto* mesh = new CountingMesh;
+    part->Parts().SetRenderObject(CPObjectPtr(mesh), CPGameObject::kMeshObject);
+    return mesh;
+}
+
+} // namespace
+
+// Guns at one place, each inside the next and each with its flare: when
+// the car moves, only the widest gun and its flare, whose boxes the car
+// takes in, are placed. The others wait until something reads them, and a
+// ray through the car passes them by.
+TEST(GameObjectBoundsTest, GunsTheWidestCoversArePlacedOnlyWhenRead)
+{
+    const SlantedSun sun;
+    Trees trees;
+    CPGameObject* car = trees.Root("car");
+    car->SetBoundingBox(CPBoundingBox({0.0f, 0.0f, 0.5f}, {1.0f, 2.0f, 0.5f}));
+    car->Placement().GetPartBoxes().push_back(Cube({0.0f, 0.0f, 0.5f}, 0.8f));
+    std::vector<CPGameObject*> guns;
+    std::vector<CountingMesh*> gunMeshes;
+    std::vector<CountingMesh*> flareMeshes;
+    for (int g = 0; g < 3; ++g) {
+        CPGameObject* gun = Trees::Child(car, "gun" + std::to_string(g));
+        gun->SetPosition({-1.2f, 0.3f, 0.8f});
+        gun->SetBoundingBox(CPBoundingBox({0.0f, -0.4f, 0.0f}, {0.14f, 0.6f, 0.1f + 0.01f * g}));
+        CPGameObject* flare = Trees::Child(gun, "flare");
+        flare->SetPosition({0.0f, -1.0f, 0.02f});
+        flare->SetBoundingBox(CPBoundingBox({}, {0.2f, 0.05f, 0.2f}));
+        guns.push_back(gun);
+        gunMeshes.push_back(AttachCountingMesh(gun));
+        flareMeshes.push_back(AttachCountingMesh(flare));
+    }
+    car->UpdateBounds();
+    const auto handed = [](const std::vector<CountingMesh*>& meshes) {
+        std::vector<int> counts;
+        for (CountingMesh* mesh : meshes) {
+            counts.push_back(mesh->handed);
+            mesh->handed = 0;
+        }
+        return counts;
+    };
+    handed(gunMeshes);
+    handed(flareMeshes);
+
+    car->Placement().FollowBody({3.0f, 1.0f, 0.0f}, {0.0f, 0.0f, std::sin(0.2f), std::cos(0.2f)});
+    car->UpdateBounds();
+    EXPECT_EQ(handed(gunMeshes), (std::vector<int>{0, 0, 1}));
+    EXPECT_EQ(handed(flareMeshes), (std::vector<int>{0, 0, 1}));
+
+    RayQuery ray;
+    ray.origin = {3.0f, -10.0f, 0.5f};
+    ray.direction = {0.0f, 1.0f, 0.0f};
+    ray.length = 100.0f;
+    EXPECT_TRUE(car->IntersectRay(ray));
+    EXPECT_EQ(handed(gunMeshes), (std::vector<int>{0, 0, 0}));
+
+    // Reading the first gun's flare places it and its gun, as the car's
+    // placement would have.
+    CPGameObject* flare = guns[0]->GetChildByName("flare").As<CPGameObject>();
+    EXPECT_TRUE(SameMatrix(
+        flare->Placement().GetWorldMatrix(),
+        Multiply(flare->Placement().GetLocalMatrix(),
+                 Multiply(guns[0]->Placement().GetLocalMatrix(), car->Placement().GetWorldMatrix()))));
+    EXPECT_EQ(handed(gunMeshes), (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(handed(flareMeshes), (std::vector<int>{1, 0, 0}));
+}
