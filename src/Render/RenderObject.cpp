@@ -130,6 +130,8 @@ void CPRenderObject::UpdateWorldVertices()
         out.normal = TransformNormal(local.normal, world);
         out.diffuse = local.diffuse;
     }
+    if (IsDeformable())
+        PlaceDamageZones();
 }
 
 void CPRenderObject::TransformVertices(const Matrix4& matrix)

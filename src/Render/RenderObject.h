@@ -73,9 +73,8 @@ class CPRenderObject final : public CPRenderable, public CPRenderPart {
     // World copy = local vertices through the owner's world matrix:
     // positions with its translation, normals with its 3x3 part only (not
     // renormalised), diffuse copied; the other fields keep what the copy
-    // held. Nothing while disabled or without an owner. The zone boxes are
-    // not moved here: an impact, their one reader, brings those that still
-    // take damage to the owner's place first.
+    // held. Zone boxes that still take damage move with the owner. Nothing
+    // while disabled or without an owner.
     void UpdateWorldVertices();
     // Bakes a placement into the local vertices: positions with the
     // translation, normals with the 3x3 part only.
@@ -140,8 +139,9 @@ class CPRenderObject final : public CPRenderable, public CPRenderPart {
     // earlier call stay. Without an owner only this object's vertices are
     // gathered.
     void PrepareDeformation();
-    // Moves the boxes of the zones that still take damage to the owner's
-    // place, then dents every unfinished zone whose box the impact reaches:
+    // Brings the boxes of the zones near the ray that still take damage to
+    // the owner's place (a frame can draw a car without refreshing its world
+    // copy), then dents every unfinished zone whose box the impact reaches:
     // the point is inside it, or the ray point + t * direction enters it
     // with t below 1.7. The zone takes the strength as damage and each of
     // its vertices gets a small random tilt of its normal and a translucent

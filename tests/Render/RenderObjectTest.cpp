@@ -311,9 +311,7 @@ TEST_F(RenderObjectCopy, CopyTakesGeometryMaterialAndClonesOfTheEffects)
     EXPECT_EQ(copy.GetVertexCount(), 3);
 }
 
-// Drawing moves the vertices only; an impact, the zones' one reader, first
-// brings the boxes of the zones that still take damage to the owner.
-TEST(RenderObject, ZoneBoxesFollowTheOwnerToAnImpactUntilFinished)
+TEST(RenderObject, ZoneBoxesMoveWithTheOwnerUntilFinished)
 {
     CPGameObject owner("car");
     owner.SetPosition({5, 0, 0});
@@ -333,21 +331,15 @@ TEST(RenderObject, ZoneBoxesFollowTheOwnerToAnImpactUntilFinished)
     object.GetDamageZones()[1].damage = 1.0f;
 
     object.UpdateWorldVertices();
-    EXPECT_TRUE(Near(object.GetWorldVertices()[0].position, {6, 0, 0}));
-    EXPECT_TRUE(Near(object.GetDamageZones()[0].box.minimum, {-1, -1, -1}));
-
-    const Vector3 farAway{100, 100, 100};
-    object.ApplyImpact(farAway, {0, 0, 0}, 0.5f);
     EXPECT_TRUE(Near(object.GetDamageZones()[0].box.minimum, {4, -1, -1}));
     EXPECT_TRUE(Near(object.GetDamageZones()[1].box.minimum, {-1, -1, -1}));
-    EXPECT_FLOAT_EQ(object.GetDamageZones()[0].damage, 0.99f); // out of reach
+    EXPECT_TRUE(Near(object.GetWorldVertices()[0].position, {6, 0, 0})); // vertices still follow
 
     // A body that is not deformable leaves its zones alone.
     object.SetDeformable(false);
     owner.SetPosition({0, 9, 0});
     owner.UpdateBounds();
     object.UpdateWorldVertices();
-    object.ApplyImpact(farAway, {0, 0, 0}, 0.5f);
     EXPECT_TRUE(Near(object.GetDamageZones()[0].box.minimum, {4, -1, -1}));
 
     // Nor does a disabled object refresh anything.
