@@ -131,10 +131,21 @@ bool CPBonus::Touches(CPGameObject& bonus, const CPPlayer& car) { return Touches
 
 bool CPBonus::Touches(CPGameObject& bonus, const AxisBox& carBox)
 {
-    AxisBox bonusBox = TriggerBox(bonus);
+    return Touches(bonus, TriggerBox(bonus), carBox);
+}
+
+bool CPBonus::IsGate(const CPGameObject& bonus) { return bonus.GetName() == kGateName; }
+
+bool CPBonus::MayTouch(const AxisBox& bonusBox, bool gate, const AxisBox& carBox)
+{
+    return gate || ::MayTouch(bonusBox, carBox);
+}
+
+bool CPBonus::Touches(CPGameObject& bonus, AxisBox bonusBox, const AxisBox& carBox)
+{
     // The box test first: it is the cheaper of the two that settle most
     // bonuses, and either order gives the same answer.
-    if (!MayTouch(bonusBox, carBox) && bonus.GetName() != kGateName)
+    if (!::MayTouch(bonusBox, carBox) && !IsGate(bonus))
         return false;
     const std::string& name = bonus.GetName();
     float divisor = kContactDivisor;

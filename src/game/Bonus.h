@@ -44,6 +44,13 @@ class CPBonus {
     // The same with the car's box as CarBox gives it, for a car that is
     // tested against many bonuses while it stands still.
     static bool Touches(CPGameObject& bonus, const AxisBox& carBox);
+    // The same with the bonus's trigger box already read.
+    static bool Touches(CPGameObject& bonus, AxisBox bonusBox, const AxisBox& carBox);
+    // The quick test Touches starts with, on a trigger box already read:
+    // false settles the bonus as untouched, true leaves it to Touches.
+    static bool MayTouch(const AxisBox& bonusBox, bool gate, const AxisBox& carBox);
+    // Whether the bonus is a gate, which the quick test never settles.
+    static bool IsGate(const CPGameObject& bonus);
     // The box a car touches bonuses with.
     static AxisBox CarBox(const CPPlayer& car);
     // The same test on two given boxes.

@@ -11,6 +11,7 @@
 #include "DynamicSky/SkyLevel.h"
 #include "core/Object.h"
 #include "core/RayQuery.h"
+#include "game/BonusBoxes.h"
 #include "game/CarCameraSubject.h"
 #include "game/CheckpointPointer.h"
 #include "game/LevelContents.h"
@@ -180,6 +181,8 @@ class CPLevel : public CPSkyLevel, public CPLevelContents {
     // Where the race stands, and how it is watched.
     CPRaceProgress race;
     CPLevelView view;
+    // Read once for the cars of one step of the race rules.
+    CPBonusBoxes bonusBoxes;
     std::int32_t transportCount = 0;
     bool demoMode = true;
     float levelWidth = 10.0f;

@@ -445,11 +445,15 @@ void CPLevel::UpdateRace()
         race::SendToCategory("main", "level_failed");
         race.levelFailedSent = true;
     }
+    // The cars' steps move no bonus but by a bonus's own effect, and
+    // the scripts' commands wait for the scripts' turn.
+    bonusBoxes.Open();
     if (!demoMode)
         StepPlayer(*this, dt);
     if (cameraTarget)
         race::FeedCamera(*this, *cameraTarget);
     StepOpponents(*this, dt);
+    bonusBoxes.Close();
     UpdateHeading(*this);
     UpdateSpeedZones(*this, dt);
     UpdateCheckpoints(*this);

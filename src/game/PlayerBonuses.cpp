@@ -4,6 +4,7 @@
 #include "Sound/NSound.h"
 #include "Sound/SoundManager.h"
 #include "game/Bonus.h"
+#include "game/BonusBoxes.h"
 #include "game/Car.h"
 #include "game/GameData.h"
 #include "game/GameImports.h"
@@ -83,18 +84,25 @@ void CPPlayerBonuses::CheckBonuses()
     auto& bonuses = gameData->bonuses;
     // The car's box stays as it is until a bonus acts on the car.
     AxisBox carBox = CPBonus::CarBox(m_car);
-    for (auto it = bonuses.begin(); it != bonuses.end();) {
-        auto* bonus = it->As<CPGameObject>();
-        if (!bonus || !CPBonus::Touches(*bonus, carBox)) {
-            ++it;
+    // A bonus that acts may move things: the rest of the list is then read
+    // from the objects.
+    const std::vector<CPBonusBoxes::Entry>* boxes = level->bonusBoxes.Read(bonuses);
+    for (std::size_t i = 0; i < bonuses.size();) {
+        const bool inHand = boxes && i < boxes->size() && (*boxes)[i].object == bonuses[i].Get();
+        const CPBonusBoxes::Entry entry = inHand ? (*boxes)[i] : CPBonusBoxes::ReadEntry(bonuses[i]);
+        if (!entry.bonus || !CPBonus::MayTouch(entry.box, entry.gate, carBox) ||
+            !CPBonus::Touches(*entry.bonus, entry.box, carBox)) {
+            ++i;
             continue;
         }
-        const bool taken = ApplyBonus(*bonus);
+        level->bonusBoxes.Forget();
+        boxes = nullptr;
+        const bool taken = ApplyBonus(*entry.bonus);
         carBox = CPBonus::CarBox(m_car);
         if (taken)
-            it = bonuses.erase(it);
+            bonuses.erase(bonuses.begin() + static_cast<std::ptrdiff_t>(i));
         else
-            ++it;
+            ++i;
     }
 }
 
