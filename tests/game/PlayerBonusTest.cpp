@@ -3,6 +3,7 @@
 #include "CarStateTestWorld.h"
 #include "Sound/NSound.h"
 #include "game/Bonus.h"
+#include "game/BonusBoxes.h"
 #include "platform/Math.h"
 
 namespace {
@@ -449,6 +450,47 @@ TEST_F(BarrierTest, TheHaloImpulseIsCappedAtFourHundred)
     const Vector3 v = Velocity();
     EXPECT_NEAR(std::sqrt(v.x * v.x + v.y * v.y) * Body().mass, 400.0f, 1e-2f);
     EXPECT_NEAR(v.x, v.y, 1e-4f);
+}
+
+// The lists hold the bonus, so they end before it is deleted.
+void CheckBonusBoxes(CPGameObject* bonus)
+{
+    const std::vector<CPBonusEntry> list{CPBonusEntry(CPObjectPtr(bonus))};
+    CPBonusBoxes boxes;
+    EXPECT_EQ(boxes.Read(list), nullptr);
+
+    boxes.Open();
+    const auto* entries = boxes.Read(list);
+    ASSERT_NE(entries, nullptr);
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ((*entries)[0].bonus, bonus);
+    const Vector3 before = (*entries)[0].box.centre;
+    EXPECT_EQ(before.x, CPBonusBoxes::ReadEntry(list[0]).box.centre.x);
+
+    // Within the span the boxes in hand stand; once a bonus acted they are
+    // read from the objects again.
+    bonus->SetPosition({20.0f, 0.0f, 0.0f});
+    bonus->UpdateBounds();
+    EXPECT_EQ(boxes.Read(list)->front().box.centre.x, before.x);
+    const float moved = CPBonusBoxes::ReadEntry(list[0]).box.centre.x;
+    EXPECT_NE(moved, before.x);
+    boxes.Forget();
+    EXPECT_EQ(boxes.Read(list)->front().box.centre.x, moved);
+
+    // A list longer than the room is read from the objects, never grown.
+    const std::vector<CPBonusEntry> longList(CPBonusBoxes::kRoom + 1, list[0]);
+    EXPECT_EQ(boxes.Read(longList), nullptr);
+    boxes.Close();
+    EXPECT_EQ(boxes.Read(list), nullptr);
+}
+
+TEST(BonusBoxes, AreKeptOnlyWithinASpanAndReadAgainOnceABonusActed)
+{
+    auto* bonus = new CPGameObject("bonus_remont");
+    bonus->SetPosition({10.0f, 0.0f, 0.0f});
+    bonus->UpdateBounds();
+    CheckBonusBoxes(bonus);
+    CPGameObject::DeleteTree(bonus);
 }
 
 } // namespace
