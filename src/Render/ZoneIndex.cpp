@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Render/ImpactReach.h"
 #include "platform/MatrixMath.h"
 #include "platform/VectorMath.h"
 
@@ -62,24 +63,12 @@ bool IsExactlyIdentity(const Matrix4& m)
 bool SegmentMeetsBox(const float origin[3], const float direction[3], float first, float last,
                      const Vector3& centre, const float half[3])
 {
-    float enter = first, leave = last;
+    float low[3], high[3];
     for (int axis = 0; axis < 3; ++axis) {
-        const float low = At(centre, axis) - half[axis], high = At(centre, axis) + half[axis];
-        if (direction[axis] == 0.0f) {
-            if (origin[axis] < low || origin[axis] > high)
-                return false;
-            continue;
-        }
-        float t0 = (low - origin[axis]) / direction[axis];
-        float t1 = (high - origin[axis]) / direction[axis];
-        if (t0 > t1)
-            std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        leave = std::min(leave, t1);
-        if (enter > leave)
-            return false;
+        low[axis] = At(centre, axis) - half[axis];
+        high[axis] = At(centre, axis) + half[axis];
     }
-    return true;
+    return SegmentMeetsSlabs(origin, direction, low, high, first, last);
 }
 
 } // namespace

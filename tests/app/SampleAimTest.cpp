@@ -118,20 +118,25 @@ class SampleAim : public SampleHostTest {
         std::ofstream(script, std::ios::trunc) << check << original.str();
     }
     std::string GlobalText(const char* name) { return ::GlobalText(host->GetScriptHost().GetState(), name); }
+
+    // The race's first minute and a half with the check ahead of the
+    // scripts: the field leaves the grid together and the player's car
+    // catches the cars ahead.
+    bool RaceWithCheck(const char* check)
+    {
+        PrependToStartScript(check);
+        GameHost::Options options = FrameOptions();
+        options.seed = 5;
+        MakeHost(options);
+        // The main menu's Start, as its button sends it.
+        GetObjectRegistry()->SendCommandByName("gamemenu", "button", "start");
+        return Frames(5400);
+    }
 };
 
 TEST_F(SampleAim, TheCarsSearchPicksWhatTheScriptsOwnLoopPicks)
 {
-    PrependToStartScript(kCheck);
-
-    GameHost::Options options = FrameOptions();
-    options.seed = 5;
-    MakeHost(options);
-    // The main menu's Start, as its button sends it.
-    GetObjectRegistry()->SendCommandByName("gamemenu", "button", "start");
-    // The first minute and a half: the field leaves the grid together and
-    // the player's car catches the cars ahead.
-    ASSERT_TRUE(Frames(5400));
+    ASSERT_TRUE(RaceWithCheck(kCheck));
     EXPECT_EQ(Global("test_differ"), 0) << GlobalText("test_first_differ");
     // Searched in (nearly) every frame of the race, through all seven cars,
     // and often with a car in the sights.
@@ -142,12 +147,7 @@ TEST_F(SampleAim, TheCarsSearchPicksWhatTheScriptsOwnLoopPicks)
 
 TEST_F(SampleAim, TheBarsSearchPicksWhatTheScriptsOwnLoopPicks)
 {
-    PrependToStartScript(kCheckReach);
-    GameHost::Options options = FrameOptions();
-    options.seed = 5;
-    MakeHost(options);
-    GetObjectRegistry()->SendCommandByName("gamemenu", "button", "start");
-    ASSERT_TRUE(Frames(5400));
+    ASSERT_TRUE(RaceWithCheck(kCheckReach));
     EXPECT_EQ(Global("test_differ"), 0) << GlobalText("test_first_differ");
     // Searched in every frame of the race, often with cars near.
     EXPECT_GT(Global("test_calls"), 5000);
