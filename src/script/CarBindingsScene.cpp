@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "Render/PRender.h"
 #include "core/GameSettings.h"
@@ -21,6 +22,21 @@ namespace {
 constexpr std::uint32_t kDebugLineColour = 0xFFFF0000; // opaque red
 // NearestInReach answers no more objects than this.
 constexpr std::int32_t kMostInReach = 16;
+// The searches read no further into a list than this: a wrong count (a
+// time, a huge number) would otherwise hold the frame for seconds.
+constexpr std::int32_t kMostListed = 1024;
+
+// The count argument at index of a search named name, kept within the
+// lists a race can have.
+std::int32_t ListedCount(lua_State* L, int index, const char* name)
+{
+    const std::int32_t count = LuaToInt(L, index);
+    if (count <= kMostListed)
+        return count;
+    LogLine(std::string(name) + ": a list of " + std::to_string(count) + " is read only up to " +
+            std::to_string(kMostListed));
+    return kMostListed;
+}
 
 CPGameObject* ObjectArg(lua_State* L) { return LuaToObjectAs<CPGameObject>(L, 1); }
 
@@ -53,7 +69,7 @@ int NearestInSights(lua_State* L)
         LogLine("NearestInSights: argument 7 is not a list of cars; no car is picked");
         return 0;
     }
-    const std::int32_t count = LuaToInt(L, 8);
+    const std::int32_t count = ListedCount(L, 8, "NearestInSights");
     lua_settop(L, 7);
     // The search in the order and the double arithmetic of the script's own
     // loop: a target behind, or more than twice the best distance away, is
@@ -107,7 +123,7 @@ int NearestInReach(lua_State* L)
         LogLine("NearestInReach: argument 4 is not a list of objects; none is found");
         return 0;
     }
-    const std::int32_t count = LuaToInt(L, 5);
+    const std::int32_t count = ListedCount(L, 5, "NearestInReach");
     const std::int32_t most = std::min(LuaToInt(L, 6), kMostInReach);
     // The nearest so far, nearest first: an index of the list and its
     // distance. One found as near as one kept goes after it.

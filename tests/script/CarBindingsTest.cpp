@@ -223,6 +223,7 @@ TEST_F(CarBindingsTest, NearestInReachListsTheNearestWithinReachNearestFirst)
         {"{e}", "1", "3", ""},
         {"{a, b}", "2", "0", ""},
         {"{}", "7", "3", ""},
+        {"{a, b}", "2147483647", "3", "2.000,1.000"}, // a wrong count reads a bounded list
     };
     for (const Case& c : cases) {
         Do(std::string("cars = ") + c.list);
